@@ -1,0 +1,38 @@
+#pragma once
+// The application around the engine: the command line, the window (or the headless
+// offscreen screen), the event loop and the run's switches for scripted runs.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+struct RunOptions {
+  EngineOptions engine;
+  std::string scene;                // start scene
+  long frames = -1;                 // quit after this many frames
+  std::string input_script;         // file of scripted input
+  std::vector<std::pair<long, std::string>> screenshots;
+  std::string log_file;
+  bool help = false;
+  // Switches the engine does not know, left for the game: "--name" -> value ("" if none).
+  std::vector<std::pair<std::string, std::string>> extra;
+  // Runs once the engine exists, before the first scene loads (the game sets its state up).
+  std::function<void(Engine&)> on_start;
+};
+
+// Parses the switches; false with a message on a malformed one. `game_switches` lists
+// the game's own switches that take a value.
+bool ParseCommandLine(int argc, char** argv, const std::vector<std::string>& game_switches, RunOptions& out,
+                      std::string& error);
+// The default folders for the player's data and the cache, created when missing.
+std::string DefaultDataDir();
+std::string DefaultCacheDir();
+// Opens the window (or the offscreen screen), runs the scene until quit or the frame
+// count, and returns the exit code.
+int RunApplication(const RunOptions& options);
+std::string UsageText();
+
+}  // namespace engine

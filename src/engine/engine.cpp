@@ -1,0 +1,343 @@
+#include "engine/engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio.h"
+#include "engine/behaviour.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/renderer.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "platform/system_language.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+constexpr int kFilesReadPerFrame = 6;  // a scene load reads this many resources a frame
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+bool HitCollider(Object& o, const Collider& c, Vec2 p) {
+  Vec3 s = o.lossyScale();
+  if (s.x == 0 || s.y == 0) return false;
+  // The point in the object's local frame.
+  Vec3 origin = o.position();
+  float a = -o.rotation() * 3.14159265358979f / 180.0f;
+  float dx = p.x - origin.x, dy = p.y - origin.y;
+  float lx = (dx * std::cos(a) - dy * std::sin(a)) / s.x, ly = (dx * std::sin(a) + dy * std::cos(a)) / s.y;
+  lx -= c.offset().x;
+  ly -= c.offset().y;
+  switch (c.shape) {
+    case ColliderShape::Box:
+      return std::fabs(lx) <= c.size.x * 0.5f && std::fabs(ly) <= c.size.y * 0.5f;
+    case ColliderShape::Circle: {
+      // Circles keep their shape under uneven scale: test in world units.
+      float r = c.radius * std::max(std::fabs(s.x), std::fabs(s.y));
+      float wx = lx * s.x, wy = ly * s.y;
+      return wx * wx + wy * wy <= r * r;
+    }
+    case ColliderShape::Polygon: {
+      bool inside = false;
+      size_t n = c.points.size();
+      for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        Vec2 pi = c.points[i], pj = c.points[j];
+        if ((pi.y > ly) != (pj.y > ly) && lx < (pj.x - pi.x) * (ly - pi.y) / (pj.y - pi.y) + pi.x) inside = !inside;
+      }
+      return inside;
+    }
+  }
+  return false;
+}
+
+std::string LanguageFromOption(const std::string& option) {
+  if (option == "it") return "Italian";
+  if (option == "en") return "English";
+  return option;
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(options_.width), height_(options_.height) {
+  clock_.Configure(options_.fixed_dt);
+  resources_ = std::make_unique<Resources>(options_.assets_dir);
+  std::error_code ec;
+  if (!options_.data_dir.empty()) std::filesystem::create_directories(options_.data_dir, ec);
+  if (!options_.cache_dir.empty()) std::filesystem::create_directories(options_.cache_dir, ec);
+  SetServices(this);
+  if (options_.render) {
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    renderer_ = std::make_unique<Renderer>(*resources_, nullptr, width_, height_);
+  }
+  audio_ = std::make_unique<Audio>(*resources_, options_.audio && !options_.headless);
+}
+
+Engine::~Engine() {
+  scene_.reset();
+  loads_.clear();
+  renderer_.reset();
+  audio_.reset();
+  if (&services() == this) SetServices(nullptr);
+}
+
+void Engine::UseRenderer(std::unique_ptr<Renderer> r) {
+  renderer_ = std::move(r);
+  if (renderer_) SetScreenSize(renderer_->width(), renderer_->height());
+}
+
+void Engine::SetScreenSize(int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  width_ = w;
+  height_ = h;
+  if (renderer_) renderer_->Resize(w, h);
+  if (renderer_) {
+    width_ = renderer_->width();
+    height_ = renderer_->height();
+  }
+  if (scene_) {
+    scene_->camera().pixel_width = width_;
+    scene_->camera().pixel_height = height_;
+  }
+}
+
+bool Engine::SceneExists(const std::string& name) const { return !resources_->SceneFileName(name).empty(); }
+
+bool Engine::Activate(const std::string& name) {
+  const nlohmann::json* file = resources_->SceneFile(name);
+  if (!file) {
+    Debug("error: scene '" + name + "' does not exist");
+    return false;
+  }
+  // The old scene ends first, with all of its behaviours and routines.
+  scene_.reset();
+  if (audio_) audio_->StopAll();
+  pressed_object_ = 0;
+  physics_accumulator_ = 0;
+  scene_ = std::make_unique<Scene>(*this, name);
+  Camera& cam = scene_->camera();
+  if (file->contains("camera")) {
+    const auto& c = (*file)["camera"];
+    cam.orthographicSize = c.value("size", cam.orthographicSize);
+    if (c.contains("position")) cam.position = {c["position"][0].get<float>(), c["position"][1].get<float>(), c["position"][2].get<float>()};
+    if (c.contains("background")) {
+      const auto& b = c["background"];
+      cam.background = {b[0].get<uint8_t>(), b[1].get<uint8_t>(), b[2].get<uint8_t>(), 255};
+    }
+  }
+  if (file->contains("physics") && (*file)["physics"].contains("gravity")) {
+    const auto& g = (*file)["physics"]["gravity"];
+    scene_->physics().SetGravity({g[0].get<float>(), g[1].get<float>()});
+  }
+  if (file->contains("objects"))
+    for (const auto& d : (*file)["objects"]) scene_->Build(d, nullptr);
+  scene_->AwakeAll();
+  // Start before anything is drawn, so no frame shows the scene before its layout.
+  scene_->StartPending();
+  return true;
+}
+
+bool Engine::StartWith(const std::string& name) { return Activate(name); }
+
+SceneLoad* Engine::LoadSceneAsync(const std::string& name) {
+  auto load = std::make_unique<SceneLoad>();
+  load->name_ = name;
+  if (const nlohmann::json* file = resources_->SceneFile(name)) {
+    load->pending_ = resources_->Dependencies(*file);
+    load->total_ = load->pending_.size();
+  } else {
+    Debug("error: scene '" + name + "' does not exist");
+    load->failed_ = true;
+  }
+  loads_.push_back(std::move(load));
+  return loads_.back().get();
+}
+
+void Engine::AdvanceLoads() {
+  for (auto& l : loads_) {
+    if (l->failed_ || l->done_) continue;
+    for (int i = 0; i < kFilesReadPerFrame && !l->pending_.empty(); ++i) {
+      resources_->Bytes(l->pending_.back());
+      l->pending_.pop_back();
+    }
+    float read = l->total_ ? static_cast<float>(l->total_ - l->pending_.size()) / l->total_ : 1.0f;
+    l->progress_ = 0.9f * read;
+  }
+}
+
+void Engine::ActivatePending() {
+  for (auto& l : loads_) {
+    if (l->failed_ || !l->pending_.empty() || !l->allowSceneActivation) continue;
+    std::string name = l->name_;
+    // Every other load dies with the scene that started it.
+    loads_.clear();
+    Activate(name);
+    return;
+  }
+}
+
+void Engine::DeliverPointer(const InputEvent& e) {
+  if (!scene_) return;
+  input_.SetPointer(e.screen, e.action != PointerAction::Up);
+  if (e.action == PointerAction::Down) {
+    Vec3 w = scene_->camera().ScreenToWorldPoint({e.screen.x, e.screen.y, 0});
+    Object* top = nullptr;
+    float top_z = 0;
+    for (Object* o : scene_->objects()) {
+      bool hit = false;
+      for (const Collider& c : o->colliders())
+        if ((c.ui || !c.isTrigger()) && HitCollider(*o, c, w.xy())) {
+          hit = true;
+          break;
+        }
+      if (!hit) continue;
+      float z = o->position().z;
+      if (!top || z <= top_z) {
+        top = o;
+        top_z = z;
+      }
+    }
+    pressed_object_ = top ? top->id() : 0;
+    if (top)
+      for (size_t i = 0; i < top->behaviours().size(); ++i) top->behaviours()[i]->OnPointerDown();
+  } else if (e.action == PointerAction::Up) {
+    Object* o = scene_->FindById(pressed_object_);
+    pressed_object_ = 0;
+    if (o)
+      for (size_t i = 0; i < o->behaviours().size(); ++i) o->behaviours()[i]->OnPointerUp();
+  }
+}
+
+void Engine::ApplyInput() {
+  input_.BeginFrame();
+  while (script_pos_ < script_.size() && script_[script_pos_].frame <= clock_.FrameCount()) {
+    ScriptedEvent s = script_[script_pos_++];
+    if (s.world && s.event.kind == InputEvent::Kind::Pointer && scene_) {
+      Vec3 p = scene_->camera().WorldToScreenPoint({s.event.screen.x, s.event.screen.y, 0});
+      s.event.screen = {p.x, p.y};
+    }
+    input_.Queue(s.event);
+  }
+  bool pressed_now = false;
+  for (const InputEvent& e : input_.TakeQueued()) {
+    if (e.kind == InputEvent::Kind::Key) {
+      input_.PressKey(e.key);
+      continue;
+    }
+    if (e.action == PointerAction::Down) pressed_now = true;
+    if (e.action == PointerAction::Move) {
+      input_.SetPointer(e.screen, input_.pointerHeld());
+      continue;
+    }
+    DeliverPointer(e);
+  }
+  // A held pointer drags its object once a frame, from the frame after the press.
+  if (!pressed_now && input_.pointerHeld() && pressed_object_ && scene_)
+    if (Object* o = scene_->FindById(pressed_object_))
+      for (size_t i = 0; i < o->behaviours().size(); ++i) o->behaviours()[i]->OnPointerDrag();
+}
+
+void Engine::StepPhysics() {
+  double step = options_.physics_step;
+  physics_accumulator_ += clock_.DeltaTime();
+  int n = 0;
+  while (physics_accumulator_ + 1e-9 >= step && n < kMaxPhysicsStepsPerFrame) {
+    physics_accumulator_ -= step;
+    ++n;
+    ++physics_steps_;
+    scene_->FixedUpdate();
+    scene_->physics().Step(static_cast<float>(step));
+    scene_->physics().DispatchContacts();
+  }
+  if (n == kMaxPhysicsStepsPerFrame) physics_accumulator_ = 0;  // a long stall: do not spiral
+}
+
+bool Engine::Frame() {
+  if (quit_) return false;
+  auto now = std::chrono::steady_clock::now();
+  double real_dt = clock_.FrameCount() == 0 ? 1.0 / 60 : std::chrono::duration<double>(now - last_frame_).count();
+  last_frame_ = now;
+  clock_.BeginFrame(std::min(real_dt, 0.1));
+  if (poll_events) poll_events(*this);
+  if (!scene_) return !quit_;
+  scene_->StartPending();
+  ApplyInput();
+  StepPhysics();
+  scene_->StartPending();
+  scene_->Update();
+  scene_->TickRoutines();
+  scene_->FlushDestroyed();
+  AdvanceLoads();
+  ActivatePending();
+  if (renderer_) {
+    Draw();
+    TakeScreenshots();
+    renderer_->Present();
+  }
+  if (after_frame) after_frame(*this);
+  if (quit_ && !quit_notified_) {
+    quit_notified_ = true;
+    if (scene_) scene_->NotifyQuit();
+  }
+  return !quit_;
+}
+
+void Engine::Draw() {
+  if (renderer_ && scene_) renderer_->Draw(*scene_);
+}
+
+void Engine::TakeScreenshots() {
+  for (auto& shot : screenshots_)
+    if (shot.frame == clock_.FrameCount()) {
+      if (WritePNG(renderer_->Capture(), shot.path)) Debug("screenshot: " + shot.path);
+      else Debug("error: cannot write screenshot " + shot.path);
+    }
+}
+
+void Engine::Run(long max_frames) {
+  for (long i = 0; max_frames < 0 || i < max_frames; ++i)
+    if (!Frame()) break;
+}
+
+void Engine::Finish() {
+  quit_ = true;
+  if (quit_notified_) return;
+  quit_notified_ = true;
+  if (scene_) scene_->NotifyQuit();
+}
+
+void Engine::NotifyPause(bool paused) {
+  if (scene_) scene_->NotifyPause(paused);
+}
+
+void Engine::Quit() { quit_ = true; }
+
+std::string Engine::SystemLanguage() const {
+  if (!options_.language.empty()) return LanguageFromOption(options_.language);
+  return platform::DesktopSystemLanguage();
+}
+
+void Engine::OpenURL(const std::string& url) {
+  Debug("open url: " + url);
+  if (options_.headless) return;
+  // Straight to the desktop's opener, no shell in between.
+  pid_t pid;
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+    int status;
+    waitpid(pid, &status, WNOHANG);
+  }
+}
+
+}  // namespace engine

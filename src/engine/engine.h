@@ -1,0 +1,158 @@
+#pragma once
+// The engine: it owns the clock, the input, the resources, the renderer, the audio and
+// the current scene, and runs one frame at a time in a fixed order:
+//
+//   1. start hooks of new behaviours; input: press, drag and release go to the
+//      topmost collider under the pointer (the back key is read by the game itself)
+//   2. the physics steps that are due: per-step hooks, the Box2D step, then the
+//      contact and trigger hooks collected during it
+//   3. start hooks of behaviours created meanwhile, then the per-frame hooks
+//   4. the routines whose wait is over
+//   5. destroyed objects go; a scene whose load may activate replaces the current one
+//   6. drawing, by depth
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/services.h"
+
+namespace engine {
+
+class Scene;
+class Object;
+class Resources;
+class Renderer;
+class Audio;
+
+// An asynchronous scene load. The engine reports at most 0.9 while the new scene waits
+// for permission to activate.
+class SceneLoad {
+ public:
+  float progress() const { return progress_; }
+  bool allowSceneActivation = true;
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+  const std::string& scene_name() const { return name_; }
+
+ private:
+  friend class Engine;
+  std::string name_;
+  float progress_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+  std::vector<std::string> pending_;  // resource paths still to read
+  size_t total_ = 0;
+};
+
+struct EngineOptions {
+  std::string assets_dir;
+  std::string data_dir;
+  std::string cache_dir;
+  std::string language;     // overrides the system language when set
+  bool headless = false;
+  bool render = true;       // headless runs may skip drawing altogether
+  bool audio = true;
+  int width = 1280;
+  int height = 720;
+  double fixed_dt = 0;      // > 0: every frame lasts this long
+  double physics_step = 0.02;
+};
+
+class Engine : public Services {
+ public:
+  explicit Engine(EngineOptions options);
+  ~Engine() override;
+
+  // Loads the first scene and makes it current (its objects are awake when this returns).
+  bool StartWith(const std::string& scene);
+  // One frame; false once the application quits.
+  bool Frame();
+  // Runs frames until quit or, when max_frames >= 0, that many frames.
+  void Run(long max_frames = -1);
+  // The application ends: the quit hooks run (once, also after a quit from the game).
+  void Finish();
+
+  Scene* scene() { return scene_.get(); }
+  Clock& clock_mut() { return clock_; }
+  Input& input() { return input_; }
+  Resources& resources() { return *resources_; }
+  Renderer* renderer() { return renderer_.get(); }
+  Audio& audio() { return *audio_; }
+  const EngineOptions& options() const { return options_; }
+
+  // Starts loading a scene by name; the load lives until it activates or another does.
+  SceneLoad* LoadSceneAsync(const std::string& name);
+  bool SceneExists(const std::string& name) const;
+
+  // Screen in pixels (the drawable size: physical pixels on a high-DPI screen).
+  int screen_width() const { return width_; }
+  int screen_height() const { return height_; }
+  void SetScreenSize(int w, int h);
+
+  // Pointer events, at the start of the next frame.
+  void QueueInput(const InputEvent& e) { input_.Queue(e); }
+  // A script of events by frame number; world coordinates use the camera of the moment.
+  void SetInputScript(std::vector<ScriptedEvent> events) { script_ = std::move(events); script_pos_ = 0; }
+  // Screenshots by frame number, written as PNG after that frame has been drawn.
+  void AddScreenshot(long frame, std::string path) { screenshots_.push_back({frame, std::move(path)}); }
+  // Called after each frame has been drawn (tests and tools look at the state there).
+  std::function<void(Engine&)> after_frame;
+  // Called at the start of each frame to gather the window's events (windowed runs).
+  std::function<void(Engine&)> poll_events;
+  // A renderer of the application's own (into its window) in place of the offscreen one.
+  void UseRenderer(std::unique_ptr<Renderer> r);
+
+  // The application going to the background and back, and quitting.
+  void NotifyPause(bool paused);
+  bool quitting() const { return quit_; }
+
+  // Services.
+  std::string PersistentDataPath() const override { return options_.data_dir; }
+  std::string TemporaryCachePath() const override { return options_.cache_dir; }
+  std::string SystemLanguage() const override;
+  void OpenURL(const std::string& url) override;
+  void Quit() override;
+  const Clock& clock() const override { return clock_; }
+
+  // Physics-step bookkeeping, for the frame benchmark and tests.
+  long physics_steps() const { return physics_steps_; }
+
+  // Draws the current scene into the renderer (the frame does it too).
+  void Draw();
+
+ private:
+  void ApplyInput();
+  void DeliverPointer(const InputEvent& e);
+  void StepPhysics();
+  void AdvanceLoads();
+  void ActivatePending();
+  bool Activate(const std::string& name);
+  void TakeScreenshots();
+
+  EngineOptions options_;
+  Clock clock_;
+  Input input_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<std::unique_ptr<SceneLoad>> loads_;
+  int width_;
+  int height_;
+  double physics_accumulator_ = 0;
+  long physics_steps_ = 0;
+  uint64_t pressed_object_ = 0;  // object id that took the press
+  std::vector<ScriptedEvent> script_;
+  size_t script_pos_ = 0;
+  struct Shot { long frame; std::string path; };
+  std::vector<Shot> screenshots_;
+  bool quit_ = false;
+  bool quit_notified_ = false;
+  std::chrono::steady_clock::time_point last_frame_;
+};
+
+}  // namespace engine

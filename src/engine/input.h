@@ -1,0 +1,59 @@
+#pragma once
+// The pointer (mouse or touch) and the keys the game reads. Events come from SDL or,
+// in scripted runs, from an input script; either way they are applied at the start of
+// a frame, so the whole frame sees one state.
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+enum class Key { Escape };
+
+enum class PointerAction { Down, Move, Up };
+
+struct InputEvent {
+  enum class Kind { Pointer, Key } kind = Kind::Pointer;
+  PointerAction action = PointerAction::Down;
+  Vec2 screen;  // pixels, origin bottom left
+  Key key = Key::Escape;
+};
+
+class Input {
+ public:
+  // Screen position of the pointer in pixels, origin at the bottom left, y up.
+  Vec2 pointerPosition() const { return pointer_; }
+  bool pointerHeld() const { return held_; }
+  bool GetKeyDown(Key k) const;
+
+  // Engine side: queue events, then apply them one frame at a time.
+  void Queue(const InputEvent& e) { queued_.push_back(e); }
+  std::vector<InputEvent> TakeQueued();
+  void BeginFrame() { keys_down_.clear(); }
+  void SetPointer(Vec2 p, bool held) { pointer_ = p; held_ = held; }
+  void PressKey(Key k) { keys_down_.push_back(k); }
+
+ private:
+  Vec2 pointer_;
+  bool held_ = false;
+  std::vector<Key> keys_down_;
+  std::vector<InputEvent> queued_;
+};
+
+// One line of an input script: at frame F do something. The format, one event a line:
+//   F down X Y [world]   press the pointer at X Y (screen pixels from the bottom left,
+//                        or world units with "world")
+//   F move X Y [world]   move it
+//   F up X Y [world]     release it
+//   F key escape         the back key
+// Blank lines and lines starting with # are ignored.
+struct ScriptedEvent {
+  long frame = 0;
+  InputEvent event;
+  bool world = false;
+};
+// Parses a script; on an error returns false with a message naming the line.
+bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error);
+
+}  // namespace engine

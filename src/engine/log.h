@@ -1,0 +1,31 @@
+#pragma once
+// The engine's log. Every line the game writes is kept in memory, so tests can read it,
+// and goes to the log file of the run when one is set.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Log {
+ public:
+  void Write(const std::string& line);
+  const std::vector<std::string>& Lines() const { return lines_; }
+  bool Contains(const std::string& line) const;
+  void Clear() { lines_.clear(); }
+  // Appends every line to this file (truncated first). Empty path: no file.
+  bool OpenFile(const std::string& path);
+  void EchoToStderr(bool echo) { echo_ = echo; }
+  ~Log();
+
+ private:
+  std::vector<std::string> lines_;
+  std::FILE* file_ = nullptr;
+  bool echo_ = false;
+};
+
+// The log of the running application.
+Log& log();
+inline void Debug(const std::string& line) { log().Write(line); }
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#include "engine/resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(const std::string& root) {
+  size_t start = 0;
+  while (start <= root.size()) {
+    size_t end = root.find(':', start);
+    if (end == std::string::npos) end = root.size();
+    if (end > start) roots_.push_back(root.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::string Resources::FileOf(const std::string& path) const {
+  static const char* const kinds[] = {".svg", ".png", ".json", ".wav", ".ogg", ".ttf"};
+  // A resource path names a file under the content folder; it may not climb out of it.
+  if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') return "";
+  for (const std::string& root : roots_)
+    for (const char* ext : kinds) {
+      fs::path f = fs::path(root) / (path + ext);
+      std::error_code ec;
+      if (fs::is_regular_file(f, ec)) return f.string();
+    }
+  return "";
+}
+
+const std::vector<unsigned char>* Resources::Bytes(const std::string& path) {
+  auto it = bytes_.find(path);
+  if (it != bytes_.end()) return it->second.get();
+  std::string file = FileOf(path);
+  std::unique_ptr<std::vector<unsigned char>> data;
+  if (!file.empty()) {
+    std::ifstream in(file, std::ios::binary);
+    if (in) data = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  auto* raw = data.get();
+  bytes_[path] = std::move(data);
+  return raw;
+}
+
+const nlohmann::json* Resources::Json(const std::string& file) {
+  auto it = json_.find(file);
+  if (it != json_.end()) return it->second.get();
+  std::unique_ptr<nlohmann::json> parsed;
+  std::ifstream in(file);
+  if (in) {
+    try {
+      parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(in));
+    } catch (const nlohmann::json::exception& e) {
+      Debug("error: " + file + ": " + e.what());
+    }
+  }
+  auto* raw = parsed.get();
+  json_[file] = std::move(parsed);
+  return raw;
+}
+
+const nlohmann::json* Resources::Prefab(const std::string& path) {
+  std::string file = FileOf(path);
+  if (file.empty() || file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) return nullptr;
+  return Json(file);
+}
+
+std::string Resources::SceneFileName(const std::string& name) const {
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return "";
+  for (const std::string& root : roots_) {
+    fs::path f = fs::path(root) / "scenes" / (name + ".json");
+    std::error_code ec;
+    if (fs::is_regular_file(f, ec)) return f.string();
+  }
+  return "";
+}
+
+const nlohmann::json* Resources::SceneFile(const std::string& name) {
+  std::string file = SceneFileName(name);
+  return file.empty() ? nullptr : Json(file);
+}
+
+PhysicsMaterial Resources::Material(const std::string& path) {
+  auto it = materials_.find(path);
+  if (it != materials_.end()) return it->second;
+  PhysicsMaterial m;
+  if (const nlohmann::json* j = Prefab(path)) {
+    m.friction = j->value("friction", m.friction);
+    m.bounciness = j->value("bounciness", m.bounciness);
+  } else {
+    Debug("error: no physics material '" + path + "'");
+  }
+  materials_[path] = m;
+  return m;
+}
+
+void Resources::Collect(const nlohmann::json& j, std::vector<std::string>& out, int depth) {
+  if (depth > 16) return;
+  if (j.is_object()) {
+    for (auto& [key, value] : j.items()) {
+      if (value.is_string() && (key == "path" || key == "clip" || key == "font" || key == "material")) {
+        out.push_back(value.get<std::string>());
+      } else if (value.is_string() && key == "prefab") {
+        out.push_back(value.get<std::string>());
+        if (const nlohmann::json* p = Prefab(value.get<std::string>())) Collect(*p, out, depth + 1);
+      } else if (value.is_array() && key == "preload") {
+        for (auto& v : value)
+          if (v.is_string()) {
+            out.push_back(v.get<std::string>());
+            if (const nlohmann::json* p = Prefab(v.get<std::string>())) Collect(*p, out, depth + 1);
+          }
+      } else {
+        Collect(value, out, depth + 1);
+      }
+    }
+  } else if (j.is_array()) {
+    for (auto& v : j) Collect(v, out, depth + 1);
+  }
+}
+
+std::vector<std::string> Resources::Dependencies(const nlohmann::json& description) {
+  std::vector<std::string> out;
+  Collect(description, out, 0);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Game content by resource path: "texture/ball55" is assets/texture/ball55.svg (or .png),
+// "prefabs/ball55" assets/prefabs/ball55.json, "audio/click" assets/audio/click.wav,
+// "font/font" assets/font/font.ttf, "materials/ring3" assets/materials/ring3.json, and
+// the scene "Game" assets/scenes/Game.json. Files are read once and kept.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct PhysicsMaterial {
+  float friction = 0.4f;
+  float bounciness = 0;
+};
+
+class Resources {
+ public:
+  // root: one folder, or several separated by ':' (searched in that order).
+  explicit Resources(const std::string& root);
+  const std::vector<std::string>& roots() const { return roots_; }
+
+  // The file of a resource path, or "" when there is none.
+  std::string FileOf(const std::string& path) const;
+  // The bytes of a resource file, read once; null when missing.
+  const std::vector<unsigned char>* Bytes(const std::string& path);
+  const nlohmann::json* Prefab(const std::string& path);
+  const nlohmann::json* SceneFile(const std::string& name);
+  std::string SceneFileName(const std::string& name) const;
+  PhysicsMaterial Material(const std::string& path);
+  // Every resource path a scene (or prefab) description refers to, prefabs followed.
+  std::vector<std::string> Dependencies(const nlohmann::json& description);
+
+ private:
+  const nlohmann::json* Json(const std::string& file);
+  void Collect(const nlohmann::json& j, std::vector<std::string>& out, int depth);
+
+  std::vector<std::string> roots_;
+  std::map<std::string, std::unique_ptr<std::vector<unsigned char>>> bytes_;
+  std::map<std::string, std::unique_ptr<nlohmann::json>> json_;
+  std::map<std::string, PhysicsMaterial> materials_;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Application services the game reaches from anywhere: storage paths, the system
+// language, opening a web address, quitting, and the clock of the running application.
+#include <string>
+
+#include "engine/clock.h"
+
+namespace engine {
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  // Where lasting files live (the save file, the game-services store). No trailing slash.
+  virtual std::string PersistentDataPath() const = 0;
+  // Where temporary files go (shared screenshots). No trailing slash.
+  virtual std::string TemporaryCachePath() const = 0;
+  // The user's language as an English name: "Italian", "English", "French", ...
+  virtual std::string SystemLanguage() const = 0;
+  virtual void OpenURL(const std::string& url) = 0;
+  virtual void Quit() = 0;
+  virtual const Clock& clock() const = 0;
+};
+
+// The services of the running application. Tests install their own.
+Services& services();
+void SetServices(Services* s);
+
+}  // namespace engine

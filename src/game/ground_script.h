@@ -1,0 +1,8 @@
+#pragma once
+// The ground: a ball that lands on it without scoring costs a life.
+#include "engine/behaviour.h"
+
+class GroundScript : public engine::Behaviour {
+ public:
+  static inline int ads_result = 0;  // 0 nothing, 2 an extra life is due, 3 a video is pending
+};

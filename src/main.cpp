@@ -1,0 +1,23 @@
+// Sling Hoops: the application's entry point.
+#include <iostream>
+
+#include "engine/app.h"
+#include "engine/engine.h"
+#include "state/exchange.h"
+
+int main(int argc, char** argv) {
+  engine::RunOptions options;
+  options.engine.assets_dir = SLINGHOOPS_ASSETS;
+  std::string error;
+  if (!engine::ParseCommandLine(argc, argv, {"--print-save", "--ads"}, options, error)) {
+    std::cerr << "slinghoops: " << error << "\n" << engine::UsageText();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << engine::UsageText();
+    return 0;
+  }
+  if (options.scene.empty()) options.scene = "Game";
+  options.on_start = [](engine::Engine& e) { Exchange::ResetToDefaults(e.clock().Now()); };
+  return engine::RunApplication(options);
+}

@@ -1,0 +1,65 @@
+#include "state/exchange.h"
+
+Grid Exchange::DefaultBallsState() {
+  static const int prices[82] = {
+      3000, 3000, 600,  600,  750,  750,  350,  350,  350,  350,   // 1 to 10
+      600,  750,  400,  1000, 750,  450,  450,  450,  450,  450,   // 11 to 20
+      600,  1500, 1500, 1200, 700,  350,  350,  350,  350,  350,   // 21 to 30
+      350,  800,  1500, 1500, 1300, 1800, 600,  350,  350,  350,   // 31 to 40
+      350,  2000, 1000, 600,  650,  400,  400,  350,  350,  350,   // 41 to 50
+      350,  350,  350,  1400, 350,  400,  1000, 900,  800,  2200,  // 51 to 60
+      2000, 2200, 350,  350,  350,  800,  1000, 1100, 700,  800,   // 61 to 70
+      750,  1200, 1300, 1200, 400,  400,  400,  400,  350,  3000,  // 71 to 80
+      3000, 3000};                                                 // 81 to 82
+  Grid g(82, 2);
+  for (int i = 0; i < 82; ++i) g.at(i, 1) = prices[i];
+  g.at(54, 0) = 1;  // ball 55
+  return g;
+}
+
+Grid Exchange::DefaultBordersState() { return Grid(4, 2, {1, 350, 0, 550, 0, 1000, 0, 1000}); }
+
+Grid Exchange::DefaultPlayfieldsState() {
+  return Grid(11, 2, {1, 350, 0, 400, 0, 400, 0, 500, 0, 500, 0, 400, 0, 750, 0, 1200, 0, 1200, 0, 1350, 0, 1500});
+}
+
+void Exchange::ResetToDefaults(engine::DateTime now) {
+  loading = 0;
+  balls_state = DefaultBallsState();
+  borders_state = DefaultBordersState();
+  playfields_state = DefaultPlayfieldsState();
+  upgrades_state = Grid(5, 5);
+  max_score = 0;
+  ball_coordinate = {-100, -100, -100};
+  life = 0;
+  current_score = 0;
+  button_clicked.clear();
+  counter = 0;
+  GameMode = 0;
+  current_ball = 55;
+  current_playfield = 1;
+  current_border = 1;
+  pt = 0;
+  total_points = 0;
+  stopBonusAnimation = false;
+  combox2 = combox3 = ghost = wall = false;
+  wall_state = {13, 11, 9, 7, 5, 3};
+  xg_state = {15, 25, 45, 70, 90, 125};
+  freq_life = {5, 10, 25, 50, 75, 100};
+  share = 0;
+  language = &language_en;
+  last_elife = now.AddDays(-1);
+  last_epts = now.AddDays(-1);
+  stopAdsAnimation = false;
+  adsAnimation = false;
+  ads_sec = 45;
+  adsLoading = false;
+  AreAdsAvailable = true;
+  audio = true;
+}
+
+int Exchange::UpgradeLevel(int bonus) {
+  int level = 0;
+  while (level < 5 && upgrades_state.Has(bonus, level) && upgrades_state.at(bonus, level) != 0) ++level;
+  return level;
+}
