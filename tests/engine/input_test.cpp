@@ -1,0 +1,108 @@
+// Press, drag and release reach the topmost collider's object.
+#include "engine/behaviour.h"
+#include "engine/camera.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using testing_engine::EngineTest;
+
+struct Pressable : engine::Behaviour {
+  static inline std::vector<std::string> log;
+  void OnPointerDown() override { log.push_back("down " + object().name()); }
+  void OnPointerDrag() override { log.push_back("drag " + object().name()); }
+  void OnPointerUp() override { log.push_back("up " + object().name()); }
+};
+ENGINE_BEHAVIOUR(Pressable);
+
+constexpr const char* kButtons = R"({"objects": [
+  {"name": "back", "position": [0, 0, 0], "colliders": [{"size": [4, 4]}], "behaviours": ["Pressable"]},
+  {"name": "front", "position": [1, 0, -1], "colliders": [{"size": [1, 1]}], "behaviours": ["Pressable"]},
+  {"name": "hidden", "position": [-1, 0, -2], "scale": 0, "colliders": [{"size": [1, 1]}], "behaviours": ["Pressable"]},
+  {"name": "zone", "position": [0, 1, -3], "colliders": [{"size": [1, 1], "trigger": true}], "behaviours": ["Pressable"]},
+  {"name": "round", "position": [5, 0, 0], "scale": [0.5, 0.5, 1], "colliders": [{"shape": "circle", "radius": 1}], "behaviours": ["Pressable"]}
+]})";
+
+std::vector<engine::ScriptedEvent> Script(const std::string& text) {
+  std::vector<engine::ScriptedEvent> out;
+  std::string error;
+  EXPECT_TRUE(engine::ParseInputScript(text, out, error)) << error;
+  return out;
+}
+
+TEST_F(EngineTest, PressGoesToTheTopmostColliderAndDragAndReleaseFollowIt) {
+  Pressable::log.clear();
+  WriteScene("T", kButtons);
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  e.SetInputScript(Script(
+      "1 down 1 0 world\n"     // front and back overlap: front is nearer
+      "2 move 3 0 world\n"
+      "4 up 3 0 world\n"       // released off the object: it still gets the release
+      "5 down -1 0 world\n"    // the hidden one is collapsed: the back one takes it
+      "5 up -1 0 world\n"      // pressed and released in one frame: no drag
+      "6 down 0 1 world\n"     // a trigger zone takes no press
+      "6 up 0 1 world\n"
+      "7 down 5.4 0 world\n"   // the circle's radius is 0.5 after scale
+      "7 up 5.4 0 world\n"
+      "8 down 5.6 0 world\n"   // outside every collider
+      "8 up 5.6 0 world\n"));
+  e.Run(9);
+  EXPECT_EQ(Pressable::log, (std::vector<std::string>{"down front", "drag front", "drag front", "up front", "down back",
+                                                      "up back", "down back", "up back", "down round", "up round"}));
+}
+
+TEST_F(EngineTest, ScreenAndWorldPointsConvertBothWays) {
+  engine::Camera cam;
+  cam.orthographicSize = 5;
+  cam.pixel_width = 1280;
+  cam.pixel_height = 720;
+  engine::Vec3 w = cam.ScreenToWorldPoint({640, 360, 10});
+  EXPECT_FLOAT_EQ(w.x, 0);
+  EXPECT_FLOAT_EQ(w.y, 0);
+  EXPECT_FLOAT_EQ(w.z, 0);
+  w = cam.ScreenToWorldPoint({1280, 720, 10});
+  EXPECT_NEAR(w.x, 5 * 1280.0f / 720.0f, 1e-5);
+  EXPECT_FLOAT_EQ(w.y, 5);
+  engine::Vec3 s = cam.WorldToScreenPoint({-2, 1, 0});
+  engine::Vec3 back = cam.ScreenToWorldPoint(s);
+  EXPECT_NEAR(back.x, -2, 1e-5);
+  EXPECT_NEAR(back.y, 1, 1e-5);
+}
+
+TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"x down 1 2", "line 1: expected a frame number"},
+      {"# c\n3 jump 1 2", "line 2: unknown action 'jump'"},
+      {"3 down 1", "line 1: expected X Y"},
+      {"3 down 1 2 galaxy", "line 1: unknown coordinate space 'galaxy'"},
+      {"3 key space", "line 1: unknown key 'space'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<engine::ScriptedEvent> out;
+    std::string error;
+    EXPECT_FALSE(engine::ParseInputScript(c.text, out, error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  std::vector<engine::ScriptedEvent> out;
+  std::string error;
+  ASSERT_TRUE(engine::ParseInputScript("\n5 up 1 2\n2 key escape\n", out, error));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].frame, 2);  // sorted by frame
+}
+
+TEST_F(EngineTest, BackKeyIsSeenForOneFrame) {
+  WriteScene("T", R"({"objects": []})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  e.SetInputScript(Script("2 key escape\n"));
+  std::vector<bool> seen;
+  e.after_frame = [&](engine::Engine& en) { seen.push_back(en.input().GetKeyDown(engine::Key::Escape)); };
+  e.Run(3);
+  EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+}
+
+}  // namespace

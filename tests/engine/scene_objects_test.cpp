@@ -1,0 +1,84 @@
+// Finding objects by name follows renames and destroys; templates build whole objects.
+#include "engine/behaviour.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using testing_engine::EngineTest;
+
+TEST_F(EngineTest, FindByNameSeesRenamesAndDestroys) {
+  WriteScene("T", R"({"objects": [{"name": "a"}, {"name": "a", "children": [{"name": "kid"}]}]})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  engine::Object* first = Find("a");
+  ASSERT_NE(first, nullptr);
+  engine::Object* second = scene().objects()[1];
+  EXPECT_NE(first, second);
+  EXPECT_EQ(second->FindChild("kid")->name(), "kid");
+  EXPECT_EQ(first->FindChild("kid"), nullptr);  // children only, not grandchildren elsewhere
+
+  first->SetName("b");
+  EXPECT_EQ(Find("a"), second);
+  EXPECT_EQ(Find("b"), first);
+  first->SetName("a");  // back in creation order, not at the end
+  EXPECT_EQ(Find("a"), first);
+
+  engine::ObjectRef ref(second);
+  scene().Destroy(second);
+  EXPECT_EQ(Find("kid"), nullptr);  // the children go too, and at once for a search
+  EXPECT_EQ(ref.get(), nullptr);
+  scene().Destroy(first);
+  EXPECT_EQ(Find("a"), nullptr);
+  e.Run(1);
+  EXPECT_TRUE(scene().objects().empty());
+
+  engine::Object* made = scene().CreateEmpty("made");
+  EXPECT_EQ(Find("made"), made);
+}
+
+TEST_F(EngineTest, InstantiateBuildsTheTemplateUnderItsParent) {
+  WriteScene("T", R"({"objects": [{"name": "holder", "position": [1, 2, 0], "scale": 2}]})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  engine::Object* holder = Find("holder");
+  engine::Object* ball = scene().Instantiate("prefabs/probe_ball", holder);
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->parent(), holder);
+  EXPECT_EQ(ball->name(), "probe_ball");
+  ASSERT_NE(ball->FindChild("probe_child"), nullptr);
+  ball->SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(ball->position(), (engine::Vec3{3, 2, 0}));
+  EXPECT_EQ(ball->lossyScale(), (engine::Vec3{1, 1, 2}));
+  ball->SetPosition({0, 0, 0});
+  EXPECT_EQ(ball->localPosition(), (engine::Vec3{-0.5f, -1, 0}));
+  EXPECT_EQ(scene().Instantiate("prefabs/none"), nullptr);
+  EXPECT_TRUE(engine::log().Contains("error: no prefab 'prefabs/none'"));
+}
+
+TEST_F(EngineTest, LoadingAMissingSceneIsAnErrorNotACrash) {
+  WriteScene("T", R"({"objects": []})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  engine::SceneLoad* load = e.LoadSceneAsync("Nowhere");
+  e.Run(3);
+  EXPECT_TRUE(load->failed());
+  EXPECT_EQ(e.scene()->name(), "T");
+  EXPECT_TRUE(engine::log().Contains("error: scene 'Nowhere' does not exist"));
+}
+
+TEST_F(EngineTest, HeldBackActivationWaitsAtNinetyPercent) {
+  WriteScene("T", R"({"objects": []})");
+  WriteScene("Big", R"({"preload": ["texture/red_square", "texture/blue_disc", "prefabs/probe_ball"], "objects": []})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  engine::SceneLoad* load = e.LoadSceneAsync("Big");
+  load->allowSceneActivation = false;
+  e.Run(5);
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+  EXPECT_EQ(e.scene()->name(), "T");
+  load->allowSceneActivation = true;
+  e.Run(1);
+  EXPECT_EQ(e.scene()->name(), "Big");
+}
+
+}  // namespace
