@@ -1,0 +1,1 @@
+"""Sling Hoops art: every sprite of the game written as SVG text."""
