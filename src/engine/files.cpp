@@ -1,0 +1,187 @@
+#include "engine/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+std::string Reason(const std::string& what, const std::string& path, int err) {
+  return what + " " + path + ": " + std::strerror(err);
+}
+
+// Closes the descriptor when the scope ends, unless it was handed over.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and reports the result: close can be the first to report a write error.
+  int Close() {
+    int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteFully(int fd, std::span<const uint8_t> bytes, int& err) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+FileState ProbeFile(const std::string& path, std::string* error) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return FileState::kExists;
+  if (errno == ENOENT || errno == ENOTDIR) return FileState::kMissing;
+  if (error) *error = Reason("cannot examine", path, errno);
+  return FileState::kUnknown;
+}
+
+bool ReadAllBytes(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out, std::string& error) {
+  out.clear();
+  // O_NONBLOCK: opening a named pipe put there by mistake must not wait for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    error = Reason("cannot open", path, errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) {
+    error = Reason("cannot examine", path, errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = path + " is not a regular file";
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+    error = path + " is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(max_bytes) +
+            " accepted";
+    return false;
+  }
+  // The size is only a hint: the file may grow while it is read. Read in chunks and stop
+  // one byte past the cap, so such a file is refused as well.
+  out.reserve(static_cast<size_t>(st.st_size));
+  uint8_t chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = Reason("cannot read", path, errno);
+      out.clear();
+      return false;
+    }
+    if (n == 0) return true;
+    out.insert(out.end(), chunk, chunk + n);
+    if (out.size() > max_bytes) {
+      error = path + " grew beyond the " + std::to_string(max_bytes) + " bytes accepted while it was read";
+      out.clear();
+      return false;
+    }
+  }
+}
+
+bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) {
+    error = Reason("cannot create", path, errno);
+    return false;
+  }
+  int err = 0;
+  if (!WriteFully(fd.get(), bytes, err)) {
+    error = Reason("cannot write", path, err);
+    return false;
+  }
+  if (fd.Close() != 0) {
+    error = Reason("cannot write", path, errno);
+    return false;
+  }
+  return true;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error,
+                           Durability durability) {
+  // A unique name, so two running copies of the game never write into the same temporary
+  // file. A crash leaves at most this one stray file beside the target.
+  std::string temp = path + ".tmp-XXXXXX";
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) {
+    error = Reason("cannot create a temporary file for", path, errno);
+    return false;
+  }
+  auto fail = [&](const std::string& what, int err) {
+    error = Reason(what, temp, err);
+    ::unlink(temp.c_str());
+    return false;
+  };
+  int err = 0;
+  if (!WriteFully(fd.get(), bytes, err)) return fail("cannot write", err);
+  if (durability == Durability::kFlushToDisk && ::fsync(fd.get()) != 0) return fail("cannot flush", errno);
+  // mkostemp creates the file for the owner alone; keep the mode of the file it replaces.
+  struct stat old;
+  mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  if (::fchmod(fd.get(), mode) != 0) return fail("cannot set the mode of", errno);
+  if (fd.Close() != 0) return fail("cannot write", errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    error = "cannot rename " + temp + " to " + path + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (durability == Durability::kFlushToDisk) {
+    std::string dir = DirectoryOf(path);
+    Fd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dfd.get() < 0 || ::fsync(dfd.get()) != 0) {
+      error = Reason("replaced the file but cannot flush the directory", dir, errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MoveFile(const std::string& from, const std::string& to, std::string& error) {
+  // link + unlink would refuse an existing target atomically, but some file systems have no
+  // hard links. The game is the only writer of its data directory, so test, then rename.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) {
+    error = "cannot move " + from + " to " + to + ": the target exists";
+    return false;
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    error = "cannot move " + from + " to " + to + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

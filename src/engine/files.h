@@ -1,0 +1,48 @@
+#pragma once
+// Whole-file helpers for the few files the game keeps: the save file, the game-services
+// store, shared screenshots. Every function reports failure by its result and, where
+// there is an error text, says what failed and why; nothing throws.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class FileState {
+  kMissing,  // nothing at the path
+  kExists,   // a file, a directory or anything else is there
+  kUnknown,  // the path could not be examined (permission, I/O error)
+};
+
+// What is at the path. `error` (optional) gets the reason for kUnknown.
+FileState ProbeFile(const std::string& path, std::string* error = nullptr);
+inline bool FileExists(const std::string& path) { return ProbeFile(path) == FileState::kExists; }
+
+// Reads the whole file into `out`. A file larger than `max_bytes` is refused without
+// reading it, so a huge or endless file never ends up in memory.
+bool ReadAllBytes(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out, std::string& error);
+
+// Creates or truncates the file and writes the bytes. Not atomic: a crash part-way leaves a
+// partial file. For files that must survive a crash, use ReplaceFileAtomically.
+bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+
+enum class Durability {
+  kFlushToDisk,  // fsync the new file and the directory: the replacement survives a power cut
+  kNoFlush,      // leave it to the kernel: survives a crash of the process, not of the device
+};
+
+// Replaces the file at `path` with `bytes` as one step: writes a temporary file beside it,
+// flushes it, renames it over the target and flushes the directory. Readers see either the
+// old file or the new one, never a mix. On a failure before the rename the old file is left
+// as it was, the temporary file is removed and the result is false. A false result after
+// the rename (the directory could not be flushed) means the new file is in place but may
+// not survive a power cut; `error` says which.
+bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error,
+                           Durability durability = Durability::kFlushToDisk);
+
+// Renames `from` to `to` within one file system, never replacing an existing `to`.
+bool MoveFile(const std::string& from, const std::string& to, std::string& error);
+
+}  // namespace engine
