@@ -130,13 +130,18 @@ Vec2 Renderer::SpriteSize(const std::string& path) {
   return size;
 }
 
-Renderer::Texture* Renderer::SpriteTexture(const std::string& path, int px_w, int px_h) {
+Renderer::Texture* Renderer::SpriteTexture(const std::string& path, int px_w, int px_h, bool exact) {
   const auto* bytes = resources_.Bytes(path);
   if (!bytes) return nullptr;
-  bool svg = EndsWith(resources_.FileOf(path), ".svg");
+  auto known = is_svg_.find(path);
+  if (known == is_svg_.end()) known = is_svg_.emplace(path, EndsWith(resources_.FileOf(path), ".svg")).first;
+  bool svg = known->second;
   // Bitmaps load once at their own size; SVGs at the step above the drawn size.
   int step_w = 0, step_h = 0;
-  if (svg) {
+  if (svg && exact) {
+    step_w = px_w;
+    step_h = px_h;
+  } else if (svg) {
     Vec2 n = SpriteSize(path);
     if (n.x >= n.y) {
       step_w = SizeStep(static_cast<float>(px_w));
@@ -207,10 +212,24 @@ void Renderer::DrawSprite(Object& o, float ppu) {
   Vec3 s = o.lossyScale();
   float w = n.x * std::fabs(s.x) * ppu, h = n.y * std::fabs(s.y) * ppu;
   if (w < 0.5f || h < 0.5f) return;
-  Texture* t = SpriteTexture(sp.path, static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)));
+  // A sprite that keeps its size for a few frames is drawn from art of exactly its size.
+  int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
+  Steady& st = steady_[o.id()];
+  if (st.w == iw && st.h == ih) ++st.frames;
+  else st = {iw, ih, 0};
+  bool exact = st.frames >= 3;
+  Texture* t = SpriteTexture(sp.path, exact ? iw : static_cast<int>(std::ceil(w)), exact ? ih : static_cast<int>(std::ceil(h)), exact);
   if (!t) return;
+  if (exact && t->w == iw && t->h == ih) {
+    w = static_cast<float>(iw);
+    h = static_cast<float>(ih);
+  }
   Vec3 p = o.position();
   SDL_FRect dst{(p.x - cam_x_) * ppu + width_ * 0.5f - w * 0.5f, height_ * 0.5f - (p.y - cam_y_) * ppu - h * 0.5f, w, h};
+  if (exact) {
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+  }
   if (dst.x > width_ || dst.y > height_ || dst.x + w < 0 || dst.y + h < 0) {
     float rot = o.rotation();
     if (rot == 0) return;  // rotated sprites may still reach in; draw them
@@ -305,6 +324,7 @@ void Renderer::Draw(Scene& scene) {
     for (auto& [k, t] : texts_)
       if (t.tex.texture) SDL_DestroyTexture(t.tex.texture);
     texts_.clear();
+    steady_.clear();
     scene_ = &scene;
   }
   Camera& cam = scene.camera();

@@ -62,7 +62,8 @@ class Renderer {
     int order;
     bool text;
   };
-  Texture* SpriteTexture(const std::string& path, int px_w, int px_h);
+  // exact: rasterise at exactly this size (drawn 1:1, the fastest copy), else at a step.
+  Texture* SpriteTexture(const std::string& path, int px_w, int px_h, bool exact);
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, float ppu);
   void DrawText(Object& o, float ppu);
@@ -78,9 +79,16 @@ class Renderer {
   float cam_x_ = 0, cam_y_ = 0;
   std::unordered_map<std::string, Texture> textures_;
   std::unordered_map<std::string, Vec2> natural_;
+  std::unordered_map<std::string, bool> is_svg_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::unordered_map<uint64_t, TextCache> texts_;
   std::vector<Item> items_;
+  // How long each sprite has kept its drawn size: steady ones get exact-size art.
+  struct Steady {
+    int w = 0, h = 0;
+    int frames = 0;
+  };
+  std::unordered_map<uint64_t, Steady> steady_;
 };
 
 }  // namespace engine
