@@ -87,7 +87,7 @@ BENCHMARK(BM_EngineFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame1280x720(benchmark::State& state) {
   auto e = MakeEngine(true);
-  e->Run(2);  // rasterise the art once
+  e->Run(5);  // rasterise the art once, at its steady sizes
   for (auto _ : state) {
     Throw(*e);
     e->Draw();
