@@ -4,6 +4,7 @@
 #include "engine/app.h"
 #include "engine/engine.h"
 #include "state/exchange.h"
+#include "state/print_save.h"
 
 int main(int argc, char** argv) {
   engine::RunOptions options;
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     std::cout << engine::UsageText();
     return 0;
   }
+  for (auto& [name, value] : options.extra)
+    if (name == "--print-save")
+      return PrintSave(value.empty() ? options.engine.data_dir + "/playerInfo.dat" : value, std::cout, std::cerr);
   if (options.scene.empty()) options.scene = "Game";
   options.on_start = [](engine::Engine& e) { Exchange::ResetToDefaults(e.clock().Now()); };
   return engine::RunApplication(options);

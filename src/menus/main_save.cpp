@@ -1,0 +1,5 @@
+#include "menus/main_menu.h"
+#include "state/save_game.h"
+
+void Main::SaveData() { ::SaveData(); }
+void Main::LoadData() { ::LoadData(); }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then fuzzes the save-file reader for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLINGHOOPS_SANITIZE=ON >/dev/null
+cmake --build build/test -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+if [ -f tools/fuzz.sh ]; then bash tools/fuzz.sh "${SLINGHOOPS_FUZZ_SECONDS:-60}"; fi
