@@ -190,9 +190,17 @@ int RunApplication(const RunOptions& o) {
   SDL_Window* window = nullptr;
   if (!eo.headless) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::cerr << "slinghoops: no display to open a window on (" << SDL_GetError()
-                << ").\nRun it with --headless to play it offscreen, for example with --screenshot.\n";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // SDL falls back to a driver without a screen when there is no display; a window
+    // there would show nothing to anyone.
+    std::string driver = init && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!init || ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))) {
+      std::cerr << "slinghoops: there is no display to open the game's window on"
+                << (init ? "" : std::string(" (") + SDL_GetError() + ")")
+                << ".\nRun it with --headless to play it offscreen, for example:\n"
+                   "  slinghoops --headless --frames 300 --screenshot 300:shot.png\n";
+      SDL_Quit();
       return 3;
     }
     window = SDL_CreateWindow("Sling Hoops", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, eo.width, eo.height,
@@ -202,6 +210,7 @@ int RunApplication(const RunOptions& o) {
       return 3;
     }
     SDL_SetWindowMinimumSize(window, 480, 320);
+    Debug(std::string("video: ") + SDL_GetCurrentVideoDriver());
     eo.render = false;  // the window's renderer replaces the offscreen one below
   }
   int code = 0;
