@@ -24,13 +24,9 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "
 def groups():
     g = {"balls": [(f"ball{n}", balls.make, n) for n in balls.all_balls()]
                   + [("ball_border", balls.border, None), ("dot", balls.dot_sprite, None)]}
-    try:
-        from art import fields, hoops, ui
-        g["fields"] = fields.jobs()
-        g["hoops"] = hoops.jobs()
-        g["ui"] = ui.jobs()
-    except ImportError:
-        pass
+    import importlib
+    for name in ("fields", "hoops", "ui", "bonus"):
+        g[name] = importlib.import_module("art." + name).jobs()
     return g
 
 

@@ -780,8 +780,12 @@ def border():
 
 
 def dot_sprite():
+    """The aiming dot: white with a soft edge, and a faint dark halo so that it still reads
+    over snow and bright skies."""
     svg = Svg(24, 24)
-    g = svg.rad(12, 12, 12, [(0, "#ffffff"), (0.6, "#ffffff"), (0.8, "#ffffff", 0.6),
-                             (1, "#ffffff", 0)])
+    g = svg.rad(12, 12, 12, [(0, "#0b1020", 0.22), (0.7, "#0b1020", 0.18), (1, "#0b1020", 0)])
     svg.circle(12, 12, 12, fill=g)
+    g = svg.rad(12, 12, 9, [(0, "#ffffff"), (0.65, "#ffffff"), (0.85, "#ffffff", 0.7),
+                            (1, "#ffffff", 0)])
+    svg.circle(12, 12, 9, fill=g)
     return svg
