@@ -52,6 +52,7 @@ TEST(Exchange, UpgradeLevelCountsLeadingBoughtSteps) {
     EXPECT_EQ(Exchange::UpgradeLevel(3), c.level);
   }
   // The last level selects the sixth entry of each table.
+  for (int i = 0; i < 5; ++i) Exchange::upgrades_state.at(3, i) = 1;
   EXPECT_EQ(Exchange::wall_state[Exchange::UpgradeLevel(3)], 3);
   EXPECT_EQ(Exchange::xg_state[5], 125);
   EXPECT_EQ(Exchange::freq_life[5], 100);
