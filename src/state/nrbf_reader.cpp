@@ -131,7 +131,8 @@ class Reader {
       }
     }
     if (pos_ != in_.size())
-      Fail(ErrorKind::kTrailingBytes, pos_, std::to_string(Left()) + " bytes after the end record");
+      Fail(ErrorKind::kTrailingBytes, pos_,
+           std::to_string(Left()) + (Left() == 1 ? " byte" : " bytes") + " after the end record");
 
     // Ids are checked once all objects are known: a reference may come before its object.
     std::stable_sort(out_.objects.begin(), out_.objects.end(),
@@ -516,14 +517,19 @@ class Reader {
     return id;
   }
 
-  // Reads `elements` array elements. Each takes at least one byte (a primitive its size),
-  // so a count the bytes left cannot hold is refused before anything is read.
+  // Reads `elements` array elements. A primitive element takes its size (at least one
+  // byte), so a count the bytes left cannot hold is refused before anything is read. Other
+  // elements are value records, and a run of up to 2^31 - 1 nulls fits in one of them: a
+  // sparse array may have far more elements than bytes, but not more than that many per
+  // byte. Nothing is kept per element, and a run is passed over in one step, so the time
+  // taken follows the bytes, not the count.
   void ReadElements(size_t index, uint64_t elements, size_t count_offset, int depth) {
     const BinaryType type = out_.objects[index].element_type;
     const PrimitiveType primitive = out_.objects[index].element_primitive;
-    size_t least = 1;
-    if (type == BinaryType::kPrimitive && FixedSize(primitive) != 0) least = FixedSize(primitive);
-    if (elements > Left() / least)
+    const bool primitives = type == BinaryType::kPrimitive;
+    const uint64_t per_byte = primitives ? 1 : std::numeric_limits<int32_t>::max();
+    const size_t least = primitives && FixedSize(primitive) != 0 ? FixedSize(primitive) : 1;
+    if (elements / per_byte > Left() / least)
       Fail(ErrorKind::kTooLong, count_offset,
            (elements == std::numeric_limits<uint64_t>::max() ? std::string("too many")
                                                              : std::to_string(elements)) +
