@@ -1,0 +1,86 @@
+// The clock, date arithmetic and formatting, and the application's quit and pause calls.
+#include <cstdlib>
+
+#include "engine/app.h"
+#include "engine/behaviour.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using testing_engine::EngineTest;
+
+TEST(DateTime, ArithmeticAndCustomFormat) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  engine::DateTime t = engine::DateTime::FromUnixMs(1'798'761'600'000);  // 2027-01-01 00:00:00
+  EXPECT_EQ(t.Format("yyyy-MM-dd-HHmmss"), "2027-01-01-000000");
+  EXPECT_EQ(t.AddDays(-1).Format("yyyy-MM-dd HH:mm:ss"), "2026-12-31 00:00:00");
+  engine::DateTime later = t.AddMinutes(10).AddSeconds(5.5);
+  EXPECT_EQ(later.Format("HHmmss"), "001005");
+  EXPECT_DOUBLE_EQ(later.SecondsSince(t), 605.5);
+  EXPECT_LT(t, later);
+}
+
+TEST(Clock, FixedFramesRepeatExactly) {
+  engine::Clock a, b;
+  a.Configure(0.02);
+  b.Configure(0.02);
+  for (int i = 0; i < 50; ++i) {
+    a.BeginFrame(0.5);  // the measured time does not matter
+    b.BeginFrame(0.001);
+  }
+  EXPECT_DOUBLE_EQ(a.Time(), b.Time());
+  EXPECT_EQ(a.TickCount(), b.TickCount());
+  EXPECT_EQ(a.Now(), b.Now());
+  EXPECT_EQ(a.Now().SecondsSince(engine::DateTime::FromUnixMs(1'798'761'600'000)), 1.0);
+}
+
+struct Lifecycle : engine::Behaviour {
+  static inline std::vector<std::string> calls;
+  void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationQuit() override { calls.push_back("quit"); }
+};
+ENGINE_BEHAVIOUR(Lifecycle);
+
+TEST_F(EngineTest, QuitAndPauseReachTheBehaviourOnce) {
+  Lifecycle::calls.clear();
+  WriteScene("T", R"({"objects": [{"name": "x", "behaviours": ["Lifecycle"]}]})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  e.NotifyPause(true);
+  e.NotifyPause(false);
+  engine::services().Quit();
+  EXPECT_FALSE(e.Frame());
+  e.Finish();
+  EXPECT_EQ(Lifecycle::calls, (std::vector<std::string>{"pause", "resume", "quit"}));
+}
+
+TEST(CommandLine, ParsesTheRunSwitchesAndRejectsBadOnes) {
+  auto parse = [](std::vector<std::string> words, engine::RunOptions& o, std::string& error) {
+    std::vector<char*> argv{const_cast<char*>("slinghoops")};
+    for (auto& w : words) argv.push_back(w.data());
+    return engine::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), {"--print-save", "--ads"}, o, error);
+  };
+  engine::RunOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--headless", "--frames", "120", "--fixed-dt", "0.02", "--screenshot", "60:/tmp/a.png", "--lang", "it",
+                     "--data-dir", "/tmp/d", "--print-save", "--ads", "fail"},
+                    o, error))
+      << error;
+  EXPECT_TRUE(o.engine.headless);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_DOUBLE_EQ(o.engine.fixed_dt, 0.02);
+  ASSERT_EQ(o.screenshots.size(), 1u);
+  EXPECT_EQ(o.screenshots[0].second, "/tmp/a.png");
+  EXPECT_EQ(o.engine.data_dir, "/tmp/d");
+  ASSERT_EQ(o.extra.size(), 2u);
+  EXPECT_EQ(o.extra[0], (std::pair<std::string, std::string>{"--print-save", ""}));
+  EXPECT_EQ(o.extra[1], (std::pair<std::string, std::string>{"--ads", "fail"}));
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--frames", "-3"}, {"--frames"}, {"--fixed-dt", "0"},
+                                       {"--screenshot", "abc"}, {"--size", "10x10"}, {"--wat"}}) {
+    engine::RunOptions x;
+    EXPECT_FALSE(parse(bad, x, error)) << bad[0];
+  }
+}
+
+}  // namespace
