@@ -28,6 +28,7 @@ class Behaviour {
   virtual void OnPointerUp() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
+  virtual void OnScreenResize() {}  // the window changed size (the camera already knows)
 
   Object& object() const { return *object_; }
   Scene& scene() const;

@@ -99,17 +99,16 @@ void Engine::UseRenderer(std::unique_ptr<Renderer> r) {
 
 void Engine::SetScreenSize(int w, int h) {
   if (w <= 0 || h <= 0) return;
+  int old_w = width_, old_h = height_;
   width_ = w;
   height_ = h;
-  if (renderer_) renderer_->Resize(w, h);
   if (renderer_) {
+    // A window's renderer knows its drawable size (physical pixels on a high-DPI screen).
+    renderer_->Resize(w, h);
     width_ = renderer_->width();
     height_ = renderer_->height();
   }
-  if (scene_) {
-    scene_->camera().pixel_width = width_;
-    scene_->camera().pixel_height = height_;
-  }
+  if (scene_ && (width_ != old_w || height_ != old_h)) scene_->NotifyResize();
 }
 
 bool Engine::SceneExists(const std::string& name) const { return !resources_->SceneFileName(name).empty(); }

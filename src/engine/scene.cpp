@@ -157,6 +157,13 @@ void Scene::NotifyQuit() {
     if (!b->object().destroyed()) b->OnApplicationQuit();
 }
 
+void Scene::NotifyResize() {
+  camera_.pixel_width = engine_->screen_width();
+  camera_.pixel_height = engine_->screen_height();
+  for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+    if (b->started && !b->object().destroyed()) b->OnScreenResize();
+}
+
 void Scene::FlushDestroyed() {
   if (doomed_.empty()) return;
   std::vector<Object*> doomed;

@@ -56,6 +56,7 @@ class Scene {
   void FlushDestroyed();
   void NotifyPause(bool paused);
   void NotifyQuit();
+  void NotifyResize();
 
  private:
   friend class Object;
