@@ -158,9 +158,10 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<std::string>& gam
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       auto colon = v.find(':');
+      std::string frame = colon == std::string::npos ? std::string() : v.substr(0, colon);
       char* end = nullptr;
-      long f = colon == std::string::npos ? -1 : std::strtol(v.substr(0, colon).c_str(), &end, 10);
-      if (colon == std::string::npos || f < 0 || *end || colon + 1 >= v.size()) {
+      long f = frame.empty() ? -1 : std::strtol(frame.c_str(), &end, 10);
+      if (f < 0 || *end || colon + 1 >= v.size()) {
         error = "--screenshot needs FRAME:PATH";
         return false;
       }
