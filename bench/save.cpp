@@ -1,0 +1,101 @@
+// The cost of the save file: encoding and decoding the record, and a whole SaveData with
+// and without the flush to disk (the flush is what the game does; the difference is the
+// price of surviving a power cut).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "engine/clock.h"
+#include "engine/services.h"
+#include "state/exchange.h"
+#include "state/player_data.h"
+#include "state/save_game.h"
+
+namespace {
+
+// Services over a data directory of the benchmark's own.
+class BenchServices : public engine::Services {
+ public:
+  BenchServices() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "slinghoops-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) dir_ = pattern;
+  }
+  ~BenchServices() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string PersistentDataPath() const override { return dir_; }
+  std::string TemporaryCachePath() const override { return dir_; }
+  std::string SystemLanguage() const override { return "English"; }
+  void OpenURL(const std::string&) override {}
+  void Quit() override {}
+  const engine::Clock& clock() const override { return clock_; }
+
+ private:
+  std::string dir_;
+  engine::Clock clock_;
+};
+
+// A game in progress with some items bought: the usual size of the file.
+PlayerData MidGame() {
+  Exchange::ResetToDefaults(engine::DateTime{});
+  PlayerData d;
+  d.max_score = 4321;
+  d.x = 3.25f;
+  d.y = 1.125f;
+  d.z = 0;
+  d.lifes = 4;
+  d.current_score = 187;
+  d.current_ball = 82;
+  d.balls_state = Exchange::balls_state;
+  d.borders_state = Exchange::borders_state;
+  d.playfields_state = Exchange::playfields_state;
+  d.upgrades_state = Exchange::upgrades_state;
+  d.current_playfield = 11;
+  d.current_border = 3;
+  d.pt = 12345;
+  d.total_point = 5000000000LL;
+  d.share = 10;
+  d.audio = 2;
+  return d;
+}
+
+void BM_Encode(benchmark::State& state) {
+  const PlayerData d = MidGame();
+  for (auto _ : state) benchmark::DoNotOptimize(EncodePlayerData(d));
+}
+BENCHMARK(BM_Encode);
+
+void BM_Decode(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = EncodePlayerData(MidGame());
+  PlayerData d;
+  nrbf::Error error;
+  for (auto _ : state) {
+    if (!DecodePlayerData(bytes, d, error)) state.SkipWithError(error.Message().c_str());
+    benchmark::DoNotOptimize(d);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Decode);
+
+void SaveDataBench(benchmark::State& state, save_file::Flush flush) {
+  BenchServices services;
+  engine::SetServices(&services);
+  Exchange::ResetToDefaults(engine::DateTime{});
+  Exchange::current_score = 187;
+  for (auto _ : state) {
+    if (!save_file::Save(flush)) state.SkipWithError("the save failed");
+  }
+  engine::SetServices(nullptr);
+}
+
+void BM_SaveData_FlushToDisk(benchmark::State& state) { SaveDataBench(state, save_file::Flush::kToDisk); }
+BENCHMARK(BM_SaveData_FlushToDisk)->UseRealTime();
+
+void BM_SaveData_NoFlush(benchmark::State& state) { SaveDataBench(state, save_file::Flush::kSkip); }
+BENCHMARK(BM_SaveData_NoFlush)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
