@@ -1,0 +1,1 @@
+"""Sling Hoops sounds: small synthesisers that write the game's WAV files."""
