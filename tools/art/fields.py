@@ -564,8 +564,6 @@ def field10():
             svg.rect(x0 + 20, y, 110, 90, rx=8, fill="#2a3250", stroke="#4a5678", stroke_width=3)
             svg.circle(x0 + 35, y + 15, 3, fill="#8a96b8")
             svg.circle(x0 + 115, y + 75, 3, fill="#8a96b8")
-        for k in range(3):
-            svg.circle(x0 + 75, 560 + k * 0, 0, fill="none")
     for k, col in enumerate(("#19f0ff", "#ff6400", "#39ff88")):
         svg.rect(40 + k * 28, 560, 16, 8, rx=3, fill=col)
         svg.rect(W - 120 + k * 28, 560, 16, 8, rx=3, fill=col)

@@ -60,7 +60,7 @@ def game(field=1, board=1, ball=55, aspect=16 / 9, ball_pos=(2.2, -1.0), dots=Tr
             t = j / 3
             x = ball_pos[0] - 0.66 * t * 1.0
             y = ball_pos[1] + 1.9 * t - 0.32 * t * t
-            sc.put("dot", x, y, 0.35 * 2.1 / 2.1 * 2.1 / 2)
+            sc.put("dot", x, y, 0.37)
     h, v = 5 * aspect, 5.0
     try:
         sc.put("score_frame", 2.4 - h, v - 0.72, 0.5)
