@@ -20,8 +20,9 @@ namespace save_file {
 // PersistentDataPath() + "/playerInfo.dat".
 std::string Path();
 
-// Largest file LoadData reads; a bigger one is treated as damaged.
-inline constexpr size_t kMaxFileBytes = 16 << 20;
+// Largest file LoadData reads; a bigger one is treated as damaged. A save of the game is
+// under 2 KiB; this leaves room for grids hundreds of times larger.
+inline constexpr size_t kMaxFileBytes = 1 << 20;
 
 enum class Flush {
   kToDisk,  // what the game does: the new file survives a power cut
