@@ -5,4 +5,14 @@
 class BallBorderScript : public engine::Behaviour {
  public:
   static inline bool stopAnimation = false;  // every outline stops blinking and hides
+
+  // The blink: the outline's alpha falls from 1 by 0.01 a frame until it is below 0.45,
+  // rises by 0.01 a frame back to 1 and falls again, 112 frames a cycle, until
+  // stopAnimation is set; then the outline goes invisible and the routine ends.
+  engine::Routine BallBorderAnimation();
+
+  void Start() override;
+
+  float alpha = 1;
+  bool return_ = false;  // the alpha is rising
 };
