@@ -53,35 +53,35 @@ TEST(NrbfReader, ReadsEveryEquivalentForm) {
   const PlayerData want = FixtureValues("midgame");
   struct Case {
     const char* name;
-    std::function<void(StreamSpec&)> change;
+    std::function<void(StreamPlan&)> change;
   };
   const Case cases[] = {
-      {"members in reverse order", [](StreamSpec& s) { std::reverse(s.fields.begin(), s.fields.end()); }},
-      {"class record without types", [](StreamSpec& s) { s.record = RecordType::kClassWithMembers; }},
-      {"system class with types", [](StreamSpec& s) { s.record = RecordType::kSystemClassWithMembersAndTypes; }},
-      {"system class without types", [](StreamSpec& s) { s.record = RecordType::kSystemClassWithMembers; }},
+      {"members in reverse order", [](StreamPlan& s) { std::reverse(s.fields.begin(), s.fields.end()); }},
+      {"class record without types", [](StreamPlan& s) { s.record = RecordType::kClassWithMembers; }},
+      {"system class with types", [](StreamPlan& s) { s.record = RecordType::kSystemClassWithMembersAndTypes; }},
+      {"system class without types", [](StreamPlan& s) { s.record = RecordType::kSystemClassWithMembers; }},
       {"another library name and id",
-       [](StreamSpec& s) {
+       [](StreamPlan& s) {
          s.library = "Player, Version=3.1.0.0, Culture=neutral, PublicKeyToken=0123456789abcdef";
          s.library_id = 77;
        }},
       {"other root and header ids",
-       [](StreamSpec& s) {
+       [](StreamPlan& s) {
          s.root_id = 42;
          s.header_id = 0;
        }},
-      {"class record reused by a ClassWithId record", [](StreamSpec& s) { s.metadata_from = 9; }},
+      {"class record reused by a ClassWithId record", [](StreamPlan& s) { s.metadata_from = 9; }},
       {"every member declared Object, values typed",
-       [](StreamSpec& s) {
+       [](StreamPlan& s) {
          for (FieldSpec& f : s.fields) f.type = BinaryType::kObject;
        }},
       {"arrays before the class record",
-       [](StreamSpec& s) {
+       [](StreamPlan& s) {
          s.before_root = s.after_root;
          s.after_root = nullptr;
        }},
       {"arrays inline in the member values",
-       [](StreamSpec& s) {
+       [](StreamPlan& s) {
          PlayerData m = FixtureValues("midgame");
          int32_t id = 100;
          for (const PlayerDataField& p : kPlayerDataFields) {
@@ -92,7 +92,7 @@ TEST(NrbfReader, ReadsEveryEquivalentForm) {
          s.after_root = nullptr;
        }},
       {"arrays with lower bounds",
-       [](StreamSpec& s) {
+       [](StreamPlan& s) {
          s.after_root = [](nrbf::Writer& w) {
            PlayerData m = FixtureValues("midgame");
            GridArray(w, 3, m.balls_state, nrbf::BinaryArrayType::kRectangularOffset);
@@ -102,7 +102,7 @@ TEST(NrbfReader, ReadsEveryEquivalentForm) {
          };
        }},
       {"libraries and unreferenced objects between the records",
-       [](StreamSpec& s) {
+       [](StreamPlan& s) {
          auto arrays = s.after_root;
          s.before_root = [](nrbf::Writer& w) {
            w.Library(50, "Elsewhere");
@@ -135,9 +135,9 @@ TEST(NrbfReader, ReadsEveryEquivalentForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StreamSpec spec = SpecOf(want);
-    c.change(spec);
-    Decoded d = Decode(Write(spec));
+    StreamPlan plan = PlanOf(want);
+    c.change(plan);
+    Decoded d = Decode(Write(plan));
     ASSERT_TRUE(d.ok) << d.error.Message();
     EXPECT_EQ(d.data, want);
   }
@@ -145,14 +145,14 @@ TEST(NrbfReader, ReadsEveryEquivalentForm) {
 
 TEST(NrbfReader, TwoMembersMayShareOneArray) {
   PlayerData want = FixtureValues("fresh");
-  StreamSpec spec = SpecOf(want);
-  Field(spec, "playfields_state").value = [](nrbf::Writer& w) { w.MemberReference(4); };
-  spec.after_root = [&want](nrbf::Writer& w) {
+  StreamPlan plan = PlanOf(want);
+  Field(plan, "playfields_state").value = [](nrbf::Writer& w) { w.MemberReference(4); };
+  plan.after_root = [&want](nrbf::Writer& w) {
     GridArray(w, 3, want.balls_state);
     GridArray(w, 4, want.borders_state);
     GridArray(w, 6, want.upgrades_state);
   };
-  Decoded d = Decode(Write(spec));
+  Decoded d = Decode(Write(plan));
   ASSERT_TRUE(d.ok) << d.error.Message();
   EXPECT_EQ(d.data.playfields_state, want.borders_state);
 }
@@ -236,30 +236,30 @@ std::vector<Malformed> FixtureDamage() {
 std::vector<Malformed> HandMade() {
   const PlayerData fresh = FixtureValues("fresh");
   std::vector<Malformed> cases;
-  auto add = [&](const char* name, std::function<void(StreamSpec&)> change, ErrorKind kind) {
-    StreamSpec spec = SpecOf(fresh);
-    change(spec);
-    cases.push_back({name, Write(spec), kind, 0});
+  auto add = [&](const char* name, std::function<void(StreamPlan&)> change, ErrorKind kind) {
+    StreamPlan plan = PlanOf(fresh);
+    change(plan);
+    cases.push_back({name, Write(plan), kind, 0});
   };
   add("max_score declared Int32",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         FieldSpec& f = Field(s, "max_score");
         f.primitive = PrimitiveType::kInt32;
         f.value = [](nrbf::Writer& w) { w.Int32(5); };
       },
       ErrorKind::kUnexpectedType);
   add("x as a typed Double in a record without types",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         s.record = RecordType::kClassWithMembers;
         FieldSpec& f = Field(s, "x");
         f.primitive = PrimitiveType::kDouble;
         f.value = [](nrbf::Writer& w) { w.Int64(0); };
       },
       ErrorKind::kUnexpectedType);
-  add("share declared String", [](StreamSpec& s) { Field(s, "share").type = BinaryType::kString; },
+  add("share declared String", [](StreamPlan& s) { Field(s, "share").type = BinaryType::kString; },
       ErrorKind::kUnexpectedType);
   add("pt declared Object and holding a string",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         FieldSpec& f = Field(s, "pt");
         f.type = BinaryType::kObject;
         f.primitive = PrimitiveType::kNone;
@@ -270,15 +270,15 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kUnexpectedType);
-  add("grid declared System.Int64[,]", [](StreamSpec& s) { Field(s, "balls_state").class_name = "System.Int64[,]"; },
+  add("grid declared System.Int64[,]", [](StreamPlan& s) { Field(s, "balls_state").class_name = "System.Int64[,]"; },
       ErrorKind::kUnexpectedType);
   add("null grid",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         Field(s, "borders_state").value = [](nrbf::Writer& w) { w.Record(RecordType::kObjectNull); };
       },
       ErrorKind::kUnexpectedType);
   add("grid referring to a string",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         auto arrays = s.after_root;
         Field(s, "borders_state").value = [](nrbf::Writer& w) { w.MemberReference(40); };
         s.after_root = [arrays](nrbf::Writer& w) {
@@ -290,7 +290,7 @@ std::vector<Malformed> HandMade() {
       },
       ErrorKind::kUnexpectedType);
   add("grid referring to a single Int32 array",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         auto arrays = s.after_root;
         Field(s, "borders_state").value = [](nrbf::Writer& w) { w.MemberReference(40); };
         s.after_root = [arrays](nrbf::Writer& w) {
@@ -303,16 +303,16 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kUnexpectedType);
-  add("member 'audio' missing", [](StreamSpec& s) { s.fields.pop_back(); }, ErrorKind::kUnexpectedType);
+  add("member 'audio' missing", [](StreamPlan& s) { s.fields.pop_back(); }, ErrorKind::kUnexpectedType);
   add("member 'bonus' the game does not have",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         FieldSpec extra = Field(s, "share");
         extra.name = "bonus";
         s.fields.push_back(extra);
       },
       ErrorKind::kUnexpectedType);
   add("ClassWithId of a class not defined before",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         s.before_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kClassWithId);
           w.Int32(8);
@@ -321,7 +321,7 @@ std::vector<Malformed> HandMade() {
       },
       ErrorKind::kMissingObject);
   add("run of nulls longer than the array",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         s.before_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kArraySingleObject);
           w.Int32(40);
@@ -332,7 +332,7 @@ std::vector<Malformed> HandMade() {
       },
       ErrorKind::kTooLong);
   add("run of no nulls",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         s.before_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kArraySingleObject);
           w.Int32(40);
@@ -343,7 +343,7 @@ std::vector<Malformed> HandMade() {
       },
       ErrorKind::kBadValue);
   add("object array of 2^62 elements, not even runs of nulls fit",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         s.after_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kBinaryArray);
           w.Int32(40);
@@ -358,7 +358,7 @@ std::vector<Malformed> HandMade() {
       },
       ErrorKind::kTooLong);
   add("object array of 2^31 - 1 nulls, one run short",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         s.after_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kArraySingleObject);
           w.Int32(40);
@@ -369,7 +369,7 @@ std::vector<Malformed> HandMade() {
       },
       ErrorKind::kBadRecord);
   add("Char that is half a UTF-8 character",
-      [](StreamSpec& s) {
+      [](StreamPlan& s) {
         s.before_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kArraySinglePrimitive);
           w.Int32(40);
@@ -382,7 +382,7 @@ std::vector<Malformed> HandMade() {
       ErrorKind::kBadValue);
   // Classes nested inline, each holding the next as its one member of type Object.
   auto nest = [](int depth) {
-    return [depth](StreamSpec& s) {
+    return [depth](StreamPlan& s) {
       Field(s, "upgrades_state").value = [depth](nrbf::Writer& w) {
         for (int i = 0; i < depth; ++i) {
           w.Record(RecordType::kSystemClassWithMembersAndTypes);
@@ -425,9 +425,9 @@ TEST(NrbfReader, RefusesRecordsTheGameCannotUse) {
 }
 
 TEST(NrbfReader, NamesTheMemberThatIsWrong) {
-  StreamSpec spec = SpecOf(FixtureValues("fresh"));
-  Field(spec, "borders_state").value = [](nrbf::Writer& w) { w.Record(RecordType::kObjectNull); };
-  Decoded d = Decode(Write(spec));
+  StreamPlan plan = PlanOf(FixtureValues("fresh"));
+  Field(plan, "borders_state").value = [](nrbf::Writer& w) { w.Record(RecordType::kObjectNull); };
+  Decoded d = Decode(Write(plan));
   ASSERT_FALSE(d.ok);
   EXPECT_NE(d.error.what.find("'borders_state'"), std::string::npos) << d.error.what;
   EXPECT_EQ(d.error.offset, 410u);  // the value of the second grid member

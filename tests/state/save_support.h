@@ -133,7 +133,7 @@ struct FieldSpec {
   std::function<void(nrbf::Writer&)> value;                    // the bare value, or a value record
 };
 
-struct StreamSpec {
+struct StreamPlan {
   int32_t root_id = 1;
   int32_t header_id = -1;
   nrbf::RecordType record = nrbf::RecordType::kClassWithMembersAndTypes;
@@ -167,8 +167,8 @@ inline void GridArray(nrbf::Writer& w, int32_t id, const Grid& g,
 
 // The layout of our own writer: typed members, grids as references 3 to 6 to arrays after
 // the class record.
-inline StreamSpec SpecOf(const PlayerData& d) {
-  StreamSpec spec;
+inline StreamPlan PlanOf(const PlayerData& d) {
+  StreamPlan plan;
   int32_t next_grid = 3;
   std::vector<std::pair<int32_t, Grid>> grids;
   for (const PlayerDataField& f : kPlayerDataFields) {
@@ -196,12 +196,12 @@ inline StreamSpec SpecOf(const PlayerData& d) {
           }
         },
         f.member);
-    spec.fields.push_back(std::move(field));
+    plan.fields.push_back(std::move(field));
   }
-  spec.after_root = [grids](nrbf::Writer& w) {
+  plan.after_root = [grids](nrbf::Writer& w) {
     for (const auto& [id, g] : grids) GridArray(w, id, g);
   };
-  return spec;
+  return plan;
 }
 
 inline bool Typed(nrbf::RecordType r) {
@@ -211,28 +211,28 @@ inline bool System(nrbf::RecordType r) {
   return r == nrbf::RecordType::kSystemClassWithMembers || r == nrbf::RecordType::kSystemClassWithMembersAndTypes;
 }
 
-// The class record of `spec` with object id `id`.
-inline void ClassRecord(nrbf::Writer& w, const StreamSpec& spec, int32_t id) {
-  w.Record(spec.record);
+// The class record of `plan` with object id `id`.
+inline void ClassRecord(nrbf::Writer& w, const StreamPlan& plan, int32_t id) {
+  w.Record(plan.record);
   w.Int32(id);
-  w.String(spec.class_name);
-  w.Int32(static_cast<int32_t>(spec.fields.size()));
-  for (const FieldSpec& f : spec.fields) w.String(f.name);
-  if (Typed(spec.record)) {
-    for (const FieldSpec& f : spec.fields) w.Byte(static_cast<uint8_t>(f.type));
-    for (const FieldSpec& f : spec.fields) {
+  w.String(plan.class_name);
+  w.Int32(static_cast<int32_t>(plan.fields.size()));
+  for (const FieldSpec& f : plan.fields) w.String(f.name);
+  if (Typed(plan.record)) {
+    for (const FieldSpec& f : plan.fields) w.Byte(static_cast<uint8_t>(f.type));
+    for (const FieldSpec& f : plan.fields) {
       if (f.type == nrbf::BinaryType::kPrimitive) w.Byte(static_cast<uint8_t>(f.primitive));
       if (f.type == nrbf::BinaryType::kSystemClass) w.String(f.class_name);
     }
   }
-  if (!System(spec.record)) w.Int32(spec.library_id);
+  if (!System(plan.record)) w.Int32(plan.library_id);
 }
 
 // The values of a class record: bare primitives where the record declares them, value
 // records (typed primitives for the scalars) everywhere else.
-inline void Values(nrbf::Writer& w, const StreamSpec& spec, bool null_grids) {
-  for (const FieldSpec& f : spec.fields) {
-    bool bare = Typed(spec.record) && f.type == nrbf::BinaryType::kPrimitive;
+inline void Values(nrbf::Writer& w, const StreamPlan& plan, bool null_grids) {
+  for (const FieldSpec& f : plan.fields) {
+    bool bare = Typed(plan.record) && f.type == nrbf::BinaryType::kPrimitive;
     bool scalar = f.primitive != nrbf::PrimitiveType::kNone;
     if (null_grids && !scalar) {
       w.Record(nrbf::RecordType::kObjectNull);
@@ -246,28 +246,28 @@ inline void Values(nrbf::Writer& w, const StreamSpec& spec, bool null_grids) {
   }
 }
 
-inline Bytes Write(const StreamSpec& spec) {
+inline Bytes Write(const StreamPlan& plan) {
   nrbf::Writer w;
-  w.Header(spec.root_id, spec.header_id);
-  if (!System(spec.record)) w.Library(spec.library_id, spec.library);
-  if (spec.before_root) spec.before_root(w);
-  if (spec.metadata_from != 0) {
-    ClassRecord(w, spec, spec.metadata_from);
-    Values(w, spec, /*null_grids=*/true);
+  w.Header(plan.root_id, plan.header_id);
+  if (!System(plan.record)) w.Library(plan.library_id, plan.library);
+  if (plan.before_root) plan.before_root(w);
+  if (plan.metadata_from != 0) {
+    ClassRecord(w, plan, plan.metadata_from);
+    Values(w, plan, /*null_grids=*/true);
     w.Record(nrbf::RecordType::kClassWithId);
-    w.Int32(spec.root_id);
-    w.Int32(spec.metadata_from);
+    w.Int32(plan.root_id);
+    w.Int32(plan.metadata_from);
   } else {
-    ClassRecord(w, spec, spec.root_id);
+    ClassRecord(w, plan, plan.root_id);
   }
-  Values(w, spec, false);
-  if (spec.after_root) spec.after_root(w);
+  Values(w, plan, false);
+  if (plan.after_root) plan.after_root(w);
   w.MessageEnd();
   return std::move(w.bytes());
 }
 
-inline FieldSpec& Field(StreamSpec& spec, const std::string& name) {
-  for (FieldSpec& f : spec.fields)
+inline FieldSpec& Field(StreamPlan& plan, const std::string& name) {
+  for (FieldSpec& f : plan.fields)
     if (f.name == name) return f;
   throw std::runtime_error("no field " + name);
 }
