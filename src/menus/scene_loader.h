@@ -10,9 +10,10 @@
 //      and 0.2 seconds later the new scene is let in, which ends the old scene and the
 //      loader with it.
 //
-// The bar grows along its local y axis. In our scenes it lies on its side (rotated 90
-// degrees), so that y-scale 0.1 to 1.9 with its centre moving right from −3.98 to −0.65
-// fills it from a left end that stays in place.
+// The bar grows along its local y axis, so in a scene it lies on its side (turned 90
+// degrees). For its left end to stay in place while it grows, it must be 3.7 world units
+// long at y-scale 1: its left end is then at x −4.165 from 0 to 90 percent, and at the
+// end (y-scale 2.1) it spans −4.535 to 3.235, centred on −0.65, where its frame goes.
 //
 // The controllers differ only in the name of the bar and in what happens just before
 // the load starts; LoaderStyle holds that. A controller's LoadScene is one line:
