@@ -21,9 +21,9 @@ std::vector<engine::ScriptedEvent> Script(const std::string& text) {
 
 // Buttons in a row; "coin_button" carries a sound of its own.
 constexpr const char* kButtons = R"(
-  {"name": "plain_button", "position": [-4, 0, 0], "colliders": [{"size": [2, 2]}], "behaviours": ["OnClickButton"]},
-  {"name": "stray_button", "position": [0, 0, 0], "colliders": [{"size": [2, 2]}], "behaviours": ["OnClickButton"]},
-  {"name": "coin_button", "position": [4, 0, 0], "colliders": [{"size": [2, 2]}], "behaviours": ["OnClickButton"],
+  {"name": "plain_button", "position": [-4, 0, 0], "colliders": [{"size": [2, 2], "ui": true}], "behaviours": ["OnClickButton"]},
+  {"name": "stray_button", "position": [0, 0, 0], "colliders": [{"size": [2, 2], "ui": true}], "behaviours": ["OnClickButton"]},
+  {"name": "coin_button", "position": [4, 0, 0], "colliders": [{"size": [2, 2], "ui": true}], "behaviours": ["OnClickButton"],
    "audio": [{"clip": "audio/coin", "volume": 0.8}]})";
 
 std::string ButtonsScene(bool with_controller) {

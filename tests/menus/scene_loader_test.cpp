@@ -35,7 +35,7 @@ TEST(LoadingLabel, RoundsHundredTimesTheProgressHalvesToEven) {
 // The screen that loads: the loading bar, a button that starts the load, the controller.
 constexpr const char* kFrom = R"({"objects": [
   {"prefab": "prefabs/test_loading_bar"},
-  {"name": "load_button", "position": [0, 3, 0], "colliders": [{"size": [2, 1]}], "behaviours": ["OnClickButton"]},
+  {"name": "load_button", "position": [0, 3, 0], "colliders": [{"size": [2, 1], "ui": true}], "behaviours": ["OnClickButton"]},
   {"name": "controller", "behaviours": ["ProbeController"]}]})";
 
 // 24 files to read, six a frame: the load stands at 0.225, 0.45, 0.675 and 0.9 after
@@ -147,7 +147,7 @@ TEST_F(MenusTest, GameSceneLoaderMovesBarBarAndRemovesTheBannerWhenAdsAreUsed) {
       {"name": "loading_bar", "scale": 0, "children": [
         {"name": "bar_bar", "position": [0, -3, 0]}, {"name": "bar", "position": [5, 5, 0]},
         {"name": "loading_bar_text", "text": {"text": ""}}]},
-      {"name": "load_button", "position": [0, 3, 0], "colliders": [{"size": [2, 1]}], "behaviours": ["OnClickButton"]},
+      {"name": "load_button", "position": [0, 3, 0], "colliders": [{"size": [2, 1], "ui": true}], "behaviours": ["OnClickButton"]},
       {"name": "controller", "behaviours": ["ProbeController"]}]})");
     WriteScene("To", SceneWithFiles(24));
     auto& e = Make();
