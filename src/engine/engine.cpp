@@ -178,6 +178,12 @@ void Engine::AdvanceLoads() {
 void Engine::ActivatePending() {
   for (auto& l : loads_) {
     if (l->failed_ || !l->pending_.empty() || !l->allowSceneActivation) continue;
+    if (!SceneExists(l->name_)) {
+      // Its file went away during the load: the load fails, the scene stays.
+      Debug("error: scene '" + l->name_ + "' does not exist");
+      l->failed_ = true;
+      continue;
+    }
     std::string name = l->name_;
     // Every other load dies with the scene that started it.
     loads_.clear();

@@ -280,7 +280,8 @@ void Renderer::DrawText(Object& o, float ppu) {
   if (px < 2) return;
   TTF_Font* f = Font(l.font, px);
   if (!f) return;
-  int wrap = l.wrap_width > 0 ? std::max(1, static_cast<int>(l.wrap_width * sx * ppu)) : 0;
+  // Lines are laid out at the vertical scale and stretched by sx / sy after: wrap there too.
+  int wrap = l.wrap_width > 0 ? std::max(1, static_cast<int>(l.wrap_width * sy * ppu)) : 0;
   std::string key = l.text + '\x1f' + l.font + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' +
                     std::to_string(static_cast<int>(l.alignment));
   TextCache& cache = texts_[o.id()];
