@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Writes the game scene, the 82 ball prefabs, the rim and court materials and the ball
+gallery as data:
+
+    assets/scenes/Game.json          the game scene
+    assets/scenes/BallsGallery.json  all 82 balls on one page, for looking at the art
+    assets/prefabs/ball1..82.json    the balls
+    assets/materials/*.json          friction and bounciness of the court's surfaces
+
+    python3 tools/gen_scenes.py
+
+Units and depth follow assets/README.md: the camera's size is 5 (the view is 10 units
+high), smaller z is nearer. The scene is laid out for 16:9; GameScript moves the frames,
+the buttons and the side walls for the real screen when the scene starts.
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+# The 16:9 view the scene file is laid out for (GameScript lays it out again at start).
+V = 5.0
+H = V * 16 / 9
+
+FLOOR_TOP = -4.2          # world y of the floor's surface
+BALL_SCALE = 0.33
+BALL_RADIUS_PX = 124      # the ball's disc in its 256 px canvas
+RUGBY_RX_PX, RUGBY_RY_PX = 124, 80
+RUGBY = range(70, 80)
+
+# Court surfaces. Box2D keeps the larger bounciness of two touching surfaces, so the ball
+# itself is barely bouncy and every surface carries its own.
+MATERIALS = {
+    "ball": {"friction": 0.6, "bounciness": 0.2},
+    "floor": {"friction": 0.6, "bounciness": 0.55},
+    "board": {"friction": 0.3, "bounciness": 0.5},
+    # The rim: lively enough that a ball landing on it either drops or rattles out.
+    "rim": {"friction": 0.3, "bounciness": 0.5},
+    # The rim for the rugby balls: their oval bounces wildly off a lively rim, so it is
+    # softer and grippier and lets them settle.
+    "ring3": {"friction": 0.6, "bounciness": 0.3},
+    "wall": {"friction": 0.2, "bounciness": 0.4},
+}
+
+
+def v3(x, y, z=0.0):
+    return [round(x, 5), round(y, 5), round(z, 5)]
+
+
+def text(s, size=40, char=0.1, color=(255, 255, 255, 255), anchor="MiddleCenter", wrap=0, align="center"):
+    t = {"text": s, "font": "font/font", "font_size": size, "character_size": char, "anchor": anchor,
+         "alignment": align, "color": list(color)}
+    if wrap:
+        t["wrap"] = wrap
+    return t
+
+
+def button(name, pos, sprite, size, scale=1.0, children=None, shape="box"):
+    """A pressable object: its sprite, a press area of the sprite's size and the click."""
+    col = {"shape": "box", "size": list(size), "ui": True}
+    if shape == "circle":
+        col = {"shape": "circle", "radius": size[0] / 2, "ui": True}
+    o = {"name": name, "position": pos, "scale": scale, "sprite": {"path": sprite},
+         "colliders": [col], "behaviours": ["OnClickButton"]}
+    if children:
+        o["children"] = children
+    return o
+
+
+def dim(name, z=0.5, alpha=170):
+    """A see-through dark sheet over the whole view, behind a menu or a dialog."""
+    return {"name": name, "position": v3(0, 0, z), "scale": [16, 16, 1],
+            "sprite": {"path": "texture/loading_overlay", "color": [255, 255, 255, alpha]}}
+
+
+# -- balls --------------------------------------------------------------------------------
+def ball_collider(n):
+    if n in RUGBY:
+        # An eight-sided oval on the sprite's ellipse (half-axes 124 x 80 px).
+        pts = [[round(RUGBY_RX_PX / 100 * math.cos(k * math.pi / 4), 5),
+                round(RUGBY_RY_PX / 100 * math.sin(k * math.pi / 4), 5)] for k in range(8)]
+        return {"shape": "polygon", "points": pts, "material": "materials/ball"}
+    return {"shape": "circle", "radius": BALL_RADIUS_PX / 100, "material": "materials/ball"}
+
+
+def ball_prefab(n):
+    return {
+        "name": "ball",
+        "scale": [BALL_SCALE, BALL_SCALE, 1],
+        "sprite": {"path": f"texture/ball{n}"},
+        "body": {"kinematic": False, "mass": 1, "gravity_scale": 2.5, "linear_damping": 0,
+                 "angular_damping": 0.05, "bullet": True},
+        "colliders": [ball_collider(n)],
+        "behaviours": ["BallScript"],
+        "children": [
+            # The outline is hollow; drawn just in front of the ball.
+            {"name": "ball_border", "position": v3(0, 0, -0.001),
+             "sprite": {"path": "texture/ball_border", "color": [1, 1, 1, 1]},
+             "behaviours": ["BallBorderScript"]},
+        ],
+    }
+
+
+# -- the hoop -----------------------------------------------------------------------------
+# "border_background" at world (-5.9, 0.6), scale 1.5; its children share one local frame.
+HOOP_AT = (-5.9, 0.6)
+HOOP_SCALE = 1.5
+RING_AT = (0.509, 0.237, -2.01)
+RIM_Y = 0.25              # the rim's height in the hoop's frame (hoop 3: 0.302 higher)
+RIM_END = 0.46            # the rim's ends, each side of the hoop's centre
+RIM_BOX = (0.08, 0.06)
+
+
+def hoop():
+    rim = [{"shape": "box", "size": list(RIM_BOX), "offset": [-RIM_END, RIM_Y], "material": "materials/rim"},
+           {"shape": "box", "size": list(RIM_BOX), "offset": [RIM_END, RIM_Y], "material": "materials/rim"}]
+    return {
+        "name": "border_background", "position": v3(*HOOP_AT, 0), "scale": HOOP_SCALE,
+        "children": [
+            # The board's face: x -0.15..0, y 0.2..1.9 of this frame.
+            {"name": "border", "position": v3(0, 0, -2), "sprite": {"path": "texture/border1"},
+             "colliders": [{"shape": "box", "size": [0.15, 1.7], "offset": [-0.075, 1.05],
+                            "material": "materials/board"}]},
+            {"name": "ring", "position": v3(*RING_AT), "sprite": {"path": "texture/canestro1"},
+             "colliders": rim, "behaviours": ["RingDetection"],
+             "children": [
+                 # A falling ball passes the upper sensor just under the rim, then the lower
+                 # one deep in the net; far enough apart that no step crosses both.
+                 {"name": "scores_collider2", "position": v3(0, 0, 0),
+                  "colliders": [{"shape": "box", "size": [0.74, 0.06], "offset": [0, RIM_Y - 0.12],
+                                 "trigger": True}],
+                  "behaviours": ["ScoresScript"]},
+                 {"name": "scores_collider1", "position": v3(0, 0, 0),
+                  "colliders": [{"shape": "box", "size": [0.5, 0.06], "offset": [0, RIM_Y - 0.55],
+                                 "trigger": True}],
+                  "behaviours": ["ScoresScript"]},
+             ]},
+        ],
+    }
+
+
+# -- the scene ----------------------------------------------------------------------------
+def game_scene():
+    objs = []
+    objs.append({"name": "game_controller", "behaviours": ["GameScript", "AdsScript"]})
+    objs.append({"name": "background", "position": v3(0, 0, 10), "scale": 16 / 9 - 0.12,
+                 "sprite": {"path": "texture/playfield1"}})
+    # The floor strip is 1 unit high, its top at the floor's surface; the collider runs far
+    # beyond the view on both sides.
+    objs.append({"name": "ground", "position": v3(0, FLOOR_TOP - 0.5, 0.5),
+                 "sprite": {"path": "texture/floor1"},
+                 "colliders": [{"shape": "box", "size": [80, 1], "material": "materials/floor"}],
+                 "behaviours": ["GroundScript"]})
+    # Side walls just outside the view (GameScript puts them at the real view's edges), tall
+    # enough that a high throw still meets them.
+    for name, side in (("wall_left", -1), ("wall_right", 1)):
+        objs.append({"name": name, "position": v3(side * (H + 0.5), FLOOR_TOP + 14, 0.5),
+                     "colliders": [{"shape": "box", "size": [1, 30], "material": "materials/wall"}],
+                     "behaviours": ["WallScript"]})
+    objs.append(hoop())
+    # The three-point zone: everything right of x 2.5, from the floor up, past the right wall.
+    x0, x1, y0, y1 = 2.5, 40.0, FLOOR_TOP, 30.0
+    objs.append({"name": "points_collider", "position": v3((x0 + x1) / 2, (y0 + y1) / 2, 0),
+                 "colliders": [{"shape": "box", "size": [x1 - x0, y1 - y0], "trigger": True}],
+                 "behaviours": ["ScoresScript"]})
+    # The wall bonus: a tall wall standing on the backboard, its face in line with the
+    # board's, so a ball that flies over the board comes back down on the hoop. Raised by
+    # the wall bonus to scale 0.5 (0.3 x 6 units).
+    objs.append({"name": "muro_bonus", "position": v3(HOOP_AT[0] - 0.15, HOOP_AT[1] + 0.3 + 3.0, 0.2),
+                 "scale": 0, "sprite": {"path": "texture/muro_wall"},
+                 "colliders": [{"shape": "box", "size": [0.6, 12], "material": "materials/board"}]})
+    # The aiming dots: "trajectory" at the origin, so the dots' local positions are world ones.
+    objs.append({"name": "trajectory", "position": v3(0, 0, 0), "scale": 0,
+                 "children": [{"name": f"t{j}", "position": v3(0, 0, 1), "scale": 2.1,
+                               "sprite": {"path": "texture/dot"}} for j in range(1, 21)]})
+    # Frames of the score (left) and of the lives (right), labels right of their icons.
+    objs.append({"name": "current_points", "position": v3(2.4 - H, V - 0.575 - 0.14375, -2), "scale": 0.55,
+                 "sprite": {"path": "texture/score_frame"},
+                 "children": [{"name": "scores_text", "position": v3(0.55, -0.02, -0.01),
+                               "text": text("0", size=70)}]})
+    objs.append({"name": "life", "position": v3(H - 2, V - 0.575 - 0.14375, -2), "scale": 0.55,
+                 "sprite": {"path": "texture/life_frame"},
+                 "children": [{"name": "life_text", "position": v3(0.55, -0.02, -0.01),
+                               "text": text("7", size=70)}]})
+    objs.append(button("pause_button_game", v3(H * 0.9287, V * 0.874, 0), "texture/pause_button",
+                       (1.1, 1.1), scale=0.7))
+    # Bonus indicators are made under the bar by the scoring; it holds the bonus sound.
+    objs.append({"name": "bonus_bar", "position": v3(1.5 - H, 0.75 - V, 0),
+                 "audio": [{"clip": "audio/bonus", "volume": 1}]})
+    objs.append({"name": "bonus_animation", "position": v3(0, 0.8, -4), "scale": 0,
+                 "children": [{"name": "bonus_image", "scale": 1.4, "sprite": {"path": ""}}]})
+    objs.append({"name": "points_text", "position": v3(-3.7, 2.3, -3),
+                 "text": text("", size=60, color=(30, 255, 0, 255))})
+    objs.append(pause_menu())
+    objs.append(alert())
+    objs.append({"name": "loading_ads", "position": v3(0, 0, -9), "scale": 0,
+                 "children": [dim("loading_ads_dim", alpha=200),
+                              {"name": "loading_text", "position": v3(0, 0, -0.1),
+                               "text": text("Loading ads", size=50)}]})
+    objs.append(loading_bar())
+    objs.append({"name": "music_loop", "audio": [{"clip": "audio/music_loop", "volume": 0.5, "loop": True}]})
+    objs.append({"name": "buzzer_music", "audio": [{"clip": "audio/buzzer", "volume": 1}]})
+    objs.append({"name": "extra_life_music", "audio": [{"clip": "audio/extra_life", "volume": 1}]})
+    return {"camera": {"size": V, "position": [0, 0, -10], "background": [12, 18, 34]},
+            "physics": {"gravity": [0, -9.81]}, "objects": objs}
+
+
+def pause_menu():
+    """The pause and game-over menu. Its buttons sit under the menu's origin at 0, -1.36 and
+    -2.72 (GameScript moves them); the round buttons go to the lower corners."""
+    label = lambda name, s: {"name": name, "position": v3(0, 0, -0.1), "text": text(s, size=50)}
+    icon = lambda name, path: {"name": name, "position": v3(0, 0, -0.1), "scale": 0.9, "sprite": {"path": path}}
+    return {
+        "name": "pause_menu", "position": v3(0, 0.5, -6), "scale": 0,
+        "children": [
+            dim("pause_dim", z=0.5, alpha=150),
+            {"name": "pause_panel", "position": v3(0, -0.55, 0.2), "scale": 0.82,
+             "sprite": {"path": "texture/pause_menu_panel"}},
+            {"name": "title_pause_text", "position": v3(0, 1.75, -0.1), "text": text("PAUSE", size=80)},
+            button("resume_buttonp", v3(0, 0, 0), "texture/large_button", (5, 1.3), scale=0.9,
+                   children=[label("resume_buttonp_text", "RESUME")]),
+            button("reset_buttonp", v3(0, -1.36, 0), "texture/large_button", (5, 1.3), scale=0.9,
+                   children=[icon("reset_buttonp_icon", "texture/icon_restart")]),
+            button("achievements_buttonp", v3(0, -1.36, 0), "texture/large_button", (5, 1.3), scale=0,
+                   children=[label("achievement_buttonp_text", "ACHIEVEMENTS")]),
+            button("home_buttonp", v3(0, -2.72, 0), "texture/large_button", (5, 1.3), scale=0.9,
+                   children=[icon("home_buttonp_icon", "texture/icon_home")]),
+            button("share_buttonp", v3(H - 1.5, 1 - V, 0), "texture/icon_share", (1.1, 1.1), scale=0,
+                   shape="circle"),
+            button("audio_buttonp", v3(1.5 - H, 1 - V, 0), "texture/small_button", (1.3, 1.3), scale=0.85,
+                   shape="circle",
+                   children=[{"name": "audio_image", "position": v3(0, 0, -0.1),
+                              "sprite": {"path": "texture/icon_audio", "color": [189, 42, 42, 255]}}]),
+        ],
+    }
+
+
+def alert():
+    return {
+        "name": "alert", "position": v3(0, 0, -8), "scale": 0, "sprite": {"path": "texture/alert"},
+        "children": [
+            dim("alert_dim", z=0.5, alpha=140),
+            {"name": "alert_text_title", "position": v3(0, 1.75, -0.1), "text": text("MESSAGE", size=60)},
+            {"name": "alert_description_text", "position": v3(0, 0.35, -0.1),
+             "text": text("", size=38, wrap=8.0)},
+            button("button_yes_game", v3(-1.6, -1.6, -0.1), "texture/button_yes", (2.6, 1.0),
+                   children=[{"name": "button_yes_text", "position": v3(0, 0, -0.1), "text": text("YES", size=45)}]),
+            button("button_no_game", v3(1.6, -1.6, -0.1), "texture/button_no", (2.6, 1.0),
+                   children=[{"name": "button_no_text", "position": v3(0, 0, -0.1), "text": text("NO", size=45)}]),
+        ],
+    }
+
+
+def loading_bar():
+    """The loader moves "bar_bar" to world x 100 p 0.037 - 3.98 and stretches its second
+    axis from 0.1 to 2.1: the bar is turned a quarter so that axis runs left to right, and
+    its fill (0.2 x 1 units of art) is scaled to a 0.4-high bar 3.7 units long at scale 1,
+    so that its left end stays put while it grows."""
+    return {
+        "name": "loading_bar", "position": v3(0, -3.3, -9.5), "scale": 0,
+        "children": [
+            {"name": "loading_bar_bg", "position": v3(-0.65, 0, 0), "sprite": {"path": "texture/loading_bar_bg"}},
+            {"name": "bar_bar", "position": v3(-3.98, 0, -0.01), "rotation": 90, "scale": [0.1, 0.1, 1],
+             "children": [{"name": "bar_fill", "scale": [20, 3.7, 1], "sprite": {"path": "texture/loading_bar_fill"}}]},
+            {"name": "loading_bar_text", "position": v3(-0.65, 0.7, -0.01), "text": text("Loading at 0%", size=45)},
+        ],
+    }
+
+
+# -- the ball gallery ---------------------------------------------------------------------
+FAMILIES = [("FRUITS", [1, 2, 80, 81, 82]), ("VOLLEYBALL", range(3, 11)), ("TENNIS", range(11, 21)),
+            ("FOOTBALL", range(21, 32)), ("BASEBALL", range(32, 42)), ("GOLF", range(42, 54)),
+            ("BASKETBALL", range(54, 63)), ("BILLIARD", range(63, 70)), ("RUGBY", range(70, 80))]
+
+
+def gallery_scene():
+    objs = [{"name": "background", "position": v3(0, 0, 10), "scale": 16 / 9 - 0.12,
+             "sprite": {"path": "texture/playfield1", "color": [120, 120, 120, 255]}}]
+    row_h = 10.0 / len(FAMILIES)
+    for r, (title, balls) in enumerate(FAMILIES):
+        y = V - row_h * (r + 0.5)
+        objs.append({"name": f"family{r + 1}", "position": v3(-H + 0.2, y, -1),
+                     "text": text(title, size=28, anchor="MiddleLeft", align="left")})
+        for c, n in enumerate(balls):
+            x = -H + 3.3 + c * 1.2
+            objs.append({"name": f"ball{n}", "position": v3(x, y + 0.08, 0), "scale": [BALL_SCALE, BALL_SCALE, 1],
+                         "sprite": {"path": f"texture/ball{n}"}})
+            objs.append({"name": f"number{n}", "position": v3(x + 0.5, y - 0.4, -1),
+                         "text": text(str(n), size=20, color=(255, 255, 255, 200))})
+    return {"camera": {"size": V, "position": [0, 0, -10], "background": [12, 18, 34]}, "objects": objs}
+
+
+def write(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    for name, m in MATERIALS.items():
+        write(f"materials/{name}.json", m)
+    for n in range(1, 83):
+        write(f"prefabs/ball{n}.json", ball_prefab(n))
+    write("scenes/Game.json", game_scene())
+    write("scenes/BallsGallery.json", gallery_scene())
+
+
+if __name__ == "__main__":
+    main()
