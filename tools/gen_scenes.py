@@ -148,7 +148,7 @@ def game_scene():
                  "sprite": {"path": "texture/playfield1"}})
     # The floor strip is 1 unit high, its top at the floor's surface; the collider runs far
     # beyond the view on both sides.
-    objs.append({"name": "ground", "position": v3(0, FLOOR_TOP - 0.5, 0.5),
+    objs.append({"name": "ground", "position": v3(0, FLOOR_TOP - 0.5, 2),
                  "sprite": {"path": "texture/floor1"},
                  "colliders": [{"shape": "box", "size": [80, 1], "material": "materials/floor"}],
                  "behaviours": ["GroundScript"]})
@@ -275,8 +275,7 @@ FAMILIES = [("FRUITS", [1, 2, 80, 81, 82]), ("VOLLEYBALL", range(3, 11)), ("TENN
 
 
 def gallery_scene():
-    objs = [{"name": "background", "position": v3(0, 0, 10), "scale": 16 / 9 - 0.12,
-             "sprite": {"path": "texture/playfield1", "color": [120, 120, 120, 255]}}]
+    objs = []
     row_h = 10.0 / len(FAMILIES)
     for r, (title, balls) in enumerate(FAMILIES):
         y = V - row_h * (r + 0.5)

@@ -15,7 +15,7 @@ engine::Vec3 DotPreview(engine::Vec3 start, engine::Vec3 pointer, float dim_ball
   return {start.x + dim_ball - b * t, a * t - 1.25f * t * t + dim_ball + start.y, 1};
 }
 
-class ThrowTest : public GameTest {
+class BallThrowTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -35,7 +35,7 @@ class ThrowTest : public GameTest {
   engine::Vec2 at_;
 };
 
-TEST_F(ThrowTest, PressDragAndReleaseThrowTheBallTheOppositeWayOfTheDrag) {
+TEST_F(BallThrowTest, PressDragAndReleaseThrowTheBallTheOppositeWayOfTheDrag) {
   EXPECT_EQ(Find("trajectory")->localScale(), (engine::Vec3{0, 0, 0}));
   Press(at_);
   EXPECT_EQ(Find("trajectory")->localScale(), (engine::Vec3{1, 1, 1}));
@@ -65,7 +65,7 @@ TEST_F(ThrowTest, PressDragAndReleaseThrowTheBallTheOppositeWayOfTheDrag) {
   EXPECT_GT(ball_->position().y, at_.y);
 }
 
-TEST_F(ThrowTest, AReleaseWithoutADragStillSpinsTheBallAndHandsItToThePhysics) {
+TEST_F(BallThrowTest, AReleaseWithoutADragStillSpinsTheBallAndHandsItToThePhysics) {
   Press(at_);
   long steps = engine().physics_steps();
   Release(at_);
@@ -77,7 +77,7 @@ TEST_F(ThrowTest, AReleaseWithoutADragStillSpinsTheBallAndHandsItToThePhysics) {
   EXPECT_LT(ball_->rigidbody()->angularVelocity(), 0);
 }
 
-TEST_F(ThrowTest, TheDotsFollowTheParabolaAndAllTwentyShowAtScoreZero) {
+TEST_F(BallThrowTest, TheDotsFollowTheParabolaAndAllTwentyShowAtScoreZero) {
   Press(at_);
   const engine::Vec2 to{at_.x + 1.2f, at_.y - 1.5f};  // the top comes at dot 4, the fall goes on
   DragTo(to);
@@ -96,7 +96,7 @@ TEST_F(ThrowTest, TheDotsFollowTheParabolaAndAllTwentyShowAtScoreZero) {
   EXPECT_EQ(Find("t1")->position(), Find("t1")->localPosition());  // the trajectory sits at the origin
 }
 
-TEST_F(ThrowTest, TheFallingPartOfThePreviewShortensWithTheScore) {
+TEST_F(BallThrowTest, TheFallingPartOfThePreviewShortensWithTheScore) {
   struct Case {
     engine::Vec2 drag;
     int score;
@@ -133,7 +133,7 @@ TEST_F(ThrowTest, TheFallingPartOfThePreviewShortensWithTheScore) {
   }
 }
 
-TEST_F(ThrowTest, NothingHappensWhileTheGameIsNotPlayedOrAnExtraLifeIsPending) {
+TEST_F(BallThrowTest, NothingHappensWhileTheGameIsNotPlayedOrAnExtraLifeIsPending) {
   struct Case {
     const char* what;
     int game_mode, ground, wall;
@@ -167,7 +167,7 @@ TEST_F(ThrowTest, NothingHappensWhileTheGameIsNotPlayedOrAnExtraLifeIsPending) {
   EXPECT_TRUE(script()->isClicked);
 }
 
-TEST_F(ThrowTest, TheSameBallNeverTakesASecondThrow) {
+TEST_F(BallThrowTest, TheSameBallNeverTakesASecondThrow) {
   Throw(at_, {at_.x + 1, at_.y - 2});
   Step(3);
   engine::Vec3 p = ball_->position();
@@ -184,7 +184,7 @@ TEST_F(ThrowTest, TheSameBallNeverTakesASecondThrow) {
   EXPECT_NEAR(w.y, v.y - (engine().physics_steps() - steps) * 24.525f * 0.02f, 1e-3);
 }
 
-TEST_F(ThrowTest, ALandedBallBringsTheNextBallOnceAndFadesOut) {
+TEST_F(BallThrowTest, ALandedBallBringsTheNextBallOnceAndFadesOut) {
   Throw(at_, {at_.x + 1, at_.y - 2});
   Step(5);
   Main::reset = "ball";
@@ -220,7 +220,7 @@ TEST_F(ThrowTest, ALandedBallBringsTheNextBallOnceAndFadesOut) {
   EXPECT_NE(Find("ball2"), nullptr);
 }
 
-TEST_F(ThrowTest, AfterTheGameIsOverALandedBallBringsNoOther) {
+TEST_F(BallThrowTest, AfterTheGameIsOverALandedBallBringsNoOther) {
   Throw(at_, {at_.x + 1, at_.y - 2});
   Exchange::GameMode = 2;
   Main::reset = "ball";
@@ -230,7 +230,7 @@ TEST_F(ThrowTest, AfterTheGameIsOverALandedBallBringsNoOther) {
   EXPECT_TRUE(script()->first_bouncy);
 }
 
-TEST_F(ThrowTest, TheGhostLooksThroughTheWaitingBallAndTheDots) {
+TEST_F(BallThrowTest, TheGhostLooksThroughTheWaitingBallAndTheDots) {
   Exchange::ghost = true;
   Step(2);
   EXPECT_EQ(ball_->sprite()->Color32Value(), (engine::Color32{255, 255, 255, 135}));
@@ -244,7 +244,7 @@ TEST_F(ThrowTest, TheGhostLooksThroughTheWaitingBallAndTheDots) {
   for (int j : ShownDots()) EXPECT_EQ(Find("t" + std::to_string(j))->sprite()->Color32Value().a, 255) << j;
 }
 
-TEST_F(ThrowTest, TheOutlineBlinksInA112FrameCycleNeverAboveOneUntilTheThrow) {
+TEST_F(BallThrowTest, TheOutlineBlinksInA112FrameCycleNeverAboveOneUntilTheThrow) {
   engine::Object* border = ball_->FindChild("ball_border");
   std::vector<float> alphas;
   for (int f = 0; f < 3 * 112; ++f) {

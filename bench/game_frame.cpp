@@ -1,0 +1,84 @@
+// The game scene with a ball in flight: the engine's own work per frame (input, the
+// physics steps with the game's per-step hooks, the frame hooks, the outline's and other
+// routines; no drawing) and the drawing of one frame in software, each on its own, at
+// 1280 x 720 (16:9) and 960 x 720 (4:3).
+//
+//   bench_game_frame --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "state/exchange.h"
+
+namespace {
+
+std::unique_ptr<engine::Engine> StartGame(bool render, int width, int height) {
+  auto dir = std::filesystem::temp_directory_path() / "slinghoops-bench-game";
+  engine::EngineOptions o;
+  o.assets_dir = SLINGHOOPS_ASSETS;
+  o.data_dir = (dir / "data").string();
+  o.cache_dir = (dir / "cache").string();
+  o.headless = true;
+  o.render = render;
+  o.width = width;
+  o.height = height;
+  o.fixed_dt = 1.0 / 60;
+  auto e = std::make_unique<engine::Engine>(o);
+  Exchange::ResetToDefaults(e->clock().Now());
+  e->StartWith("Game");
+  return e;
+}
+
+void Pointer(engine::Engine& e, engine::PointerAction action, engine::Vec2 world) {
+  engine::Vec3 s = e.scene()->camera().WorldToScreenPoint({world.x, world.y, 0});
+  engine::InputEvent ev;
+  ev.action = action;
+  ev.screen = {s.x, s.y};
+  e.QueueInput(ev);
+  e.Frame();
+}
+
+// Throws the waiting ball as a player does: press, drag, release.
+engine::Object* ThrowBall(engine::Engine& e) {
+  engine::Object* ball = e.scene()->Find("ball");
+  engine::Vec2 at = ball->position().xy();
+  Pointer(e, engine::PointerAction::Down, at);
+  Pointer(e, engine::PointerAction::Move, {at.x + 1, at.y - 2.2f});
+  Pointer(e, engine::PointerAction::Up, {at.x + 1, at.y - 2.2f});
+  return ball;
+}
+
+// Keeps the ball in the air: back up before it reaches the floor, clear of the hoop.
+void KeepInFlight(engine::Object* ball) {
+  if (ball->position().y < -3) {
+    ball->SetPosition({2, 0, 0});
+    ball->rigidbody()->SetVelocity({-6, 9});
+  }
+}
+
+void BM_GameFrameWithoutDrawing(benchmark::State& state) {
+  auto e = StartGame(false, 1280, 720);
+  engine::Object* ball = ThrowBall(*e);
+  for (auto _ : state) {
+    KeepInFlight(ball);
+    e->Frame();
+  }
+  state.counters["objects"] = static_cast<double>(e->scene()->objects().size());
+}
+BENCHMARK(BM_GameFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawGameFrame(benchmark::State& state) {
+  auto e = StartGame(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  ThrowBall(*e);
+  e->Run(5);  // the ball is up in the air; the art is rasterised at its steady sizes
+  for (auto _ : state) e->Draw();
+}
+BENCHMARK(BM_DrawGameFrame)->Args({1280, 720})->Args({960, 720})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
