@@ -103,6 +103,12 @@ TEST_F(GameTest, ARestoredGamePutsBallOneBackExactlyAndShowsTheSavedLabels) {
   EXPECT_EQ(Exchange::counter, 1);
   EXPECT_TRUE(ball->rigidbody()->isKinematic());
   EXPECT_TRUE(Logged("coord: (1.5, 0.7, 0.0)"));
+  // Its next ball is "ball2".
+  Throw(saved.xy(), {saved.x + 1, saved.y - 2});
+  Main::reset = "ball1";
+  Step(2);
+  EXPECT_NE(Find("ball2"), nullptr);
+  EXPECT_EQ(Exchange::counter, 2);
   // A restored game shows zero lives left as it is: 0 is still a game.
   game_test::ResetSharedState();
   Exchange::ball_coordinate = saved;
