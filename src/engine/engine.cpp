@@ -87,6 +87,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(opt
 Engine::~Engine() {
   scene_.reset();
   loads_.clear();
+  retired_loads_.clear();
   renderer_.reset();
   audio_.reset();
   if (&services() == this) SetServices(nullptr);
@@ -185,7 +186,11 @@ void Engine::ActivatePending() {
       continue;
     }
     std::string name = l->name_;
-    // Every other load dies with the scene that started it.
+    l->done_ = true;
+    l->progress_ = 1;
+    // The other loads end with the scene that started them. They stay readable (not
+    // done) until the next switch, for whoever still holds one.
+    retired_loads_ = std::move(loads_);
     loads_.clear();
     Activate(name);
     return;

@@ -141,6 +141,7 @@ class Engine : public Services {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Scene> scene_;
   std::vector<std::unique_ptr<SceneLoad>> loads_;
+  std::vector<std::unique_ptr<SceneLoad>> retired_loads_;  // of the scene before
   int width_;
   int height_;
   double physics_accumulator_ = 0;

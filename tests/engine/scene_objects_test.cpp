@@ -76,9 +76,12 @@ TEST_F(EngineTest, HeldBackActivationWaitsAtNinetyPercent) {
   e.Run(5);
   EXPECT_FLOAT_EQ(load->progress(), 0.9f);
   EXPECT_EQ(e.scene()->name(), "T");
+  EXPECT_FALSE(load->isDone());
   load->allowSceneActivation = true;
   e.Run(1);
   EXPECT_EQ(e.scene()->name(), "Big");
+  EXPECT_TRUE(load->isDone());  // still there for whoever asked for it
+  EXPECT_FLOAT_EQ(load->progress(), 1.0f);
 }
 
 }  // namespace
