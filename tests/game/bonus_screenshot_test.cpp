@@ -38,6 +38,10 @@ class BonusScreenTest : public game_test::GameTest {
 // How far apart two pictures are at a world point (1280 x 720, 72 pixels a unit).
 int Difference(const engine::ImageRGB& a, const engine::ImageRGB& b, engine::Vec3 world) {
   const int x = static_cast<int>(640 + world.x * 72), y = static_cast<int>(360 - world.y * 72);
+  if (x < 0 || y < 0 || x >= a.width || y >= a.height) {
+    ADD_FAILURE() << "off the screen: " << world.x << ", " << world.y;
+    return 0;
+  }
   const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
   return std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) +
          std::abs(a.pixels[i + 2] - b.pixels[i + 2]);
@@ -78,7 +82,7 @@ TEST_F(BonusScreenTest, ThePopUpOverTheCourtAndThreeIndicatorsInTheBar) {
   EXPECT_GT(Difference(empty, after, slot(3)), 60) << "the wall's indicator";
   EXPECT_GT(Difference(popup, after, centre), 60) << "the pop-up has gone";
   const engine::Vec3 wall = Find("muro_bonus")->position();
-  EXPECT_GT(Difference(empty, after, wall + engine::Vec3{0, 1.5f, 0}), 60) << "the raised wall";
+  EXPECT_GT(Difference(empty, after, wall + engine::Vec3{0, 0.4f, 0}), 60) << "the raised wall, above the board";
 }
 
 }  // namespace
