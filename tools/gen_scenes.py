@@ -37,6 +37,8 @@ MATERIALS = {
     "board": {"friction": 0.3, "bounciness": 0.5},
     # The rim: lively enough that a ball landing on it either drops or rattles out.
     "rim": {"friction": 0.3, "bounciness": 0.5},
+    # The net gives way: a ball that brushes it loses its speed rather than bouncing.
+    "net": {"friction": 0.6, "bounciness": 0.05},
     # The rim for the rugby balls: their oval bounces wildly off a lively rim, so it is
     # softer and grippier and lets them settle.
     "ring3": {"friction": 0.6, "bounciness": 0.3},
@@ -125,6 +127,12 @@ def hoop():
             {"name": "ring", "position": v3(*RING_AT), "sprite": {"path": "texture/canestro1"},
              "colliders": rim, "behaviours": ["RingDetection"],
              "children": [
+                 # The net's front side, hanging from the front end of the rim: a flat throw
+                 # that comes in under the rim is stopped by the net instead of scoring from
+                 # the side. Its own object, since brushing the net is not touching the rim.
+                 {"name": "net", "position": v3(0, 0, 0),
+                  "colliders": [{"shape": "box", "size": [0.03, 0.64], "offset": [RIM_END - 0.02, RIM_Y - 0.35],
+                                 "material": "materials/net"}]},
                  # A falling ball passes the upper sensor just under the rim, then the lower
                  # one deep in the net; far enough apart that no step crosses both.
                  {"name": "scores_collider2", "position": v3(0, 0, 0),

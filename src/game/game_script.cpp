@@ -69,6 +69,9 @@ void GameScript::Start() {
   // The last rim-toucher belongs to the game that touched it: left over, it would make a
   // clean basket of a ball of the same name in this game count as a rim shot.
   Main::ring = "";
+  // A menu left open in the last game (home or restart from the pause menu) left the
+  // bonus timers standing still; a new scene starts with them running.
+  Exchange::stopBonusAnimation = false;
 
   SetLocalScale(s, "pause_menu", {0, 0, 0});
 
@@ -175,7 +178,8 @@ void GameScript::SetUpRim() {
   if (Exchange::current_border == 3) {
     auto raise = [](engine::Collider* c) { c->SetOffset({c->offset().x, c->offset().y + kHighHoop}); };
     for (engine::Collider* c : rim) raise(c);
-    for (const char* name : {"scores_collider1", "scores_collider2"})
+    // The net hangs from the rim, so it goes up with it.
+    for (const char* name : {"scores_collider1", "scores_collider2", "net"})
       if (engine::Object* sensor = s.Find(name))
         for (engine::Collider* c : Boxes(*sensor, 1)) raise(c);
     ring->SetLocalPosition({0.509f, 0.237f, -2.01f});

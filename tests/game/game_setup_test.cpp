@@ -131,6 +131,8 @@ TEST_F(GameTest, TheSceneStartClearsTheStateOfASingleGame) {
   BallBorderScript::stopAnimation = true;
   // A rim-toucher of an earlier game must not make this game's clean basket a rim shot.
   Main::ring = "ball";
+  // Nor may a menu left open in the earlier game keep this game's bonus timers still.
+  Exchange::stopBonusAnimation = true;
   Start();
   EXPECT_EQ(Exchange::GameMode, 0);
   EXPECT_EQ(Exchange::counter, 0);
@@ -144,6 +146,7 @@ TEST_F(GameTest, TheSceneStartClearsTheStateOfASingleGame) {
   EXPECT_EQ(ScoresScript::score_string, "");
   EXPECT_EQ(ScoresScript::points_collider, "");
   EXPECT_EQ(Main::ring, "");
+  EXPECT_FALSE(Exchange::stopBonusAnimation);
   EXPECT_FALSE(BallBorderScript::stopAnimation);
   for (const char* hidden : {"pause_menu", "trajectory", "alert", "loading_ads", "loading_bar", "bonus_animation",
                              "muro_bonus"})
@@ -195,6 +198,7 @@ TEST_F(GameTest, TheChosenFieldBackboardAndBallSetTheArtTheRimAndTheSensors) {
     }
     EXPECT_FLOAT_EQ(Find("scores_collider2")->colliders()[0].offset().y, 0.13f + raised);
     EXPECT_FLOAT_EQ(Find("scores_collider1")->colliders()[0].offset().y, -0.3f + raised);
+    EXPECT_FLOAT_EQ(Find("net")->colliders()[0].offset().y, -0.1f + raised);  // the net hangs from the rim
   }
 }
 
