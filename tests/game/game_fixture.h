@@ -9,14 +9,7 @@
 //     Throw(at.xy(), {at.x + 1, at.y - 2});
 //     Step(60);
 //   }
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "ads/ads_script.h"
 #include "engine/engine.h"
@@ -25,12 +18,14 @@
 #include "engine/scene.h"
 #include "game/ball_border_script.h"
 #include "game/ball_script.h"
+#include "game/bonus_animation.h"
 #include "game/game_script.h"
 #include "game/ground_script.h"
 #include "game/scores_script.h"
 #include "game/wall_script.h"
 #include "menus/main_menu.h"
 #include "state/exchange.h"
+#include "support/scratch_engine.h"
 
 namespace game_test {
 
@@ -60,6 +55,11 @@ inline void ResetSharedState() {
   AdsScript::firstCall = false;
   AdsScript::banner_mode = -1;
   AdsScript::loadInterstitial = false;
+  BonusAnimation0::seconds = BonusAnimation1::seconds = BonusAnimation2::seconds = 0;
+  BonusAnimation0::start = BonusAnimation1::start = BonusAnimation2::start = false;
+  WallBonusAnimation::times = 12;
+  WallBonusAnimation::space = 0;
+  WallBonusAnimation::wall_anim = false;
 }
 
 // A new ball starts on the segment from (-0.266 h, -0.5) to (0.625 h, v - 2), h and v
@@ -73,46 +73,24 @@ inline void ExpectOnStartSegment(engine::Vec3 p, float h, float v) {
   EXPECT_EQ(p.z, 0);
 }
 
-class GameTest : public ::testing::Test {
+class GameTest : public test_support::ScratchEngineTest {
  protected:
   void SetUp() override {
-    scratch_ = std::filesystem::temp_directory_path() /
-               ("slinghoops-game-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_ / "scenes");
-    engine::log().Clear();
+    ScratchEngineTest::SetUp();
     ResetSharedState();
-  }
-  void TearDown() override {
-    engine_.reset();
-    std::filesystem::remove_all(scratch_);
-  }
-
-  // A scene of the test's own, found before the game's content.
-  void WriteScene(const std::string& name, const std::string& json) {
-    std::ofstream(scratch_ / "scenes" / (name + ".json")) << json;
   }
 
   // The engine with the scene started (its objects awake and started, the ball made).
   engine::Engine& Start(const std::string& scene = "Game", int width = 1280, int height = 720, bool render = false) {
-    engine::EngineOptions o;
-    o.assets_dir = scratch_.string() + ":" + SLINGHOOPS_ASSETS;
-    o.data_dir = (scratch_ / "data").string();
-    o.cache_dir = (scratch_ / "cache").string();
-    o.headless = true;
-    o.render = render;
+    engine::EngineOptions o = HeadlessOptions(SLINGHOOPS_ASSETS, render);
     o.width = width;
     o.height = height;
-    o.fixed_dt = 1.0 / 60;
-    engine_ = std::make_unique<engine::Engine>(o);
+    MakeEngine(o);
     EXPECT_TRUE(engine_->StartWith(scene));
     return *engine_;
   }
 
   engine::Engine& engine() { return *engine_; }
-  engine::Scene& scene() { return *engine_->scene(); }
-  engine::Object* Find(const std::string& name) { return engine_->scene()->Find(name); }
 
   // The ball that waits for its throw: "ball" in a new game before the first return,
   // else "ball" followed by the counter.
@@ -125,7 +103,6 @@ class GameTest : public ::testing::Test {
     engine::Object* o = Find(name);
     return o && o->text() ? o->text()->text : "<no label " + name + ">";
   }
-  bool Logged(const std::string& line) const { return engine::log().Contains(line); }
 
   void Step(int frames = 1) { engine_->Run(frames); }
   // Runs frames until at least one physics step has run since `steps_before`
@@ -152,9 +129,6 @@ class GameTest : public ::testing::Test {
     Queue(engine::PointerAction::Up, o->position().xy());
     Step();
   }
-
-  std::filesystem::path scratch_;
-  std::unique_ptr<engine::Engine> engine_;
 
  private:
   void Queue(engine::PointerAction action, engine::Vec2 world) {

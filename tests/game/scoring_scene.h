@@ -2,16 +2,9 @@
 // A small hoop of our own for the scoring and bonus tests: the rim with its two sensors,
 // the three-point zone, the labels, the bonus bar, the pop-up and the wall, run by the
 // real behaviours in a headless engine. The tests of real throws use the game's scene.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -21,29 +14,15 @@
 #include "game/bonus_animation.h"
 #include "game/scores_script.h"
 #include "menus/main_menu.h"
+#include "game_fixture.h"
 #include "state/exchange.h"
+#include "support/scratch_engine.h"
 
 namespace scoring_test {
 
 // Every class-level field the scoring and the timers touch, back to its value at the
 // start of a run (tests share one process).
-inline void ResetScoringState() {
-  Exchange::ResetToDefaults(engine::DateTime::FromUnixMs(1798761600000));
-  ScoresScript::name_.clear();
-  ScoresScript::score_string.clear();
-  ScoresScript::points_collider.clear();
-  ScoresScript::points_tobonus = 0;
-  ScoresScript::freq_tobonus = {};
-  ScoresScript::bonus_list = {};
-  BallScript::first_sensor = false;
-  Main::ring.clear();
-  Main::reset.clear();
-  BonusAnimation0::seconds = BonusAnimation1::seconds = BonusAnimation2::seconds = 0;
-  BonusAnimation0::start = BonusAnimation1::start = BonusAnimation2::start = false;
-  WallBonusAnimation::times = 12;
-  WallBonusAnimation::space = 0;
-  WallBonusAnimation::wall_anim = false;
-}
+inline void ResetScoringState() { game_test::ResetSharedState(); }
 
 // The hoop: the rim's ends are solid boxes at x = +-0.5, the upper sensor just under the
 // rim, the lower one in the net; everything right of x 2.5 is the three-point zone.
@@ -71,19 +50,14 @@ inline const char* kHoopScene = R"({
     {"name": "muro_bonus", "position": [-1.3, -0.5, -2], "scale": 0, "colliders": [{"size": [0.4, 6]}]}
   ]})";
 
-class HoopTest : public ::testing::Test {
+class HoopTest : public test_support::ScratchEngineTest {
  protected:
   void SetUp() override {
+    ScratchEngineTest::SetUp();
     ResetScoringState();
-    scratch_ = std::filesystem::temp_directory_path() /
-               ("slinghoops-scoring-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(scratch_ / "scenes");
-    engine::log().Clear();
   }
   void TearDown() override {
-    engine_.reset();
-    std::filesystem::remove_all(scratch_);
+    ScratchEngineTest::TearDown();
     ResetScoringState();
   }
 
@@ -91,22 +65,13 @@ class HoopTest : public ::testing::Test {
   // Starts the hoop scene (or one of the test's own) in a headless engine, 60 frames a
   // second.
   engine::Engine& StartHoop(const std::string& json = kHoopScene, bool render = false) {
-    std::ofstream(scratch_ / "scenes" / "Hoop.json") << json;
-    engine::EngineOptions o;
-    o.assets_dir = scratch_.string() + ":" + SLINGHOOPS_ASSETS;
-    o.data_dir = (scratch_ / "data").string();
-    o.cache_dir = (scratch_ / "cache").string();
-    o.headless = true;
-    o.render = render;
-    o.fixed_dt = 1.0 / 60;
-    engine_ = std::make_unique<engine::Engine>(o);
+    WriteScene("Hoop", json);
+    MakeEngine(HeadlessOptions(SLINGHOOPS_ASSETS, render));
     EXPECT_TRUE(engine_->StartWith("Hoop"));
     engine_->Run(1);
     return *engine_;
   }
 
-  engine::Scene& scene() { return *engine_->scene(); }
-  engine::Object* Find(const std::string& n) { return engine_->scene()->Find(n); }
   void Frames(long n) { engine_->Run(n); }
   double Time() const { return engine_->clock().Time(); }
 
@@ -160,17 +125,6 @@ class HoopTest : public ::testing::Test {
     return o && o->sprite() ? o->sprite()->Color32Value().a : -1;
   }
 
-  // Log lines that begin with a prefix, in order.
-  static std::vector<std::string> LogLines(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (auto& l : engine::log().Lines())
-      if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-  }
-  static bool Logged(const std::string& line) { return engine::log().Contains(line); }
-
-  std::filesystem::path scratch_;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 }  // namespace scoring_test

@@ -12,6 +12,7 @@
 
 #include "engine/png.h"
 #include "engine/renderer.h"
+#include "engine/resources.h"
 #include "menus_fixture.h"
 #include "probe_controller.h"
 
@@ -41,7 +42,7 @@ std::vector<uint32_t> CodePoints(const std::string& s) {
 std::vector<const Exchange::Texts*> Tables() { return {&Exchange::language_en, &Exchange::language_it}; }
 
 TEST_F(MenusTest, FontHasEveryLetterOfBothTextTables) {
-  engine::Resources resources(AssetRoots());
+  engine::Resources resources(SLINGHOOPS_ASSETS);  // the game's own font
   std::string file = resources.FileOf("font/font");
   ASSERT_FALSE(file.empty());
   ASSERT_EQ(TTF_Init(), 0);
