@@ -316,8 +316,17 @@ void Engine::TakeScreenshots() {
 }
 
 void Engine::Run(long max_frames) {
-  for (long i = 0; max_frames < 0 || i < max_frames; ++i)
+  // A window without vertical sync would spin as fast as it can: hold it to 120 frames a
+  // second. Headless runs go flat out.
+  const bool capped = !options_.headless && poll_events != nullptr;
+  for (long i = 0; max_frames < 0 || i < max_frames; ++i) {
+    auto begun = std::chrono::steady_clock::now();
     if (!Frame()) break;
+    if (!capped) continue;
+    auto spent = std::chrono::steady_clock::now() - begun;
+    auto frame = std::chrono::microseconds(1000000 / 120);
+    if (spent < frame) SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent).count()));
+  }
 }
 
 void Engine::Finish() {
