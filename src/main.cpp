@@ -3,8 +3,8 @@
 
 #include "engine/app.h"
 #include "engine/engine.h"
-#include "state/exchange.h"
 #include "state/print_save.h"
+#include "state/start_of_run.h"
 
 int main(int argc, char** argv) {
   engine::RunOptions options;
@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
     if (name == "--print-save")
       return PrintSave(value.empty() ? options.engine.data_dir + "/playerInfo.dat" : value, std::cout, std::cerr);
   if (options.scene.empty()) options.scene = "Game";
-  options.on_start = [](engine::Engine& e) { Exchange::ResetToDefaults(e.clock().Now()); };
+  options.on_start = [](engine::Engine& e) { StartOfRun(e.clock().Now()); };
   return engine::RunApplication(options);
 }
