@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -354,8 +355,11 @@ void Engine::OpenURL(const std::string& url) {
   pid_t pid;
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
-    int status;
-    waitpid(pid, &status, WNOHANG);
+    // The opener returns once the browser has it; reap it without holding up the game.
+    std::thread([pid] {
+      int status;
+      waitpid(pid, &status, 0);
+    }).detach();
   }
 }
 

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/app.h"
+#include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine_fixture.h"
 
@@ -81,6 +82,29 @@ TEST(CommandLine, ParsesTheRunSwitchesAndRejectsBadOnes) {
     engine::RunOptions x;
     EXPECT_FALSE(parse(bad, x, error)) << bad[0];
   }
+}
+
+// With an audio device (SDL's dummy one in tests), the game's sounds load and play.
+TEST_F(EngineTest, SoundsLoadAndPlayThroughTheMixer) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  WriteScene("T", R"({"objects": [{"name": "music", "audio": [{"clip": "audio/music_loop", "loop": true, "play_on_awake": true}]},
+                                  {"name": "click", "audio": [{"clip": "audio/click", "volume": 0.5}]}]})");
+  engine::EngineOptions o = HeadlessOptions(testing_engine::TestAssets() + ":" + SLINGHOOPS_ASSETS);
+  o.headless = false;  // no window of its own, but a sound device
+  auto& e = MakeEngine(o);
+  ASSERT_TRUE(e.audio().has_device());
+  ASSERT_TRUE(e.StartWith("T"));
+  engine::AudioSource* music = Find("music")->audio();
+  EXPECT_TRUE(music->isPlaying());  // played when enabled
+  engine::AudioSource* click = Find("click")->audio();
+  EXPECT_FALSE(click->isPlaying());
+  click->Play();
+  EXPECT_TRUE(click->isPlaying());
+  music->Pause();
+  EXPECT_FALSE(music->isPlaying());
+  music->Play();  // goes on where it was
+  EXPECT_TRUE(music->isPlaying());
+  for (const std::string& line : engine::log().Lines()) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
 }
 
 }  // namespace
