@@ -47,18 +47,29 @@ bool SvgSize(const std::vector<unsigned char>& bytes, float& w, float& h) {
   return attr("width", w) && attr("height", h);
 }
 
-bool Opaque(SDL_Surface* s) {
+// Whether art covers its whole canvas. Full-canvas art rasterised at a size that is not a
+// whole multiple of its own leaves its last row or column partly (or not at all) covered:
+// those edge pixels take their inner neighbour's colour, solid, so the art still counts as
+// opaque and is copied, not blended. The difference is under a pixel at its edge.
+bool MakeOpaque(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4) return false;
   if (!s->format->Amask) return true;
+  const Uint32 amask = s->format->Amask;
   SDL_LockSurface(s);
-  bool opaque = true;
-  for (int y = 0; y < s->h && opaque; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] & s->format->Amask) != s->format->Amask) {
+  auto at = [&](int x, int y) -> Uint32& { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x]; };
+  auto edge = [&](int x, int y) { return x == 0 || y == 0 || x == s->w - 1 || y == s->h - 1; };
+  bool opaque = s->w >= 3 && s->h >= 3;
+  for (int y = 1; y < s->h - 1 && opaque; ++y)
+    for (int x = 1; x < s->w - 1; ++x)
+      if ((at(x, y) & amask) != amask) {
         opaque = false;
         break;
       }
-  }
+  if (opaque)
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        if (edge(x, y) && (at(x, y) & amask) != amask)
+          at(x, y) = at(std::clamp(x, 1, s->w - 2), std::clamp(y, 1, s->h - 2));
   SDL_UnlockSurface(s);
   return opaque;
 }
@@ -161,11 +172,17 @@ Renderer::Texture* Renderer::SpriteTexture(const std::string& path, int px_w, in
   SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, step_w, step_h) : IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   Texture t;
+  if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    // In the screen's own pixel layout, a copy is a plain copy, with no conversion.
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    s = converted;
+  }
   if (s) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;
-    t.opaque = Opaque(s);
+    t.opaque = MakeOpaque(s);
     SDL_FreeSurface(s);
     if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   } else {
