@@ -182,13 +182,7 @@ TEST_F(HoopTest, AShotCountedDuringThePopUpIsTheIndicatorsFirst) {
 TEST_F(HoopTest, TheRaisedWallStopsABall) {
   StartHoop();
   auto drop = [&](const std::string& name) {
-    engine::Object* ball = scene().CreateEmpty(name);
-    ball->SetPosition({-1.3f, 3, 0});
-    ball->AddRigidBody();
-    engine::Collider c;
-    c.shape = engine::ColliderShape::Circle;
-    c.radius = 0.2f;
-    ball->AddCollider(c);
+    engine::Object* ball = DropBall(name, {-1.3f, 3});
     Frames(120);
     return ball->position().y;
   };

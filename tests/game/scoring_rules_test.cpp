@@ -168,26 +168,14 @@ TEST_F(HoopTest, TheBasketIsTheUpperSensorsBall) {
 TEST_F(HoopTest, TheRimRemembersTheLastObjectThatTouchedIt) {
   // A ball dropped onto the rim's left end, through the physics.
   StartHoop();
-  engine::Object* ball = scene().CreateEmpty("ball8");
-  ball->SetPosition({-0.5f, 2, 0});
-  ball->AddRigidBody();
-  engine::Collider c;
-  c.shape = engine::ColliderShape::Circle;
-  c.radius = 0.2f;
-  ball->AddCollider(c);
+  DropBall("ball8", {-0.5f, 2});
   Frames(60);
   EXPECT_EQ(Main::ring, "ball8");
 }
 
 TEST_F(HoopTest, ABallDroppedThroughTheHoopScoresCleanAndOnlyOnce) {
   StartHoop();
-  engine::Object* ball = scene().CreateEmpty("ball2");
-  ball->SetPosition({0, 2, 0});
-  ball->AddRigidBody();
-  engine::Collider c;
-  c.shape = engine::ColliderShape::Circle;
-  c.radius = 0.2f;
-  ball->AddCollider(c);
+  engine::Object* ball = DropBall("ball2", {0, 2});
   Frames(180);  // through both sensors, down to the ground, at rest
   EXPECT_EQ(Main::ring, "");
   EXPECT_EQ(ScoresScript::name_, "ball2");

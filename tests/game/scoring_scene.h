@@ -73,6 +73,17 @@ class HoopTest : public test_support::ScratchEngineTest {
   }
 
   void Frames(long n) { engine_->Run(n); }
+  // A small ball of that name let go at a point, for the physics to drop.
+  engine::Object* DropBall(const std::string& name, engine::Vec2 at) {
+    engine::Object* ball = scene().CreateEmpty(name);
+    ball->SetPosition({at.x, at.y, 0});
+    ball->AddRigidBody();
+    engine::Collider c;
+    c.shape = engine::ColliderShape::Circle;
+    c.radius = 0.2f;
+    ball->AddCollider(c);
+    return ball;
+  }
   double Time() const { return engine_->clock().Time(); }
 
   // An object of that name (made once) entering a sensor, as the physics reports it.
