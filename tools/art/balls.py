@@ -12,7 +12,7 @@ import random
 from . import glyphs
 from .sphere import (Ball, Curve, band, cap, dot, fibonacci, inter, norm, rot, tennis_curve,
                      union, minus, cross, apply)
-from .svg import INK, Svg, dark, light, mix, num, pts
+from .svg import INK, Svg, dark, ellipse_d, light, mix, num, pts
 
 C = 128.0
 R = 124.0
@@ -54,15 +54,23 @@ def fill_region(svg, ball, field, fill, **kw):
 
 
 def speckle(svg, ball, n, radius, colour, opacity, seed, jitter=0.0):
+    """Flecks over the visible side, in two merged paths (fainter and stronger ones). A ball
+    is drawn 60 to 130 px across, a quarter to a half of its canvas: n flecks of the canvas'
+    size would melt into a haze there, so a quarter as many, larger ones, give the grain."""
     rnd = random.Random(seed)
-    for q in fibonacci(n):
+    groups = ([], [])
+    radius *= 1.7
+    for q in fibonacci(max(1, n // 4)):
         if jitter:
             q = norm(tuple(v + rnd.uniform(-jitter, jitter) for v in q))
         s = ball.spot(q, radius * rnd.uniform(0.7, 1.3))
+        strong = rnd.random() < 0.5
         if s:
             x, y, a, b, ang = s
-            svg.ellipse(x, y, a, b, fill=colour, fill_opacity=opacity * rnd.uniform(0.6, 1.0),
-                        transform=f"rotate({num(ang)} {num(x)} {num(y)})")
+            groups[strong].append(ellipse_d(x, y, a, b, ang))
+    for strong, g in enumerate(groups):
+        if g:
+            svg.path(" ".join(g), fill=colour, fill_opacity=opacity * (0.95 if strong else 0.7))
 
 
 def stroke_curve(svg, ball, qs, colour, width, opacity=1.0, min_z=0.0):
@@ -118,22 +126,36 @@ def basketball(d):
     seam = union(band((1, 0, 0), w), band((0, 1, 0), w), band(ar, w, c), band(al, w, c))
     fill_region(svg, ball, seam, d["seam"])
     if d.get("stars"):
-        rnd = random.Random(7)
-        for _ in range(d["stars"]):
-            x, y = rnd.uniform(30, 226), rnd.uniform(30, 226)
-            if math.hypot(x - C, y - C) < 105:
-                star(svg, x, y, rnd.uniform(2, 5), "#ffffff", rnd.uniform(0.5, 1))
+        sparkles(svg, d["stars"], 7, (2, 5))
     finish(svg, gloss=d.get("gloss", 0.8))
     return svg
 
 
-def star(svg, x, y, r, colour, opacity=1.0, points=4, inner=0.35, rot_deg=0):
+def star_points(x, y, r, points=4, inner=0.35, rot_deg=0):
     p = []
     for k in range(points * 2):
         a = math.radians(rot_deg) + math.pi * k / points - math.pi / 2
         rr = r if k % 2 == 0 else r * inner
         p.append((x + rr * math.cos(a), y + rr * math.sin(a)))
-    svg.poly(p, fill=colour, fill_opacity=opacity)
+    return p
+
+
+def star(svg, x, y, r, colour, opacity=1.0, points=4, inner=0.35, rot_deg=0):
+    svg.poly(star_points(x, y, r, points, inner, rot_deg), fill=colour, fill_opacity=opacity)
+
+
+def sparkles(svg, count, seed, radius, colour="#ffffff", limit=105):
+    """Small four-pointed stars scattered over the ball, as one path."""
+    rnd = random.Random(seed)
+    d = []
+    for _ in range(count):
+        x, y = rnd.uniform(30, 226), rnd.uniform(30, 226)
+        r = rnd.uniform(*radius)
+        rnd.random()
+        if math.hypot(x - C, y - C) < limit:
+            d.append(pts(star_points(x, y, r)))
+    if d:
+        svg.path(" ".join(d), fill=colour, fill_opacity=0.85)
 
 
 BASKET = {
@@ -259,11 +281,7 @@ def tennis(d):
     fill_region(svg, ball, cur.seam(0.055), dark(d.get("felt2", felt), 0.25), fill_opacity=0.35)
     fill_region(svg, ball, cur.seam(0.034), seam)
     if d.get("sparkle"):
-        rnd = random.Random(11)
-        for _ in range(d["sparkle"]):
-            x, y = rnd.uniform(30, 226), rnd.uniform(30, 226)
-            if math.hypot(x - C, y - C) < 108:
-                star(svg, x, y, rnd.uniform(2.5, 5.5), "#ffffff", rnd.uniform(0.6, 1))
+        sparkles(svg, d["sparkle"], 11, (2.5, 5.5), limit=108)
     finish(svg, gloss=0.6, shade=1.0)
     return svg
 
@@ -444,10 +462,11 @@ def baseball(d):
     if d.get("hide2"):
         fill_region(svg, ball, cur.side(), d["hide2"])
     fill_region(svg, ball, cur.seam(0.02), dark(d.get("hide2", hide), 0.3), fill_opacity=0.4)
-    # Stitches: a chevron on each side of the seam.
+    # Stitches: a chevron on each side of the seam, those near the rim thinner and fainter.
     thread = d["thread"]
     n = len(cur.p)
     step = n // 108
+    runs = ([], [])
     for i in range(0, n, step):
         p, t = cur.p[i], cur.t[i]
         nn = cross(p, t)
@@ -457,8 +476,11 @@ def baseball(d):
             xa, ya, za = ball.project(a)
             xb, yb, zb = ball.project(b)
             if za > 0.05 and zb > 0.05:
-                svg.line(xa, ya, xb, yb, stroke=thread, stroke_width=2.2 + 1.4 * min(za, zb),
-                         stroke_linecap="round", stroke_opacity=min(1.0, 0.4 + za))
+                runs[min(za, zb) > 0.45].append(f"M{num(xa)} {num(ya)} L{num(xb)} {num(yb)}")
+    for front, widths in ((0, 2.6), (1, 3.4)):
+        if runs[front]:
+            svg.path(" ".join(runs[front]), fill="none", stroke=thread, stroke_width=widths,
+                     stroke_linecap="round", stroke_opacity=0.7 + 0.3 * front)
     finish(svg, gloss=d.get("gloss", 0.8))
     return svg
 
@@ -489,21 +511,24 @@ def golf(d):
         fill_region(svg, ball, lambda q: dot(q, norm((0.3, 1, 0.1))), d["half"])
     if d.get("stripe"):
         fill_region(svg, ball, band((0.15, 1, -0.2), 0.12), d["stripe"])
-    # Dimples: a shadowed bowl with a lit lower edge.
+    # Dimples: a shadowed bowl with a lit lower edge. Those facing the viewer show more of
+    # both; two strengths of each are enough at any size the game draws.
     shadow = dark(shell, 0.45)
     lit = light(shell, 0.7)
-    for q in fibonacci(d.get("count", 330)):
-        s = ball.spot(q, 0.082)
+    bowls, edges = ([], []), ([], [])
+    for q in fibonacci(d.get("count", 230)):
+        s = ball.spot(q, 0.098)
         if not s:
             continue
         x, y, a, b, ang = s
-        z = a / b
-        tr = f"rotate({num(ang)} {num(x)} {num(y)})"
-        svg.ellipse(x, y, a, b, fill=shadow, fill_opacity=0.22 + 0.1 * z, transform=tr)
+        front = a / b > 0.6
+        bowls[front].append(ellipse_d(x, y, a, b, ang))
         # The lit part of the bowl sits towards the lower right, away from the lamp.
         ox, oy = 0.22 * b, 0.26 * b
-        svg.ellipse(x + ox, y + oy, a * 0.7, b * 0.72, fill=lit, fill_opacity=0.28 * z,
-                    transform=f"rotate({num(ang)} {num(x + ox)} {num(y + oy)})")
+        edges[front].append(ellipse_d(x + ox, y + oy, a * 0.7, b * 0.72, ang))
+    for front in (0, 1):
+        svg.path(" ".join(bowls[front]), fill=shadow, fill_opacity=0.26 + 0.05 * front)
+        svg.path(" ".join(edges[front]), fill=lit, fill_opacity=0.12 + 0.12 * front)
     if d.get("mark"):
         star(svg, 128, 132, 30, d["mark"], 0.9, points=5, inner=0.45)
     finish(svg, gloss=d.get("gloss", 1.0), shade=0.9)

@@ -3,13 +3,33 @@
 Only what the game's rasteriser draws is ever written: paths and basic shapes, linear and
 radial gradients (always in user space, the most dependable form), fills, strokes,
 opacities, transforms and groups.
+
+The rasteriser's cost grows with the number of elements (each is parsed and swept over the
+whole picture on its own), so many small marks of one style go into one path of many closed
+outlines: `ellipse_d` and `rect_d` give their path data, all turning the same way, so that
+overlapping marks add up to their union.
 """
+import math
 
 
 def num(v):
     """A compact number: at most two decimals, no trailing zeros."""
     s = f"{v:.2f}".rstrip("0").rstrip(".")
     return "0" if s in ("-0", "") else s
+
+
+def ellipse_d(cx, cy, rx, ry, angle=0.0):
+    """Path data of an ellipse turned by angle (degrees), as two half arcs."""
+    a = math.radians(angle)
+    dx, dy = rx * math.cos(a), rx * math.sin(a)
+    x0, y0, x1, y1 = num(cx - dx), num(cy - dy), num(cx + dx), num(cy + dy)
+    arc = f"A{num(rx)} {num(ry)} {num(angle)} 0 1"
+    return f"M{x0} {y0}{arc} {x1} {y1}{arc} {x0} {y0}Z"
+
+
+def rect_d(x, y, w, h):
+    """Path data of an axis-aligned rectangle, turning the same way as `ellipse_d`."""
+    return f"M{num(x)} {num(y)}h{num(w)}v{num(h)}h{num(-w)}Z"
 
 
 def hexrgb(c):
