@@ -14,7 +14,7 @@ painted across the strip at px 1550.
 import math
 import random
 
-from .svg import INK, Svg, dark, light, mix, num, pts
+from .svg import INK, Svg, dark, ellipse_d, light, mix, num, pts, rect_d
 
 W, H = 1120, 860
 HZ = 615.0                     # horizon: where the backdrop's far ground starts
@@ -24,7 +24,9 @@ THREE = 1550.0
 
 # -- helpers -------------------------------------------------------------------------------
 def sky(svg, stops, y0=0, y1=HZ):
-    svg.rect(0, 0, W, H, fill=svg.lin(0, y0, 0, y1, stops))
+    # Down to the horizon only: the ground covers the rest, and every layer over the whole
+    # picture costs as much again to rasterise.
+    svg.rect(0, 0, W, HZ + 2, fill=svg.lin(0, y0, 0, y1, stops))
 
 
 def calm(svg, col, op=0.35, cx=W * 0.55, cy=H * 0.47, rx=430, ry=250):
@@ -40,9 +42,10 @@ def haze(svg, col, op=0.3, y0=110, y1=620):
 
 
 def vignette(svg, op=0.35):
-    g = svg.erad(W / 2, H / 2, W * 0.75, H * 0.78, [(0, "#000000", 0), (0.7, "#000000", 0),
-                                                     (1, "#000000", op)])
-    svg.rect(0, 0, W, H, fill=g)
+    """Darker sides, so the eye stays on the court: two strips, not a layer over it all."""
+    for x0, x1 in ((0, 170), (W, W - 170)):
+        g = svg.lin(x0, 0, x1, 0, [(0, "#000000", op * 0.8), (1, "#000000", 0)])
+        svg.rect(min(x0, x1), 0, 170, H, fill=g)
 
 
 def ground(svg, top, bottom, lines=None, line_op=0.18):
@@ -86,7 +89,8 @@ def cloud(svg, x, y, s, col="#ffffff", op=0.9):
 
 
 def stars(svg, rnd, n, y1, col="#ffffff"):
-    for _ in range(n):
+    # A third of them: each star is an element of its own, and a few bright ones read better.
+    for _ in range(max(1, n // 3)):
         x, y = rnd.uniform(0, W), rnd.uniform(0, y1)
         svg.circle(x, y, rnd.uniform(0.8, 2.4), fill=col, fill_opacity=rnd.uniform(0.3, 0.95))
 
@@ -135,12 +139,30 @@ def tree(svg, rnd, x, y, h, col):
 
 
 def windows(svg, rnd, x, y, w, h, lit, dim, p=0.45, cell=(16, 20)):
+    """The windows of one building: the lit ones and the dim ones, a path each."""
     cw, ch = cell
+    d = ([], [])
     for yy in range(int(y + 10), int(y + h - 10), ch):
         for xx in range(int(x + 8), int(x + w - 12), cw):
             if rnd.random() < p:
-                svg.rect(xx, yy, cw * 0.55, ch * 0.55, fill=lit if rnd.random() < 0.8 else dim,
-                         fill_opacity=rnd.uniform(0.55, 1))
+                d[rnd.random() < 0.8].append(rect_d(xx, yy, cw * 0.55, ch * 0.55))
+                rnd.random()
+    for is_lit, rects in enumerate(d):
+        if rects:
+            svg.path(" ".join(rects), fill=lit if is_lit else dim, fill_opacity=0.8)
+
+
+def banded(svg, items, x0=0, x1=W, **kw):
+    """Many marks in a row, each of its own colour, as one path: a horizontal gradient with
+    a stop pair per mark gives each its colour (the rasteriser parses and sweeps one element
+    instead of one per mark). items: (path data, x centre, colour), sorted by x."""
+    stops = []
+    span = x1 - x0
+    for k, (_, x, col) in enumerate(items):
+        left = (items[k - 1][1] + x) / 2 if k else x0
+        right = (x + items[k + 1][1]) / 2 if k + 1 < len(items) else x1
+        stops += [((left - x0) / span + 0.001, col), ((right - x0) / span, col)]
+    svg.path(" ".join(d for d, _, _ in items), fill=svg.lin(x0, 0, x1, 0, stops), **kw)
 
 
 def light_beam(svg, x, y, w_top, w_bot, length, col, op=0.18, tilt=0):
@@ -173,19 +195,24 @@ def field1():
     tiers = [(250, 110, 0.55), (380, 110, 0.75), (500, 100, 0.95)]
     shirt = ["#ff6400", "#19a7b0", "#e8e1d4", "#4a5a85", "#c23a4a", "#f2b630", "#2a3f7a"]
     for top, height, lum in tiers:
-        svg.rect(0, top, W, height, fill=mix("#0f1a38", "#24365e", lum * 0.8))
+        tier = mix("#0f1a38", "#24365e", lum * 0.8)
+        svg.rect(0, top, W, height, fill=tier)
         svg.rect(0, top, W, 5, fill="#34477a")
         for row in range(2):
             yy = top + 30 + row * 42
             x = -10 + (row * 11)
+            bodies, heads = [], []
             while x < W + 20:
                 c = rnd.choice(shirt)
                 s = rnd.uniform(0.9, 1.1)
-                svg.ellipse(x, yy + 20 * s, 13 * s, 15 * s,
-                            fill=mix(dark(c, 0.45), "#16244a", 0.55 - lum * 0.2))
-                svg.circle(x, yy, 8 * s, fill=mix("#8a6a5a", "#2a2a40", rnd.random() * 0.6),
-                           fill_opacity=0.45 + 0.25 * lum)
-                x += rnd.uniform(24, 34)
+                bodies.append((ellipse_d(x, yy + 20 * s, 13 * s, 15 * s), x,
+                               mix(dark(c, 0.45), "#16244a", 0.55 - lum * 0.2)))
+                skin = mix("#8a6a5a", "#2a2a40", rnd.random() * 0.6)
+                heads.append((ellipse_d(x, yy, 8 * s, 8 * s), x, mix(skin, tier, 0.5 - 0.25 * lum)))
+                # Shoulder to shoulder, not overlapping: each keeps its own colour.
+                x += rnd.uniform(27.5, 35)
+            banded(svg, bodies)
+            banded(svg, heads)
     # Glowing boards along the court.
     svg.rect(0, 560, W, 55, fill=svg.lin(0, 0, W, 0, [(0, "#ff6400"), (0.5, "#ff9a3a"),
                                                       (1, "#ff6400")]))
@@ -215,9 +242,11 @@ def field2():
     bw, bh = 56, 22
     for r, y in enumerate(range(wall_top, int(HZ), bh)):
         off = (r % 2) * bw / 2
+        row = []
         for x in range(-bw, W + bw, bw):
             c = mix("#a4452f", "#7a2f22", rnd.random())
-            svg.rect(x + off + 2, y + 2, bw - 4, bh - 4, rx=2, fill=c)
+            row.append((rect_d(x + off + 2, y + 2, bw - 4, bh - 4), x + off + bw / 2, c))
+        banded(svg, row)
     svg.rect(0, wall_top, W, 12, fill="#5b2a22")
     # Painted shapes on the wall (no letters): bubbles, swooshes, stars, drips.
     def blob(cx, cy, s, col, edge):
@@ -389,9 +418,9 @@ def field6():
         pine(svg, x, 612, h, "#1f4a44", "#f4f8ff")
     haze(svg, "#5a7aa8", 0.22)
     ground(svg, "#eef4fb", "#c6d6ea")
-    for _ in range(120):
+    for _ in range(45):
         x, y = rnd.uniform(0, W), rnd.uniform(0, HZ)
-        svg.circle(x, y, rnd.uniform(1.5, 4), fill="#ffffff", fill_opacity=rnd.uniform(0.5, 0.95))
+        svg.circle(x, y, rnd.uniform(2, 4.5), fill="#ffffff", fill_opacity=rnd.uniform(0.5, 0.95))
     vignette(svg, 0.2)
     return svg
 
@@ -639,6 +668,16 @@ FLOORS = {
 }
 
 
+def grit(svg, rnd, n, radius, colours, opacity):
+    """Small grains over the whole strip, one merged path per colour."""
+    d = [[] for _ in colours]
+    for _ in range(n):
+        x, y, r = rnd.uniform(0, FW), rnd.uniform(0, FH), rnd.uniform(*radius)
+        d[rnd.randrange(len(colours))].append(ellipse_d(x, y, r, r))
+    for col, grains in zip(colours, d):
+        svg.path(" ".join(grains), fill=col, fill_opacity=opacity)
+
+
 def floor(n):
     st = FLOORS[n]
     svg = Svg(FW, FH)
@@ -652,19 +691,18 @@ def floor(n):
             d.append(f"M{x} 0 L{x + (x - 1300) * 0.12} {FH}")
         svg.path(" ".join(d), stroke=dark(st["grain"], 0.2), stroke_width=2.2, stroke_opacity=0.55,
                  fill="none")
+        grain = []
         for _ in range(160):
             x = rnd.uniform(0, FW)
             y = rnd.uniform(8, FH - 6)
-            svg.line(x, y, x + rnd.uniform(30, 90), y + rnd.uniform(-1, 1), stroke=st["grain"],
-                     stroke_width=1.2, stroke_opacity=0.3)
-        for y in (34, 68):
-            svg.line(0, y, FW, y, stroke=dark(st["grain"], 0.2), stroke_width=1.4,
-                     stroke_opacity=0.25)
+            grain.append(f"M{num(x)} {num(y)} L{num(x + rnd.uniform(30, 90))} "
+                         f"{num(y + rnd.uniform(-1, 1))}")
+        grain += [f"M0 {y} L{FW} {y}" for y in (34, 68)]
+        svg.path(" ".join(grain), stroke=st["grain"], stroke_width=1.3, stroke_opacity=0.28,
+                 fill="none")
     elif kind == "asphalt":
-        for _ in range(900):
-            svg.circle(rnd.uniform(0, FW), rnd.uniform(0, FH), rnd.uniform(0.8, 2.2),
-                       fill="#8a8e9a" if rnd.random() < 0.5 else "#1c1e24",
-                       fill_opacity=rnd.uniform(0.3, 0.7))
+        grit(svg, rnd, 450, (0.9, 2.4), ("#8a8e9a", "#1c1e24"), 0.5)
+        cracks = []
         for _ in range(8):
             x, y = rnd.uniform(0, FW), rnd.uniform(20, 80)
             d = f"M{num(x)} {num(y)}"
@@ -672,38 +710,30 @@ def floor(n):
                 x += rnd.uniform(15, 35)
                 y += rnd.uniform(-8, 8)
                 d += f" L{num(x)} {num(y)}"
-            svg.path(d, stroke="#1c1e24", stroke_width=1.6, stroke_opacity=0.7, fill="none")
+            cracks.append(d)
+        svg.path(" ".join(cracks), stroke="#1c1e24", stroke_width=1.6, stroke_opacity=0.7,
+                 fill="none")
     elif kind == "sand":
-        for _ in range(700):
-            svg.circle(rnd.uniform(0, FW), rnd.uniform(0, FH), rnd.uniform(0.8, 2),
-                       fill=light(st["top"], 0.4) if rnd.random() < 0.5 else dark(st["top"], 0.2),
-                       fill_opacity=rnd.uniform(0.3, 0.7))
-        for k in range(12):
-            y = 20 + k * 7
-            svg.path(f"M0 {y} Q650 {y - 6} 1300 {y} T2600 {y}", stroke=dark(st["top"], 0.15),
-                     stroke_width=2, stroke_opacity=0.25, fill="none")
+        grit(svg, rnd, 350, (0.9, 2.2), (light(st["top"], 0.4), dark(st["top"], 0.2)), 0.5)
+        d = [f"M0 {20 + k * 7} Q650 {20 + k * 7 - 6} 1300 {20 + k * 7} T2600 {20 + k * 7}"
+             for k in range(12)]
+        svg.path(" ".join(d), stroke=dark(st["top"], 0.15), stroke_width=2, stroke_opacity=0.25,
+                 fill="none")
     elif kind == "tiles":
         t = st["tile"]
         d = [f"M{x} 0 L{x + (x - 1300) * 0.1} {FH}" for x in range(0, FW + t, t)]
         d += ["M0 45 L2600 45"]
         svg.path(" ".join(d), stroke="#2a2d38", stroke_width=3, stroke_opacity=0.6, fill="none")
-        for _ in range(300):
-            svg.circle(rnd.uniform(0, FW), rnd.uniform(0, FH), rnd.uniform(0.8, 1.8),
-                       fill="#9a9eaa", fill_opacity=0.35)
+        grit(svg, rnd, 200, (0.9, 1.9), ("#9a9eaa",), 0.35)
     elif kind == "court":
         svg.rect(0, 0, FW, 8, fill="#ffffff", fill_opacity=0.15)
-        for _ in range(500):
-            svg.circle(rnd.uniform(0, FW), rnd.uniform(0, FH), rnd.uniform(0.6, 1.4),
-                       fill="#9ad8a0", fill_opacity=0.3)
+        grit(svg, rnd, 300, (0.7, 1.5), ("#9ad8a0",), 0.3)
         svg.rect(0, 55, FW, 4, fill="#ffffff", fill_opacity=0.5)
     elif kind == "snow":
-        for _ in range(40):
-            x = rnd.uniform(0, FW)
-            svg.ellipse(x, rnd.uniform(15, 90), rnd.uniform(40, 120), rnd.uniform(4, 9),
-                        fill="#a8c0e0", fill_opacity=0.25)
-        for _ in range(400):
-            svg.circle(rnd.uniform(0, FW), rnd.uniform(0, FH), rnd.uniform(0.8, 2),
-                       fill="#ffffff", fill_opacity=0.8)
+        drifts = [ellipse_d(rnd.uniform(0, FW), rnd.uniform(15, 90), rnd.uniform(40, 120),
+                            rnd.uniform(4, 9)) for _ in range(40)]
+        svg.path(" ".join(drifts), fill="#a8c0e0", fill_opacity=0.25)
+        grit(svg, rnd, 260, (0.9, 2.1), ("#ffffff",), 0.8)
     elif kind == "neon":
         d = [f"M{x} 0 L{x + (x - 1300) * 0.25} {FH}" for x in range(0, FW + 1, 100)]
         d += [f"M0 {y} L{FW} {y}" for y in (20, 48, 84)]
@@ -712,12 +742,11 @@ def floor(n):
     elif kind == "grating":
         d = [f"M{x} 0 L{x + (x - 1300) * 0.1} {FH}" for x in range(0, FW + 1, 26)]
         svg.path(" ".join(d), stroke="#1a1f2e", stroke_width=4, stroke_opacity=0.6, fill="none")
-        for x in range(0, FW, 260):
-            svg.rect(x + 2, 0, 256, FH, fill="none", stroke="#8a96b8", stroke_width=3,
-                     stroke_opacity=0.4)
-            for y in (12, 88):
-                svg.circle(x + 14, y, 3, fill="#aab4d0")
-                svg.circle(x + 246, y, 3, fill="#aab4d0")
+        frames = " ".join(rect_d(x + 2, 0, 256, FH) for x in range(0, FW, 260))
+        svg.path(frames, fill="none", stroke="#8a96b8", stroke_width=3, stroke_opacity=0.4)
+        bolts = [ellipse_d(x + dx, y, 3, 3) for x in range(0, FW, 260) for y in (12, 88)
+                 for dx in (14, 246)]
+        svg.path(" ".join(bolts), fill="#aab4d0")
     elif kind == "stone":
         x = 0
         while x < FW:
@@ -726,9 +755,9 @@ def floor(n):
                 c = mix(st["top"], st["bottom"], rnd.uniform(0.1, 0.6))
                 svg.rect(x + 3 + (y0 / 50) * 40, y0 + 3, w - 6, h - 4, rx=10, fill=c)
             x += w
-        for _ in range(40):
-            svg.ellipse(rnd.uniform(0, FW), rnd.uniform(0, FH), rnd.uniform(10, 30),
-                        rnd.uniform(3, 7), fill="#7aa04a", fill_opacity=0.6)
+        moss = [ellipse_d(rnd.uniform(0, FW), rnd.uniform(0, FH), rnd.uniform(10, 30),
+                          rnd.uniform(3, 7)) for _ in range(40)]
+        svg.path(" ".join(moss), fill="#7aa04a", fill_opacity=0.6)
     # The contact line on top and a shade underneath it.
     svg.rect(0, 0, FW, 4, fill="#ffffff", fill_opacity=0.35)
     svg.rect(0, 4, FW, 18, fill=svg.lin(0, 4, 0, 22, [(0, "#000000", 0.12), (1, "#000000", 0)]))
