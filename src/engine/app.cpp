@@ -218,7 +218,7 @@ int RunApplication(const RunOptions& o) {
   {
     Engine engine(eo);
     if (window) {
-      auto r = std::make_unique<Renderer>(engine.resources(), window, eo.width, eo.height);
+      auto r = std::make_unique<Renderer>(engine.resources(), window, eo.width, eo.height, eo.cache_dir);
       if (!r->ok()) {
         std::cerr << "slinghoops: cannot draw into the window (" << SDL_GetError() << ")\n";
         code = 3;

@@ -80,7 +80,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(opt
   if (options_.render) {
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
-    renderer_ = std::make_unique<Renderer>(*resources_, nullptr, width_, height_);
+    renderer_ = std::make_unique<Renderer>(*resources_, nullptr, width_, height_, options_.cache_dir);
   }
   audio_ = std::make_unique<Audio>(*resources_, options_.audio && !options_.headless);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/raster_cache.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 
@@ -17,7 +18,6 @@ namespace engine {
 
 namespace {
 constexpr float kPixelsPerUnit = 100;  // a sprite's natural size: its pixels / 100
-constexpr size_t kMaxTextures = 600;
 
 // Rasterised sizes come in steps of about 6 %, so a growing pop-up reuses its sizes and
 // every drawn sprite is scaled down by less than that (no visible softening).
@@ -32,20 +32,8 @@ bool EndsWith(const std::string& s, const char* suffix) {
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-// The pixel size an SVG declares in its width and height attributes.
-bool SvgSize(const std::vector<unsigned char>& bytes, float& w, float& h) {
-  std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 2048));
-  size_t svg = head.find("<svg");
-  if (svg == std::string::npos) return false;
-  auto attr = [&](const char* name, float& out) {
-    std::string key = std::string(" ") + name + "=\"";
-    size_t at = head.find(key, svg);
-    if (at == std::string::npos) return false;
-    out = std::strtof(head.c_str() + at + key.size(), nullptr);
-    return out > 0;
-  };
-  return attr("width", w) && attr("height", h);
-}
+constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
+constexpr long kBigPicture = 256 * 1024;  // pixels: such art is rasterised in bands
 
 // Whether art covers its whole canvas. Full-canvas art rasterised at a size that is not a
 // whole multiple of its own leaves its last row or column partly (or not at all) covered:
@@ -75,8 +63,8 @@ bool MakeOpaque(SDL_Surface* s) {
 }
 }  // namespace
 
-Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h)
-    : resources_(resources), window_(window), width_(w), height_(h) {
+Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const std::string& cache_dir)
+    : resources_(resources), window_(window), width_(w), height_(h), cache_(std::make_unique<RasterCache>(cache_dir)) {
   if (!TTF_WasInit()) TTF_Init();
   if (window_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -90,11 +78,17 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h)
   else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-Renderer::~Renderer() {
+void Renderer::DropTextures() {
   for (auto& [k, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_)
     if (t.tex.texture) SDL_DestroyTexture(t.tex.texture);
+  textures_.clear();
+  texts_.clear();
+}
+
+Renderer::~Renderer() {
+  DropTextures();
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -108,12 +102,7 @@ void Renderer::Resize(int w, int h) {
   }
   if (w == width_ && h == height_) return;
   // Textures belong to the renderer: start over with a fresh one.
-  for (auto& [k, t] : textures_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
-  for (auto& [k, t] : texts_)
-    if (t.tex.texture) SDL_DestroyTexture(t.tex.texture);
-  textures_.clear();
-  texts_.clear();
+  DropTextures();
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
   width_ = w;
@@ -123,89 +112,186 @@ void Renderer::Resize(int w, int h) {
   if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-Vec2 Renderer::SpriteSize(const std::string& path) {
-  auto it = natural_.find(path);
-  if (it != natural_.end()) return it->second;
-  Vec2 size{0, 0};
+const Renderer::Art* Renderer::ArtOf(const std::string& path) {
+  auto it = art_.find(path);
+  if (it != art_.end()) return it->second.natural.x > 0 ? &it->second : nullptr;
+  Art& art = art_[path];
   if (const auto* bytes = resources_.Bytes(path)) {
-    float w = 0, h = 0;
-    if (SvgSize(*bytes, w, h)) {
-      size = {w / kPixelsPerUnit, h / kPixelsPerUnit};
+    art.svg = EndsWith(resources_.FileOf(path), ".svg");
+    if (art.svg) {
+      art.info = ReadSvgInfo(*bytes);
+      art.content = RasterCache::ContentHash(*bytes);
+      if (art.info.ok) art.natural = {art.info.width / kPixelsPerUnit, art.info.height / kPixelsPerUnit};
     } else if (SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)) {
-      size = {s->w / kPixelsPerUnit, s->h / kPixelsPerUnit};
+      art.natural = {s->w / kPixelsPerUnit, s->h / kPixelsPerUnit};
       SDL_FreeSurface(s);
     }
   }
-  if (size.x == 0) Debug("error: no sprite '" + path + "'");
-  natural_[path] = size;
-  return size;
+  if (art.natural.x == 0) {
+    Debug("error: no sprite '" + path + "'");
+    return nullptr;
+  }
+  return &art;
 }
 
-Renderer::Texture* Renderer::SpriteTexture(const std::string& path, int px_w, int px_h, bool exact) {
-  const auto* bytes = resources_.Bytes(path);
-  if (!bytes) return nullptr;
-  auto known = is_svg_.find(path);
-  if (known == is_svg_.end()) known = is_svg_.emplace(path, EndsWith(resources_.FileOf(path), ".svg")).first;
-  bool svg = known->second;
-  // Bitmaps load once at their own size; SVGs at the step above the drawn size.
-  int step_w = 0, step_h = 0;
-  if (svg && exact) {
-    step_w = px_w;
-    step_h = px_h;
-  } else if (svg) {
-    Vec2 n = SpriteSize(path);
-    if (n.x >= n.y) {
-      step_w = SizeStep(static_cast<float>(px_w));
-      step_h = std::max(1, static_cast<int>(std::lround(step_w * n.y / n.x)));
-    } else {
-      step_h = SizeStep(static_cast<float>(px_h));
-      step_w = std::max(1, static_cast<int>(std::lround(step_h * n.x / n.y)));
-    }
+Vec2 Renderer::SpriteSize(const std::string& path) {
+  const Art* art = ArtOf(path);
+  return art ? art->natural : Vec2{0, 0};
+}
+
+bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
+  Sprite& sp = *o.sprite();
+  if (sp.path.empty() || sp.color.ToBytes().a == 0) return false;
+  const Art* art = ArtOf(sp.path);
+  if (!art) return false;
+  Vec3 s = o.lossyScale();
+  float w = art->natural.x * std::fabs(s.x) * ppu, h = art->natural.y * std::fabs(s.y) * ppu;
+  if (w < 0.5f || h < 0.5f) return false;
+  Vec3 p = o.position();
+  float cx = (p.x - cam_x_) * ppu + width_ * 0.5f, cy = height_ * 0.5f - (p.y - cam_y_) * ppu;
+  int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
+  auto seen = steady_.find(o.id());
+  bool changing = seen != steady_.end() && (seen->second.w != iw || seen->second.h != ih);
+  bool moved = seen != steady_.end() && (seen->second.x != cx || seen->second.y != cy);
+  steady_[o.id()] = {iw, ih, cx, cy, changing};
+  plan = SpritePlan{};
+  plan.art = art;
+  plan.path = sp.path;
+  bool turned = o.rotation() != 0;
+  plan.dst = {cx - w * 0.5f, cy - h * 0.5f, w, h};
+  // Off the screen altogether (a turned sprite may still reach in: draw it).
+  if (!turned && (plan.dst.x > width_ || plan.dst.y > height_ || plan.dst.x + w < 0 || plan.dst.y + h < 0)) return false;
+  plan.flat = art->svg && art->info.flat && !turned;
+  if (plan.flat) return true;
+  if (!art->svg) {
+    plan.key = sp.path;
+    return true;
   }
-  std::string key = path + "@" + std::to_string(step_w) + "x" + std::to_string(step_h);
-  auto it = textures_.find(key);
+  plan.exact = !changing;
+  if (plan.exact) {
+    // Exact size, on whole pixels: copied 1:1.
+    plan.out_w = iw;
+    plan.out_h = ih;
+    plan.dst = {std::round(cx - iw * 0.5f), std::round(cy - ih * 0.5f), static_cast<float>(iw), static_cast<float>(ih)};
+  } else {
+    plan.out_w = SizeStep(w);
+    plan.out_h = SizeStep(h);
+  }
+  plan.part = {0, 0, plan.out_w, plan.out_h};
+  // Bigger than the screen and standing still: only the part on the screen is kept.
+  bool flipped = s.x < 0 || s.y < 0;
+  if (plan.exact && !turned && !flipped && !moved && (iw > width_ || ih > height_)) {
+    int x0 = std::max(0, static_cast<int>(-plan.dst.x)), y0 = std::max(0, static_cast<int>(-plan.dst.y));
+    int x1 = std::min(iw, static_cast<int>(width_ - plan.dst.x)), y1 = std::min(ih, static_cast<int>(height_ - plan.dst.y));
+    if (x1 <= x0 || y1 <= y0) return false;
+    plan.part = {x0, y0, x1 - x0, y1 - y0};
+    plan.dst = {plan.dst.x + x0, plan.dst.y + y0, static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+  }
+  char key[96];
+  std::snprintf(key, sizeof key, "@%dx%d+%d,%d,%dx%d", plan.out_w, plan.out_h, plan.part.x, plan.part.y, plan.part.w,
+                plan.part.h);
+  plan.key = sp.path + key;
+  return true;
+}
+
+void Renderer::MakeMissing() {
+  if (missing_.empty()) return;
+  // The pixels of each: from the raster cache, else rasterised. Big pictures one at a time,
+  // each in bands over the cores, then the small ones side by side.
+  auto make = [this](Missing& m, int threads) {
+    const auto* bytes = resources_.Bytes(m.path);
+    if (!bytes) return;
+    RasterKey key{m.art->content, m.out_w, m.out_h, m.part};
+    m.pixels = cache_->Read(key, &m.opaque);
+    m.from_cache = m.pixels != nullptr;
+    if (!m.pixels) m.pixels = RasteriseSvg(*bytes, m.art->info, m.out_w, m.out_h, m.part, threads);
+  };
+  const int threads = RasterThreads();
+  std::vector<Missing*> small;
+  for (Missing& m : missing_) {
+    if (static_cast<long>(m.part.w) * m.part.h >= kBigPicture) make(m, threads);
+    else small.push_back(&m);
+  }
+  ParallelFor(static_cast<int>(small.size()), threads, [&](int i) { make(*small[i], 1); });
+  for (Missing& m : missing_) AddTexture(m);
+  missing_.clear();
+}
+
+Renderer::Texture* Renderer::AddTexture(Missing& m) {
+  Texture t;
+  t.path = m.path;
+  t.used = frame_;
+  if (SDL_Surface* s = m.pixels) {
+    if (m.from_cache) {
+      ++stats_.cache_reads;
+    } else {
+      ++stats_.rasterised;
+      m.opaque = MakeOpaque(s);
+      cache_->Write({m.art->content, m.out_w, m.out_h, m.part}, s, m.opaque);
+    }
+    t.opaque = m.opaque;
+    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    t.w = s->w;
+    t.h = s->h;
+    SDL_FreeSurface(s);
+    m.pixels = nullptr;
+    if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  } else {
+    Debug("error: cannot draw '" + m.path + "': " + SDL_GetError());
+  }
+  auto& slot = textures_[m.key] = t;
+  return slot.texture ? &slot : nullptr;
+}
+
+Renderer::Texture* Renderer::BitmapTexture(const std::string& path) {
+  auto it = textures_.find(path);
   if (it != textures_.end()) {
     it->second.used = frame_;
     return it->second.texture ? &it->second : nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, step_w, step_h) : IMG_Load_RW(rw, 0);
-  SDL_RWclose(rw);
   Texture t;
-  if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    // In the screen's own pixel layout, a copy is a plain copy, with no conversion.
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    s = converted;
-  }
-  if (s) {
-    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    t.w = s->w;
-    t.h = s->h;
-    t.opaque = MakeOpaque(s);
-    SDL_FreeSurface(s);
-    if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-  } else {
-    Debug("error: cannot draw '" + path + "': " + SDL_GetError());
-  }
+  t.path = path;
   t.used = frame_;
-  Evict();
-  auto& slot = textures_[key] = t;
+  if (const auto* bytes = resources_.Bytes(path)) {
+    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(s);
+      s = converted;
+    }
+    if (s) {
+      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      t.w = s->w;
+      t.h = s->h;
+      t.opaque = MakeOpaque(s);
+      SDL_FreeSurface(s);
+      if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    }
+  }
+  if (!t.texture) Debug("error: cannot draw '" + path + "': " + SDL_GetError());
+  auto& slot = textures_[path] = t;
   return slot.texture ? &slot : nullptr;
 }
 
 void Renderer::Evict() {
-  if (textures_.size() < kMaxTextures) return;
-  // Drop the textures not used for the longest time, keeping this frame's.
-  std::vector<std::pair<uint64_t, std::string>> byAge;
-  for (auto& [k, t] : textures_) byAge.push_back({t.used, k});
-  std::sort(byAge.begin(), byAge.end());
-  for (size_t i = 0; i < byAge.size() / 4; ++i) {
-    auto it = textures_.find(byAge[i].second);
-    if (it->second.used == frame_) break;
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    textures_.erase(it);
+  // A texture not drawn this frame goes when another size of its art was (it will not be
+  // drawn at the old size again), or when nothing has drawn it for a while.
+  std::unordered_map<std::string, bool> drawn;
+  for (auto& [k, t] : textures_)
+    if (t.used == frame_) drawn[t.path] = true;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    const Texture& t = it->second;
+    bool gone = t.used != frame_ && (drawn.count(t.path) || frame_ - t.used > kUnseenFrames);
+    if (gone) {
+      if (t.texture) SDL_DestroyTexture(t.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
   }
+  stats_.textures = static_cast<long>(textures_.size());
+  stats_.texture_bytes = 0;
+  for (auto& [k, t] : textures_) stats_.texture_bytes += 4L * t.w * t.h;
 }
 
 TTF_Font* Renderer::Font(const std::string& path, int px) {
@@ -220,37 +306,37 @@ TTF_Font* Renderer::Font(const std::string& path, int px) {
   return f;
 }
 
-void Renderer::DrawSprite(Object& o, float ppu) {
-  Sprite& sp = *o.sprite();
-  if (sp.path.empty()) return;
-  Color32 c = sp.color.ToBytes();
-  if (c.a == 0) return;
-  Vec2 n = SpriteSize(sp.path);
-  Vec3 s = o.lossyScale();
-  float w = n.x * std::fabs(s.x) * ppu, h = n.y * std::fabs(s.y) * ppu;
-  if (w < 0.5f || h < 0.5f) return;
-  // A sprite that keeps its size for a few frames is drawn from art of exactly its size.
-  int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
-  Steady& st = steady_[o.id()];
-  if (st.w == iw && st.h == ih) ++st.frames;
-  else st = {iw, ih, 0};
-  bool exact = st.frames >= 3;
-  Texture* t = SpriteTexture(sp.path, exact ? iw : static_cast<int>(std::ceil(w)), exact ? ih : static_cast<int>(std::ceil(h)), exact);
+void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
+  Color32 c = o.sprite()->color.ToBytes();
+  if (plan.flat) {
+    // A plain rectangle: filled, whatever its size, and only on the screen.
+    const SvgInfo& f = plan.art->info;
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(f.r * c.r / 255), static_cast<Uint8>(f.g * c.g / 255),
+                           static_cast<Uint8>(f.b * c.b / 255), static_cast<Uint8>(f.a * c.a / 255));
+    SDL_FRect area{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h}, on_screen;
+    SDL_FRect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    if (SDL_IntersectFRect(&area, &screen, &on_screen)) SDL_RenderFillRectF(renderer_, &on_screen);
+    ++stats_.flat_fills;
+    return;
+  }
+  Texture* t = plan.art->svg ? nullptr : BitmapTexture(plan.path);
+  if (plan.art->svg) {
+    auto it = textures_.find(plan.key);
+    if (it == textures_.end() || !it->second.texture) return;
+    t = &it->second;
+    t->used = frame_;
+  }
   if (!t) return;
-  if (exact && t->w == iw && t->h == ih) {
-    w = static_cast<float>(iw);
-    h = static_cast<float>(ih);
+  SDL_FRect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
+  // Within rounding of the texture's own size: drawn at that size, on whole pixels, so the
+  // copy is a plain one and not a stretch.
+  if (std::fabs(dst.w - t->w) <= 1 && std::fabs(dst.h - t->h) <= 1) {
+    dst.x = std::round(dst.x + (dst.w - t->w) * 0.5f);
+    dst.y = std::round(dst.y + (dst.h - t->h) * 0.5f);
+    dst.w = static_cast<float>(t->w);
+    dst.h = static_cast<float>(t->h);
   }
-  Vec3 p = o.position();
-  SDL_FRect dst{(p.x - cam_x_) * ppu + width_ * 0.5f - w * 0.5f, height_ * 0.5f - (p.y - cam_y_) * ppu - h * 0.5f, w, h};
-  if (exact) {
-    dst.x = std::round(dst.x);
-    dst.y = std::round(dst.y);
-  }
-  if (dst.x > width_ || dst.y > height_ || dst.x + w < 0 || dst.y + h < 0) {
-    float rot = o.rotation();
-    if (rot == 0) return;  // rotated sprites may still reach in; draw them
-  }
+  Vec3 s = o.lossyScale();
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
   SDL_SetTextureBlendMode(t->texture, t->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -360,10 +446,23 @@ void Renderer::Draw(Scene& scene) {
     if (a.z != b.z) return a.z > b.z;
     return a.order < b.order;
   });
-  for (const Item& it : items_) {
-    if (it.text) DrawText(*it.object, ppu);
-    else DrawSprite(*it.object, ppu);
+  // First what every sprite needs, so the missing art is made all at once.
+  plans_.assign(items_.size(), SpritePlan{});
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    if (it.text || !PlanSprite(*it.object, ppu, plans_[i])) continue;
+    const SpritePlan& p = plans_[i];
+    if (p.flat || !p.art->svg || textures_.count(p.key)) continue;
+    if (std::none_of(missing_.begin(), missing_.end(), [&](const Missing& m) { return m.key == p.key; }))
+      missing_.push_back({p.key, p.path, p.art, p.out_w, p.out_h, p.part});
   }
+  MakeMissing();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    if (it.text) DrawText(*it.object, ppu);
+    else if (plans_[i].art) DrawSprite(*it.object, plans_[i]);
+  }
+  Evict();
 }
 
 void Renderer::Present() {

@@ -1,17 +1,27 @@
 #pragma once
 // Drawing through SDL's renderer: into a window, or offscreen into a surface with the
 // software renderer (headless runs, tests, screenshots). Sprites and texts are drawn in
-// depth order, far first. SVG art is rasterised at the size it takes on the screen
-// (rounded up to a size step and cached), so it stays crisp at any window size.
+// depth order, far first. SVG art is rasterised at the size it takes on the screen, so it
+// stays crisp at any window size:
+//   - a sprite is rasterised once at its exact size in pixels and copied 1:1 from then on;
+//     only while its size changes from frame to frame (a pop-up growing) is it drawn from
+//     art a size step above, so the steps are reused;
+//   - a sprite bigger than the screen keeps only the part of it on the screen;
+//   - art that is one plain rectangle over its canvas (a dim layer) is a filled rectangle;
+//   - textures of sizes no longer drawn go at the end of the frame (after a second unseen);
+//   - the frame's missing art is rasterised on several cores at once, and kept in the
+//     raster cache on disk (raster_cache.h), so the next start reads pixels instead.
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/png.h"
+#include "engine/raster.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -24,11 +34,22 @@ namespace engine {
 class Scene;
 class Object;
 class Resources;
+class RasterCache;
+
+// What the renderer has done, for tests and benchmarks.
+struct RenderStats {
+  long rasterised = 0;     // pictures made from SVG art
+  long cache_reads = 0;    // pictures read from the raster cache instead
+  long flat_fills = 0;     // plain-rectangle art drawn as filled rectangles
+  long textures = 0;       // textures alive after the last frame
+  long texture_bytes = 0;  // their pixels
+};
 
 class Renderer {
  public:
-  // window null: offscreen, w x h pixels.
-  Renderer(Resources& resources, SDL_Window* window, int w, int h);
+  // window null: offscreen, w x h pixels. cache_dir: where rasterised art is kept ("" for
+  // nowhere).
+  Renderer(Resources& resources, SDL_Window* window, int w, int h, const std::string& cache_dir = "");
   ~Renderer();
   bool ok() const { return renderer_ != nullptr; }
   int width() const { return width_; }
@@ -44,6 +65,8 @@ class Renderer {
   // The size a label takes in world units (before its object's scale).
   Vec2 TextSize(const Object& o);
   SDL_Renderer* sdl() { return renderer_; }
+  const RenderStats& stats() const { return stats_; }
+  RasterCache* raster_cache() { return cache_.get(); }
 
  private:
   struct Texture {
@@ -51,6 +74,34 @@ class Renderer {
     int w = 0, h = 0;
     bool opaque = false;
     uint64_t used = 0;
+    std::string path;
+  };
+  // A resource's art, read once.
+  struct Art {
+    bool svg = false;
+    SvgInfo info;
+    uint64_t content = 0;
+    Vec2 natural{0, 0};  // world units
+  };
+  // How one sprite is drawn this frame.
+  struct SpritePlan {
+    const Art* art = nullptr;
+    std::string path, key;
+    int out_w = 0, out_h = 0;
+    PixelRect part;
+    struct { float x, y, w, h; } dst{};  // on the screen, in pixels
+    bool exact = false;
+    bool flat = false;
+  };
+  // Art to make before the frame is drawn.
+  struct Missing {
+    std::string key, path;
+    const Art* art;
+    int out_w, out_h;
+    PixelRect part;
+    SDL_Surface* pixels = nullptr;
+    bool from_cache = false;
+    bool opaque = false;
   };
   struct TextCache {
     std::string key;
@@ -62,12 +113,17 @@ class Renderer {
     int order;
     bool text;
   };
-  // exact: rasterise at exactly this size (drawn 1:1, the fastest copy), else at a step.
-  Texture* SpriteTexture(const std::string& path, int px_w, int px_h, bool exact);
+  const Art* ArtOf(const std::string& path);
+  // False when the sprite shows nothing this frame.
+  bool PlanSprite(Object& o, float ppu, SpritePlan& plan);
+  void MakeMissing();
+  Texture* AddTexture(Missing& m);
+  Texture* BitmapTexture(const std::string& path);
   TTF_Font* Font(const std::string& path, int px);
-  void DrawSprite(Object& o, float ppu);
+  void DrawSprite(Object& o, const SpritePlan& plan);
   void DrawText(Object& o, float ppu);
   void Evict();
+  void DropTextures();
 
   Resources& resources_;
   SDL_Window* window_;
@@ -78,15 +134,20 @@ class Renderer {
   const Scene* scene_ = nullptr;
   float cam_x_ = 0, cam_y_ = 0;
   std::unordered_map<std::string, Texture> textures_;
-  std::unordered_map<std::string, Vec2> natural_;
-  std::unordered_map<std::string, bool> is_svg_;
+  std::unordered_map<std::string, Art> art_;
+  std::unique_ptr<RasterCache> cache_;
+  std::vector<SpritePlan> plans_;
+  std::vector<Missing> missing_;
+  RenderStats stats_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::unordered_map<uint64_t, TextCache> texts_;
   std::vector<Item> items_;
-  // How long each sprite has kept its drawn size: steady ones get exact-size art.
+  // Each sprite's size and place in the frame before: one that changes size is drawn from
+  // art of a size step, one that stays put may keep only its part on the screen.
   struct Steady {
     int w = 0, h = 0;
-    int frames = 0;
+    float x = 0, y = 0;
+    bool changing = false;
   };
   std::unordered_map<uint64_t, Steady> steady_;
 };

@@ -1,0 +1,46 @@
+#pragma once
+// SVG art to pixels. The rasteriser (SDL_image's) parses the whole file and sweeps every
+// element over every row of the picture it makes, so the engine asks it for exactly the
+// pixels it will show: the size the sprite takes on the screen, only the part of it that is
+// on the screen, stretched when the sprite is, and big pictures in bands on several cores.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+// What the first tag of an SVG file says, and whether the art is one plain rectangle.
+struct SvgInfo {
+  bool ok = false;
+  float width = 0, height = 0;                  // the canvas, in pixels
+  float view_x = 0, view_y = 0, view_w = 0, view_h = 0;  // its viewBox (the canvas if none)
+  size_t body = 0;                              // where the content after the <svg> tag starts
+  // One rectangle over the whole canvas in one colour: drawn as a filled rectangle.
+  bool flat = false;
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+SvgInfo ReadSvgInfo(const std::vector<unsigned char>& bytes);
+
+// A part of a picture of out_w x out_h pixels: x, y, w, h in its pixels.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The pixels of `part` of the art drawn at out_w x out_h (stretched to that size), in
+// ARGB8888 (the screen's layout). Pictures of more than a few hundred thousand pixels are
+// cut into bands rasterised at once on up to `threads` cores. Null on failure (SDL's error
+// says why).
+SDL_Surface* RasteriseSvg(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
+                          PixelRect part, int threads);
+
+// Runs fn(0) ... fn(n - 1) on up to `threads` threads (this one among them) and returns when
+// all are done.
+void ParallelFor(int n, int threads, const std::function<void(int)>& fn);
+
+// How many threads the art may use: the cores there are, at most 4.
+int RasterThreads();
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#include "engine/raster_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr char kMagic[4] = {'S', 'H', 'R', 'C'};
+constexpr uint32_t kVersion = 1;
+
+struct Header {
+  char magic[4];
+  uint32_t version;
+  uint32_t width, height;
+  uint32_t opaque;
+  uint32_t reserved;
+  uint64_t content;
+  uint64_t checksum;  // of the pixels
+};
+static_assert(sizeof(Header) == 40);
+
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  return h ^ (h >> 33);
+}
+
+// A quick checksum of whole words: enough to tell a damaged or cut entry.
+uint64_t Checksum(const uint8_t* p, size_t n) {
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x100000001b3ull + (h >> 29);
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return Mix(h);
+}
+}  // namespace
+
+RasterCache::RasterCache(const std::string& dir) : dir_(dir.empty() ? std::string() : dir + "/raster") {}
+
+RasterCache::~RasterCache() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (writer_.joinable()) writer_.join();
+}
+
+uint64_t RasterCache::ContentHash(const std::vector<unsigned char>& bytes) {
+  // The rasteriser's version is part of the content: another one may draw other pixels.
+  const SDL_version* v = IMG_Linked_Version();
+  uint64_t seed = (static_cast<uint64_t>(v->major) << 16) | (v->minor << 8) | v->patch;
+  return Mix(Checksum(bytes.data(), bytes.size()) ^ Mix(seed + kVersion));
+}
+
+std::string RasterCache::FileOf(const RasterKey& k) const {
+  char name[128];
+  std::snprintf(name, sizeof name, "/%016llx-%dx%d-%d_%d_%dx%d.px", static_cast<unsigned long long>(k.content), k.out_w,
+                k.out_h, k.part.x, k.part.y, k.part.w, k.part.h);
+  return dir_ + name;
+}
+
+SDL_Surface* RasterCache::Read(const RasterKey& key, bool* opaque) {
+  if (dir_.empty() || key.part.w <= 0 || key.part.h <= 0) return nullptr;
+  std::string file = FileOf(key);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  const size_t pixels = static_cast<size_t>(key.part.w) * key.part.h * 4;
+  Header h{};
+  SDL_Surface* s = nullptr;
+  bool good = in.read(reinterpret_cast<char*>(&h), sizeof h) && std::memcmp(h.magic, kMagic, 4) == 0 &&
+              h.version == kVersion && h.width == static_cast<uint32_t>(key.part.w) &&
+              h.height == static_cast<uint32_t>(key.part.h) && h.content == key.content;
+  if (good) s = SDL_CreateRGBSurfaceWithFormat(0, key.part.w, key.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s) {
+    // Rows are packed in the file; a surface's rows are too for 32-bit pixels.
+    good = s->pitch == key.part.w * 4 && in.read(static_cast<char*>(s->pixels), static_cast<std::streamsize>(pixels)) &&
+           in.peek() == std::char_traits<char>::eof() && Checksum(static_cast<uint8_t*>(s->pixels), pixels) == h.checksum;
+  }
+  if (good && s) {
+    if (opaque) *opaque = h.opaque != 0;
+    return s;
+  }
+  if (s) SDL_FreeSurface(s);
+  // A damaged entry is no entry: it goes, and the art is rasterised and written again.
+  Debug("raster cache: dropped a damaged entry " + fs::path(file).filename().string());
+  std::error_code ec;
+  fs::remove(file, ec);
+  return nullptr;
+}
+
+void RasterCache::Write(const RasterKey& key, const SDL_Surface* s, bool opaque) {
+  if (dir_.empty() || !s || s->w != key.part.w || s->h != key.part.h || s->format->format != SDL_PIXELFORMAT_ARGB8888)
+    return;
+  Job job;
+  job.file = FileOf(key);
+  const size_t row = static_cast<size_t>(s->w) * 4;
+  job.bytes.resize(sizeof(Header) + row * s->h);
+  uint8_t* px = job.bytes.data() + sizeof(Header);
+  for (int y = 0; y < s->h; ++y) std::memcpy(px + row * y, static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
+  Header h{};
+  std::memcpy(h.magic, kMagic, 4);
+  h.version = kVersion;
+  h.width = static_cast<uint32_t>(s->w);
+  h.height = static_cast<uint32_t>(s->h);
+  h.opaque = opaque ? 1 : 0;
+  h.content = key.content;
+  h.checksum = Checksum(px, row * s->h);
+  std::memcpy(job.bytes.data(), &h, sizeof h);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (!writer_.joinable()) writer_ = std::thread([this] { Writer(); });
+  }
+  wake_.notify_one();
+}
+
+void RasterCache::Flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void RasterCache::Writer() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+    if (jobs_.empty()) break;  // stopping, and nothing left to write
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    bool prune = !pruned_;
+    pruned_ = true;
+    lock.unlock();
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (prune) Prune();
+    std::string error;
+    // A cache entry need not survive a power cut, only never be seen half written.
+    if (!ReplaceFileAtomically(job.file, job.bytes, error, Durability::kNoFlush))
+      Debug("raster cache: " + error);
+    lock.lock();
+    busy_ = false;
+    if (jobs_.empty()) idle_.notify_all();
+  }
+  busy_ = false;
+  idle_.notify_all();
+}
+
+void RasterCache::Prune() {
+  std::vector<std::pair<fs::file_time_type, fs::path>> entries;
+  uint64_t total = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir_, ec)) {
+    std::error_code fe;
+    if (!e.is_regular_file(fe)) continue;
+    uint64_t size = e.file_size(fe);
+    if (fe) continue;
+    total += size;
+    entries.push_back({e.last_write_time(fe), e.path()});
+  }
+  if (total <= kMaxBytes) return;
+  std::sort(entries.begin(), entries.end());
+  for (const auto& [when, path] : entries) {
+    if (total <= kMaxBytes * 3 / 4) break;
+    std::error_code fe;
+    uint64_t size = fs::file_size(path, fe);
+    if (!fe && fs::remove(path, fe)) total -= size;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Rasterised art kept on disk, so that a second start and a second visit of a scene read
+// pixels instead of rasterising them again. An entry is keyed by the art's content (a hash
+// of its bytes and of the rasteriser's version), the size it was drawn at and the part of it
+// that was kept; it holds the pixels in the screen's layout behind a small header with their
+// own checksum. Entries are written in the background, each to a temporary file renamed
+// into place, so a reader sees a whole entry or none; one that does not check out (cut
+// short, changed, of another size) is a miss, and goes.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/raster.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+struct RasterKey {
+  uint64_t content = 0;  // ContentHash of the art's bytes
+  int out_w = 0, out_h = 0;
+  PixelRect part;
+};
+
+class RasterCache {
+ public:
+  // dir: the cache folder; the entries go in its "raster" folder. Empty: nothing is kept.
+  explicit RasterCache(const std::string& dir);
+  ~RasterCache();  // finishes the writes under way
+  RasterCache(const RasterCache&) = delete;
+  RasterCache& operator=(const RasterCache&) = delete;
+
+  static uint64_t ContentHash(const std::vector<unsigned char>& bytes);
+  // The pixels of an entry (ARGB8888) and whether they are opaque; null on a miss. Safe to
+  // call from several threads at once.
+  SDL_Surface* Read(const RasterKey& key, bool* opaque);
+  // Keeps a copy of the pixels; the file is written in the background.
+  void Write(const RasterKey& key, const SDL_Surface* pixels, bool opaque);
+  // Waits until every write so far is on disk (or has failed).
+  void Flush();
+  std::string FileOf(const RasterKey& key) const;
+  bool enabled() const { return !dir_.empty(); }
+
+  // The folder is kept under this many bytes: the oldest entries go first.
+  static constexpr uint64_t kMaxBytes = 96ull << 20;
+
+ private:
+  struct Job {
+    std::string file;
+    std::vector<uint8_t> bytes;
+  };
+  void Writer();
+  void Prune();
+
+  std::string dir_;
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Job> jobs_;
+  bool busy_ = false;
+  bool stop_ = false;
+  bool pruned_ = false;
+  std::thread writer_;
+};
+
+}  // namespace engine
