@@ -1,0 +1,229 @@
+// Art is rasterised once per size it is drawn at, only where it shows, and kept in the
+// raster cache so that the next run reads pixels instead; a damaged cache entry is a miss.
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/raster.h"
+#include "engine/raster_cache.h"
+#include "engine/renderer.h"
+#include "engine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_engine::EngineTest;
+
+// A 100 x 100 canvas: a green disc on a transparent ground, so it is neither flat nor opaque.
+constexpr const char* kDisc =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<circle cx="50" cy="50" r="45" fill="#20c040"/></svg>)";
+
+std::vector<unsigned char> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb At(const engine::ImageRGB& img, int x, int y) {
+  const uint8_t* p = img.pixels.data() + (static_cast<size_t>(y) * img.width + x) * 3;
+  return {p[0], p[1], p[2]};
+}
+
+class RasterTest : public EngineTest {
+ protected:
+  void WriteArt(const std::string& name, const std::string& svg) {
+    fs::create_directories(scratch_ / "texture");
+    std::ofstream(scratch_ / "texture" / (name + ".svg")) << svg;
+  }
+  // A 320 x 180 screen, 18 pixels a world unit.
+  engine::Engine& Start(const std::string& scene) {
+    auto& e = Make(true);
+    e.SetScreenSize(320, 180);
+    EXPECT_TRUE(e.StartWith(scene));
+    return e;
+  }
+  const engine::RenderStats& Stats() { return engine_->renderer()->stats(); }
+  std::vector<fs::path> CacheFiles() {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto& f : fs::directory_iterator(scratch_ / "cache" / "raster", ec)) out.push_back(f.path());
+    return out;
+  }
+  void EndRun() {
+    engine_->renderer()->raster_cache()->Flush();
+    engine_.reset();
+  }
+};
+
+TEST(SvgInfo, PlainRectanglesOverTheCanvasAreFlat) {
+  struct Case {
+    const char* body;
+    bool flat;
+    int alpha;
+  };
+  const Case cases[] = {
+      {R"(<rect x="0" y="0" width="200" height="100" fill="#102030" fill-opacity="0.7"/>)", true, 179},
+      {R"(<rect x="-5" y="-5" width="300" height="300" fill="#102030"/>)", true, 255},
+      {R"(<rect width="200" height="100" fill="#102030" opacity="0.5" fill-opacity="0.5"/>)", true, 64},
+      {R"(<rect x="0" y="1" width="200" height="100" fill="#102030"/>)", false, 0},       // a row short
+      {R"x(<rect x="0" y="0" width="200" height="100" fill="url(#g)"/>)x", false, 0},       // a gradient
+      {R"(<rect x="0" y="0" width="200" height="100" fill="#102030" stroke="#fff"/>)", false, 0},
+      {R"(<rect x="0" y="0" width="200" height="100" rx="9" fill="#102030"/>)", false, 0},  // round corners
+      {R"(<rect x="0" y="0" width="200" height="100" fill="#102030"/><circle r="3"/>)", false, 0},
+      {R"(<circle cx="100" cy="50" r="300" fill="#102030"/>)", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::string svg = std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)") +
+                      "\n" + c.body + "\n</svg>\n";
+    engine::SvgInfo info = engine::ReadSvgInfo(Bytes(svg));
+    ASSERT_TRUE(info.ok) << c.body;
+    EXPECT_EQ(info.flat, c.flat) << c.body;
+    if (c.flat) {
+      EXPECT_EQ(info.r, 0x10);
+      EXPECT_EQ(info.b, 0x30);
+      EXPECT_EQ(info.a, c.alpha) << c.body;
+    }
+  }
+}
+
+TEST(SvgInfo, APartOfTheArtIsThoseRowsAndColumnsOfTheWhole) {
+  // Bands and parts come out as the same pixels as the whole picture, stretched or not.
+  const auto bytes = Bytes(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">)"
+      R"(<defs><linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="100" y2="50">)"
+      R"(<stop offset="0" stop-color="#ff0000"/><stop offset="1" stop-color="#0000ff"/></linearGradient></defs>)"
+      R"x(<ellipse cx="50" cy="25" rx="48" ry="23" fill="url(#g)"/></svg>)x");
+  engine::SvgInfo info = engine::ReadSvgInfo(bytes);
+  ASSERT_TRUE(info.ok);
+  for (auto [w, h] : {std::pair{800, 400}, std::pair{1200, 300}}) {  // big enough for bands
+    SDL_Surface* whole = engine::RasteriseSvg(bytes, info, w, h, {0, 0, w, h}, 1);
+    SDL_Surface* banded = engine::RasteriseSvg(bytes, info, w, h, {0, 0, w, h}, 4);
+    SDL_Surface* part = engine::RasteriseSvg(bytes, info, w, h, {40, 30, 100, 60}, 1);
+    ASSERT_TRUE(whole && banded && part) << SDL_GetError();
+    EXPECT_EQ(part->w, 100);
+    EXPECT_EQ(part->h, 60);
+    auto px = [](SDL_Surface* s, int x, int y) { return static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x]; };
+    // Colours of clear pixels do not show: only their alpha counts.
+    auto near = [](uint32_t a, uint32_t b) {
+      if ((a >> 24) < 3 && (b >> 24) < 3) return true;
+      for (int sh = 0; sh < 32; sh += 8)
+        if (std::abs(static_cast<int>((a >> sh) & 255) - static_cast<int>((b >> sh) & 255)) > 2) return false;
+      return true;
+    };
+    int off = 0;
+    for (int y = 0; y < h; y += 3)
+      for (int x = 0; x < w; x += 3) off += !near(px(whole, x, y), px(banded, x, y));
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) off += !near(px(whole, 40 + x, 30 + y), px(part, x, y));
+    EXPECT_EQ(off, 0) << w << "x" << h;
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(banded);
+    SDL_FreeSurface(part);
+  }
+}
+
+TEST_F(RasterTest, ASpriteIsRasterisedOncePerSizeAndOldSizesGo) {
+  WriteArt("disc", kDisc);
+  WriteScene("S", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}},
+                                   {"name": "b", "position": [4, 0, 0], "sprite": {"path": "texture/disc"}}]})");
+  auto& e = Start("S");
+  e.Run(10);
+  // Two sprites of one size share one picture, made once.
+  EXPECT_EQ(Stats().rasterised, 1);
+  EXPECT_EQ(Stats().textures, 1);
+  // One grows in one step and stays: drawn from a step-size picture for the frame it
+  // changed, then from its exact size; the sizes no longer drawn go.
+  Find("a")->SetLocalScale({2, 2, 1});
+  e.Run(10);
+  EXPECT_EQ(Stats().rasterised, 3);
+  EXPECT_EQ(Stats().textures, 2);
+  Find("b")->SetLocalScale({0, 0, 0});
+  e.Run(2);
+  EXPECT_EQ(Stats().textures, 1);
+  EXPECT_EQ(Stats().texture_bytes, 36 * 36 * 4);
+}
+
+TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
+  WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
+                  "\n" R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/>)" "\n</svg>\n");
+  WriteArt("disc", kDisc);
+  WriteScene("S", R"({"camera": {"background": [200, 100, 0]}, "objects": [
+    {"name": "big", "position": [0, 0, 2], "scale": 30, "sprite": {"path": "texture/disc"}},
+    {"name": "dim", "position": [0, 0, 1], "scale": 16, "sprite": {"path": "texture/dim", "color": [255, 255, 255, 255]}}]})");
+  auto& e = Start("S");
+  e.Run(3);
+  EXPECT_EQ(Stats().rasterised, 1);  // the big disc only
+  EXPECT_GE(Stats().flat_fills, 3);
+  // The disc is 540 px across on a 320 x 180 screen: only the screen's worth is kept.
+  EXPECT_EQ(Stats().texture_bytes, 320 * 180 * 4);
+  engine::ImageRGB img = e.renderer()->Capture();
+  Rgb middle = At(img, 160, 90);  // the disc's green, half dimmed
+  EXPECT_NEAR(middle.r, 0x20 / 2, 2);
+  EXPECT_NEAR(middle.g, 0xc0 / 2, 2);
+  EXPECT_NEAR(middle.b, 0x40 / 2, 2);
+}
+
+TEST_F(RasterTest, ASecondRunReadsThePixelsItRasterisedBefore) {
+  WriteArt("disc", kDisc);
+  WriteScene("S", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}},
+                                   {"name": "b", "position": [4, 0, 0], "scale": 0.5, "sprite": {"path": "texture/disc"}}]})");
+  Start("S").Run(2);
+  EXPECT_EQ(Stats().rasterised, 2);
+  engine::ImageRGB first = engine_->renderer()->Capture();
+  EndRun();
+  ASSERT_EQ(CacheFiles().size(), 2u);
+
+  Start("S").Run(2);
+  EXPECT_EQ(Stats().rasterised, 0);
+  EXPECT_EQ(Stats().cache_reads, 2);
+  EXPECT_EQ(engine_->renderer()->Capture().pixels, first.pixels);
+  EndRun();
+
+  // Other art under the same name is other content: rasterised anew.
+  WriteArt("disc", std::string(kDisc).replace(std::string(kDisc).find("#20c040"), 7, "#c02040"));
+  Start("S").Run(2);
+  EXPECT_EQ(Stats().rasterised, 2);
+  EXPECT_GT(At(engine_->renderer()->Capture(), 160, 90).r, 150);
+}
+
+TEST_F(RasterTest, ADamagedCacheEntryIsAMissAndIsWrittenAgain) {
+  WriteArt("disc", kDisc);
+  WriteScene("S", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}}]})");
+  Start("S").Run(2);
+  engine::ImageRGB good = engine_->renderer()->Capture();
+  EndRun();
+  ASSERT_EQ(CacheFiles().size(), 1u);
+  const fs::path entry = CacheFiles()[0];
+  std::ifstream in(entry, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  struct Damage {
+    const char* what;
+    std::string bytes;
+  };
+  std::string flipped = whole, header = whole, longer = whole + "x";
+  flipped[whole.size() / 2] ^= 0x10;
+  header[0] = 'X';
+  const Damage damages[] = {
+      {"cut short", whole.substr(0, whole.size() - 7)},
+      {"a pixel changed", flipped},
+      {"not an entry", header},
+      {"bytes after the pixels", longer},
+      {"empty", ""},
+  };
+  for (const Damage& d : damages) {
+    std::ofstream(entry, std::ios::binary | std::ios::trunc) << d.bytes;
+    Start("S").Run(2);
+    EXPECT_EQ(Stats().cache_reads, 0) << d.what;
+    EXPECT_EQ(Stats().rasterised, 1) << d.what;
+    EXPECT_EQ(engine_->renderer()->Capture().pixels, good.pixels) << d.what;
+    EndRun();
+    // Written again, whole: the next run reads it.
+    std::ifstream again(entry, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), whole) << d.what;
+  }
+}
+
+}  // namespace
