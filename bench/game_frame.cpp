@@ -1,7 +1,7 @@
 // The game scene with a ball in flight: the engine's own work per frame (input, the
 // physics steps with the game's per-step hooks, the frame hooks, the outline's and other
 // routines; no drawing) and the drawing of one frame in software, each on its own, at
-// 1280 x 720 (16:9) and 960 x 720 (4:3).
+// 1280 x 720 (16:9) and 960 x 720 (4:3), and with the pause menu open over it.
 //
 //   bench_game_frame --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -78,6 +78,18 @@ void BM_DrawGameFrame(benchmark::State& state) {
   for (auto _ : state) e->Draw();
 }
 BENCHMARK(BM_DrawGameFrame)->Args({1280, 720})->Args({960, 720})->Unit(benchmark::kMillisecond);
+
+void BM_DrawGameFramePaused(benchmark::State& state) {
+  auto e = StartGame(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  // The pause button, pressed and let go as a player does.
+  engine::Vec2 button = e->scene()->Find("pause_button_game")->position().xy();
+  Pointer(*e, engine::PointerAction::Down, button);
+  Pointer(*e, engine::PointerAction::Up, button);
+  e->Run(5);
+  if (e->scene()->Find("pause_menu")->localScale().x != 1) state.SkipWithError("the pause menu did not open");
+  for (auto _ : state) e->Draw();
+}
+BENCHMARK(BM_DrawGameFramePaused)->Args({1280, 720})->Args({960, 720})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,70 @@
+// The floor for the game's start-up: a bare program of the same libraries (SDL2 with
+// SDL2_image and SDL2_ttf, and Box2D) that does the least a game does before its first
+// frame: opens the screen (offscreen with --headless, else a window), makes a physics world,
+// rasterises one SVG, renders one label, draws them, presents and quits.
+//
+//   bench_bare_start [--headless] SVG FONT
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <box2d/box2d.h>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  bool headless = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
+  if (argc < 3 + headless) {
+    std::fprintf(stderr, "usage: bench_bare_start [--headless] SVG FONT\n");
+    return 2;
+  }
+  const char* svg = argv[1 + headless];
+  const char* font = argv[2 + headless];
+  const int w = 1280, h = 720;
+  SDL_Window* window = nullptr;
+  SDL_Surface* screen = nullptr;
+  SDL_Renderer* r = nullptr;
+  if (headless) {
+    screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    r = SDL_CreateSoftwareRenderer(screen);
+  } else {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 3;
+    window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (!window) return 3;
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) return 3;
+  IMG_Init(IMG_INIT_PNG);
+  TTF_Init();
+  b2World world(b2Vec2(0, -9.81f));
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  world.CreateBody(&def);
+  world.Step(0.02f, 8, 3);
+
+  SDL_Surface* art = IMG_LoadSizedSVG_RW(SDL_RWFromFile(svg, "rb"), 61, 61);
+  TTF_Font* f = TTF_OpenFont(font, 40);
+  SDL_Surface* label = f ? TTF_RenderUTF8_Blended(f, "0", SDL_Color{255, 255, 255, 255}) : nullptr;
+  if (!art || !label) return 4;
+  SDL_Texture* ta = SDL_CreateTextureFromSurface(r, art);
+  SDL_Texture* tl = SDL_CreateTextureFromSurface(r, label);
+  SDL_RenderClear(r);
+  SDL_Rect da{600, 300, art->w, art->h}, dl{100, 30, label->w, label->h};
+  SDL_RenderCopy(r, ta, nullptr, &da);
+  SDL_RenderCopy(r, tl, nullptr, &dl);
+  SDL_RenderPresent(r);
+
+  SDL_DestroyTexture(ta);
+  SDL_DestroyTexture(tl);
+  SDL_FreeSurface(art);
+  SDL_FreeSurface(label);
+  TTF_CloseFont(f);
+  SDL_DestroyRenderer(r);
+  if (screen) SDL_FreeSurface(screen);
+  if (window) SDL_DestroyWindow(window);
+  TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,163 @@
+// Start-up and memory of the game against the bare program of the same libraries
+// (bare/bare_start.cpp), side by side in one run: every iteration starts the bare program
+// and then the game to its first drawn frame of the game scene, and the counters give the
+// medians of both, their ratio and their peak memory.
+//   - first start: the raster cache empty (a new cache folder each time);
+//   - second start: the cache filled by the start before;
+//   - 600 frames with the pause menu open, and without it: wall time a frame and peak memory.
+// Headless always; in a window too when there is a display (run it under xvfb-run):
+//
+//   bench_start_up --benchmark_min_warmup_time=0
+//   xvfb-run -a -s "-screen 0 1280x720x24" bench_start_up --benchmark_filter=Window
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  double seconds = 0;
+  double mib = 0;  // peak resident memory
+  bool ok = false;
+};
+
+RunResult Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t io;
+  posix_spawn_file_actions_init(&io);
+  posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+  RunResult r;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ) != 0) return r;
+  int status = 0;
+  rusage use{};
+  wait4(pid, &status, 0, &use);
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.mib = use.ru_maxrss / 1024.0;
+  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  posix_spawn_file_actions_destroy(&io);
+  return r;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+fs::path Scratch() {
+  static fs::path dir = [] {
+    std::string pattern = (fs::temp_directory_path() / "slinghoops-start-XXXXXX").string();
+    return fs::path(mkdtemp(pattern.data()) ? pattern : "/tmp");
+  }();
+  return dir;
+}
+
+std::vector<std::string> Bare(bool window) {
+  std::vector<std::string> a{SLINGHOOPS_BARE};
+  if (!window) a.push_back("--headless");
+  a.push_back(std::string(SLINGHOOPS_ASSETS) + "/texture/ball55.svg");
+  a.push_back(std::string(SLINGHOOPS_ASSETS) + "/font/font.ttf");
+  return a;
+}
+
+std::vector<std::string> Game(bool window, const fs::path& cache, long frames = 1) {
+  std::vector<std::string> a{SLINGHOOPS_BINARY, "--frames", std::to_string(frames), "--scene", "Game",
+                             "--data-dir", (Scratch() / "data").string(), "--cache-dir", cache.string()};
+  if (!window) a.push_back("--headless");
+  return a;
+}
+
+void StartUp(benchmark::State& state, bool window, bool warm) {
+  if (window && !std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  const fs::path warm_cache = Scratch() / (window ? "cache-window" : "cache-headless");
+  if (warm) Run(Game(window, warm_cache));  // fills the cache
+  std::vector<double> bare_s, game_s, bare_mib, game_mib;
+  int n = 0;
+  for (auto _ : state) {
+    RunResult b = Run(Bare(window));
+    fs::path cache = warm ? warm_cache : Scratch() / ("cold-" + std::to_string(n++));
+    RunResult g = Run(Game(window, cache));
+    if (!b.ok || !g.ok) {
+      state.SkipWithError("a run failed");
+      return;
+    }
+    if (!warm) fs::remove_all(cache);
+    state.SetIterationTime(g.seconds);
+    bare_s.push_back(b.seconds);
+    game_s.push_back(g.seconds);
+    bare_mib.push_back(b.mib);
+    game_mib.push_back(g.mib);
+  }
+  state.counters["bare_ms"] = Median(bare_s) * 1000;
+  state.counters["game_ms"] = Median(game_s) * 1000;
+  state.counters["ratio"] = Median(game_s) / Median(bare_s);
+  state.counters["bare_MiB"] = Median(bare_mib);
+  state.counters["game_MiB"] = Median(game_mib);
+}
+
+void BM_StartUpHeadlessFirst(benchmark::State& s) { StartUp(s, false, false); }
+void BM_StartUpHeadlessSecond(benchmark::State& s) { StartUp(s, false, true); }
+void BM_StartUpWindowFirst(benchmark::State& s) { StartUp(s, true, false); }
+void BM_StartUpWindowSecond(benchmark::State& s) { StartUp(s, true, true); }
+BENCHMARK(BM_StartUpHeadlessFirst)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpHeadlessSecond)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpWindowFirst)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpWindowSecond)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A long headless run of the game scene, with the pause menu opened at frame 3 (its button
+// pressed and let go as a player does) or not: the time of a frame, and the peak memory.
+void LongRun(benchmark::State& state, bool paused) {
+  constexpr long kFrames = 600;
+  const fs::path cache = Scratch() / "cache-headless";
+  const fs::path script = Scratch() / "pause.txt";
+  std::ofstream(script) << "3 down 1235 675\n4 up 1235 675\n";  // the pause button, top right
+  Run(Game(false, cache));
+  std::vector<double> ms, mib;
+  for (auto _ : state) {
+    std::vector<std::string> args = Game(false, cache, kFrames);
+    args.insert(args.end(), {"--fixed-dt", "0.0166"});
+    if (paused) args.insert(args.end(), {"--input", script.string()});
+    RunResult r = Run(args);
+    if (!r.ok) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+    state.SetIterationTime(r.seconds);
+    ms.push_back(r.seconds * 1000 / kFrames);
+    mib.push_back(r.mib);
+  }
+  state.counters["ms_a_frame"] = Median(ms);
+  state.counters["peak_MiB"] = Median(mib);
+}
+void BM_600FramesPaused(benchmark::State& s) { LongRun(s, true); }
+void BM_600FramesPlaying(benchmark::State& s) { LongRun(s, false); }
+BENCHMARK(BM_600FramesPaused)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_600FramesPlaying)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
