@@ -76,9 +76,13 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
   }
   if (!renderer_) Debug(std::string("error: no renderer: ") + SDL_GetError());
   else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void Renderer::DropTextures() {
+  if (dim_) SDL_DestroyTexture(dim_);
+  dim_ = nullptr;
   for (auto& [k, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_)
@@ -98,6 +102,8 @@ Renderer::~Renderer() {
 void Renderer::Resize(int w, int h) {
   if (window_) {
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    if (dim_) SDL_DestroyTexture(dim_);
+    dim_ = nullptr;  // made again at the new size
     return;
   }
   if (w == width_ && h == height_) return;
@@ -110,6 +116,7 @@ void Renderer::Resize(int w, int h) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
   if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  software_ = renderer_ != nullptr;
 }
 
 const Renderer::Art* Renderer::ArtOf(const std::string& path) {
@@ -311,12 +318,33 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   if (plan.flat) {
     // A plain rectangle: filled, whatever its size, and only on the screen.
     const SvgInfo& f = plan.art->info;
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(f.r * c.r / 255), static_cast<Uint8>(f.g * c.g / 255),
-                           static_cast<Uint8>(f.b * c.b / 255), static_cast<Uint8>(f.a * c.a / 255));
+    Uint8 r = static_cast<Uint8>(f.r * c.r / 255), g = static_cast<Uint8>(f.g * c.g / 255),
+          b = static_cast<Uint8>(f.b * c.b / 255), a = static_cast<Uint8>(f.a * c.a / 255);
     SDL_FRect area{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h}, on_screen;
     SDL_FRect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-    if (SDL_IntersectFRect(&area, &screen, &on_screen)) SDL_RenderFillRectF(renderer_, &on_screen);
     ++stats_.flat_fills;
+    if (!SDL_IntersectFRect(&area, &screen, &on_screen)) return;
+    bool whole_screen = on_screen.w >= width_ && on_screen.h >= height_;
+    if (software_ && whole_screen && a > 0 && a < 255) {
+      uint32_t colour = (static_cast<uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
+      if (!dim_ || dim_colour_ != colour) {
+        if (dim_) SDL_DestroyTexture(dim_);
+        dim_ = nullptr;
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888)) {
+          SDL_FillRect(s, nullptr, colour);
+          dim_ = SDL_CreateTextureFromSurface(renderer_, s);
+          SDL_FreeSurface(s);
+          if (dim_) SDL_SetTextureBlendMode(dim_, SDL_BLENDMODE_BLEND);
+        }
+        dim_colour_ = colour;
+      }
+      if (dim_) {
+        SDL_RenderCopy(renderer_, dim_, nullptr, nullptr);
+        return;
+      }
+    }
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_RenderFillRectF(renderer_, &on_screen);
     return;
   }
   Texture* t = plan.art->svg ? nullptr : BitmapTexture(plan.path);

@@ -134,6 +134,11 @@ class Renderer {
   const Scene* scene_ = nullptr;
   float cam_x_ = 0, cam_y_ = 0;
   std::unordered_map<std::string, Texture> textures_;
+  // A dim over the whole screen, for the software renderer: its blended fill is slow, a
+  // screen-size texture of the dim's colour blends twice as fast.
+  SDL_Texture* dim_ = nullptr;
+  uint32_t dim_colour_ = 0;
+  bool software_ = false;
   std::unordered_map<std::string, Art> art_;
   std::unique_ptr<RasterCache> cache_;
   std::vector<SpritePlan> plans_;
