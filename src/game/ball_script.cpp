@@ -125,7 +125,8 @@ void BallScript::FixedUpdate() {
 
 void BallScript::WatchForRest() {
   engine::RigidBody* body = object().rigidbody();
-  if (!isClicked || !first_bouncy || Exchange::GameMode == 2 || !body || body->isKinematic()) {
+  // Paused or over, the ball stays where it lies: the nudge waits for the game to run.
+  if (!isClicked || !first_bouncy || Exchange::GameMode != 0 || !body || body->isKinematic()) {
     rest_seconds_ = 0;
     return;
   }

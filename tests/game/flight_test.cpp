@@ -144,3 +144,31 @@ TEST_F(RestTest, ABallLyingOnTheGroundOrWaitingForItsThrowIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ball resting on the backboard is not nudged while the game is paused or over; once
+// the game runs again, it is.
+TEST_F(RestTest, NoNudgeWhileTheGameIsPausedOrOver) {
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "paused" : "over");
+    game_test::ResetSharedState();
+    engine::log().Clear();
+    Start();
+    engine::Object* border = Find("border");
+    const engine::Collider& board = border->colliders()[0];
+    const float scale = border->lossyScale().x;
+    const float top = border->position().y + (board.offset().y + board.size.y / 2) * scale;
+    engine::Object* ball = ThrownAndPutAt({border->position().x + board.offset().x * scale, top + 0.45f});
+    Exchange::GameMode = mode;
+    Step(300);
+    EXPECT_FALSE(Nudged());
+    EXPECT_NEAR(ball->position().y, top + 0.41f, 0.05f);
+    if (mode == 2) continue;
+    Exchange::GameMode = 0;
+    Step(120);
+    EXPECT_TRUE(Nudged());
+  }
+}
+
+}  // namespace

@@ -149,6 +149,13 @@ TEST_F(BallThrowTest, NothingHappensWhileTheGameIsNotPlayedOrAnExtraLifeIsPendin
     Exchange::GameMode = c.game_mode;
     GroundScript::ads_result = c.ground;
     WallScript::ads_result = c.wall;
+    // A life due stays due while the twin that asked for it has not given it: here it
+    // was asked for by an object that is no twin, so none gives it or drops it.
+    GroundScript::asker = c.ground == 2 ? ball_->id() : 0;
+    WallScript::asker = c.wall == 2 ? ball_->id() : 0;
+    // The game over opens its menu over the ball; put away, the press reaches the ball.
+    Step();
+    Find("pause_menu")->SetLocalScale({0, 0, 0});
     Press(at_);
     EXPECT_EQ(Find("trajectory")->localScale(), (engine::Vec3{0, 0, 0}));
     DragTo({at_.x + 1, at_.y - 2});
