@@ -70,10 +70,14 @@ def button(name, pos, sprite, size, scale=1.0, children=None, shape="box"):
     return o
 
 
-def dim(name, z=0.5, alpha=170):
-    """A see-through dark sheet over the whole view, behind a menu or a dialog."""
-    return {"name": name, "position": v3(0, 0, z), "scale": [16, 16, 1],
-            "sprite": {"path": "texture/loading_overlay", "color": [255, 255, 255, alpha]}}
+def dim(name, z=0.5, alpha=170, blocks=False):
+    """A see-through dark sheet over the whole view, behind a menu or a dialog. One that
+    blocks takes the presses meant for what lies under it."""
+    o = {"name": name, "position": v3(0, 0, z), "scale": [16, 16, 1],
+         "sprite": {"path": "texture/loading_overlay", "color": [255, 255, 255, alpha]}}
+    if blocks:
+        o["colliders"] = [{"shape": "box", "size": [2, 2], "ui": True}]
+    return o
 
 
 # -- balls --------------------------------------------------------------------------------
@@ -222,10 +226,11 @@ def pause_menu():
     return {
         "name": "pause_menu", "position": v3(0, 0.5, -6), "scale": 0,
         "children": [
-            dim("pause_dim", z=0.5, alpha=150),
+            # The game under an open menu takes no presses (the pause button included).
+            dim("pause_dim", z=0.5, alpha=150, blocks=True),
             {"name": "pause_panel", "position": v3(0, -0.55, 0.2), "scale": 0.82,
              "sprite": {"path": "texture/pause_menu_panel"}},
-            {"name": "title_pause_text", "position": v3(0, 1.75, -0.1), "text": text("PAUSE", size=80)},
+            {"name": "title_pause_text", "position": v3(0, 1.88, -0.1), "text": text("PAUSE", size=80)},
             button("resume_buttonp", v3(0, 0, 0), "texture/large_button", (5, 1.3), scale=0.9,
                    children=[label("resume_buttonp_text", "RESUME")]),
             button("reset_buttonp", v3(0, -1.36, 0), "texture/large_button", (5, 1.3), scale=0.9,

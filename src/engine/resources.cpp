@@ -48,6 +48,11 @@ const std::vector<unsigned char>* Resources::Bytes(const std::string& path) {
   return raw;
 }
 
+void Resources::Provide(const std::string& path, std::vector<unsigned char> bytes) {
+  auto& slot = bytes_[path];
+  if (!slot) slot = std::make_unique<std::vector<unsigned char>>(std::move(bytes));
+}
+
 const nlohmann::json* Resources::Json(const std::string& file) {
   auto it = json_.find(file);
   if (it != json_.end()) return it->second.get();

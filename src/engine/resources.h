@@ -27,6 +27,9 @@ class Resources {
   std::string FileOf(const std::string& path) const;
   // The bytes of a resource file, read once; null when missing.
   const std::vector<unsigned char>* Bytes(const std::string& path);
+  // Bytes made at run time (a screenshot to show), found under a path of their own; a
+  // path already in use keeps what it had.
+  void Provide(const std::string& path, std::vector<unsigned char> bytes);
   const nlohmann::json* Prefab(const std::string& path);
   const nlohmann::json* SceneFile(const std::string& name);
   std::string SceneFileName(const std::string& name) const;

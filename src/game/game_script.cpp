@@ -6,15 +6,19 @@
 #include "engine/camera.h"
 #include "engine/components.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/png.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "game/ball_border_script.h"
-#include "game/ground_script.h"
+#include "game/life_twin.h"
 #include "game/random_number.h"
 #include "game/scores_script.h"
-#include "game/wall_script.h"
 #include "menus/main_menu.h"
+#include "menus/scene_loader.h"
+#include "platform/share.h"
 
 ENGINE_BEHAVIOUR(GameScript);
 
@@ -60,8 +64,7 @@ void GameScript::Start() {
 
   Exchange::GameMode = 0;
   Exchange::counter = 0;
-  GroundScript::ads_result = 0;
-  WallScript::ads_result = 0;
+  LifeTwin::NewScene();  // both ads_result back to 0
   Exchange::combox2 = false;
   Exchange::combox3 = false;
   Exchange::ghost = false;
@@ -191,31 +194,199 @@ void GameScript::Update() {
     AdsScript::loadInterstitial = true;
     loadAd = false;
   }
+  if (Exchange::GameMode == 2 && !first_in) {
+    first_in = true;
+    PauseMode(1);
+  }
   if (Exchange::button_clicked.empty()) return;
   const std::string name = Exchange::button_clicked;
   engine::Debug("button gamescript: " + name);
-  if (name == "pause_button_game") {
-    Exchange::GameMode = 1;
-    Main::SaveData();
-    PauseMode(0);
-    Exchange::button_clicked = "";
-  }
-  // Any other name stays for the scene's other behaviours.
+  HandleClick(name);
 }
 
-void GameScript::PauseMode(int /*modality*/) {
+void GameScript::HandleClick(const std::string& name) {
+  engine::Scene& s = scene();
+  if (name == "pause_button_game") {
+    // Only a running game pauses: after a game over the menu's first button would
+    // otherwise resume a finished game.
+    if (Exchange::GameMode == 0) {
+      Exchange::GameMode = 1;
+      Main::SaveData();
+      PauseMode(0);
+    }
+  } else if (name == "resume_buttonp") {
+    if (Exchange::GameMode == 1) Exchange::GameMode = 0;
+    else StartRoutine(LoadScene("Game"));
+    SetLocalScale(s, "pause_menu", {0, 0, 0});
+    Exchange::stopBonusAnimation = false;
+  } else if (name == "reset_buttonp") {
+    Exchange::ball_coordinate = {-100, -100, -100};
+    Main::SaveData();
+    StartRoutine(LoadScene("Game"));
+  } else if (name == "home_buttonp") {
+    StartRoutine(LoadScene("Main_Menu"));
+  } else if (name == "share_buttonp") {
+    // One picture at a time: a second press while one is prepared would count twice and
+    // open two sheets.
+    if (RoutineRunning(share_routine_)) engine::Debug("share: a picture is being prepared, press ignored");
+    else share_routine_ = StartRoutine(SharePost());
+  } else if (name == "audio_buttonp") {
+    SwitchSound();
+  } else {
+    return;  // for the scene's other behaviours
+  }
+  Exchange::button_clicked = "";
+}
+
+namespace {
+
+// The two layouts of the menu.
+struct MenuLayout {
+  std::string title;
+  std::string first_label;
+  float achievements_scale;
+  float reset_scale;
+  float share_scale;
+  const char* second_button;  // the button under the first one
+  bool game_over;             // the share button goes to the corner, the achievements get their label
+};
+
+void SetAudioColour(engine::Scene& s) {
+  if (engine::Object* icon = s.Find("audio_image"))
+    if (icon->sprite()) icon->sprite()->SetColor32({189, 42, 42, static_cast<uint8_t>(Exchange::audio ? 255 : 130)});
+}
+
+}  // namespace
+
+void GameScript::PauseMode(int modality) {
+  engine::Scene& s = scene();
   engine::Debug("Exchange data\nlifes: " + std::to_string(Exchange::life) + "\ncoordinates: " +
                 engine::ToString(Exchange::ball_coordinate) + "\ncurrent_score: " +
                 std::to_string(Exchange::current_score) + "\nrecord: " + std::to_string(Exchange::max_score));
-  SetLocalScale(scene(), "pause_menu", {1, 1, 1});
+  SetLocalScale(s, "pause_menu", {1, 1, 1});
   Exchange::stopBonusAnimation = true;
+  const float h = hor * 0.5f;
+  const float v = vert * 0.5f;
+  const Exchange::Texts& texts = *language;
+  const MenuLayout layout = modality == 0
+      ? MenuLayout{texts[5], texts[1], 0, 0.9f, 0, "reset_buttonp", false}
+      : MenuLayout{"GAME OVER", texts[6], 0.9f, 0, 1, "achievements_buttonp", true};
+  SetText(s, "title_pause_text", layout.title);
+  SetText(s, "resume_buttonp_text", layout.first_label);
+  const float a = layout.achievements_scale, r = layout.reset_scale, sh = layout.share_scale;
+  SetLocalScale(s, "achievements_buttonp", {a, a, a});
+  SetLocalScale(s, "reset_buttonp", {r, r, r});
+  SetLocalScale(s, "share_buttonp", {sh, sh, sh});
+  SetLocalPosition(s, "resume_buttonp", {0, 0, 0});
+  SetLocalPosition(s, layout.second_button, {0, -1.36f, 0});
+  SetLocalPosition(s, "home_buttonp", {0, -2.72f, 0});
+  if (layout.game_over) {
+    SetLocalPosition(s, "share_buttonp", {h - 1.5f, 1 - v, 0});
+    SetText(s, "achievement_buttonp_text", texts[7]);
+  }
+  SetLocalPosition(s, "audio_buttonp", {1.5f - h, 1 - v, 0});
+  SetAudioColour(s);
+  for (const char* name : {"resume_buttonp", layout.second_button, "home_buttonp"})
+    if (engine::Object* button = s.Find(name))
+      for (engine::Collider& c : button->colliders()) {
+        c.SetTrigger(true);
+        c.SetTrigger(false);
+      }
+}
+
+void GameScript::SwitchSound() {
+  engine::Scene& s = scene();
+  Exchange::audio = !Exchange::audio;
+  Main::SaveData();
+  SetAudioColour(s);
+  if (engine::Object* music = s.Find("music_loop"))
+    if (engine::AudioSource* a = music->audio()) {
+      if (Exchange::audio) a->Play();
+      else a->Pause();
+    }
+}
+
+engine::Routine GameScript::LoadScene(std::string scene) { return GameLoadScene(*this, std::move(scene)); }
+
+engine::Routine GameScript::SharePost() {
+  // The picture is the screen as the player sees it, before the overlay covers it.
+  engine::ImageRGB image;
+  if (engine::Renderer* renderer = engine().renderer()) {
+    engine().Draw();
+    image = renderer->Capture();
+  }
+  StopRoutine(post_overlay_routine_);
+  post_overlay_routine_ = StartRoutine(LoadingPostAnimation());
+  std::vector<uint8_t> png;
+  if (!image.pixels.empty()) png = engine::EncodePNG(image);
+  co_await engine::WaitSeconds{0.7};
+
+  const std::string name = engine::services().clock().Now().Format("yyyy-MM-dd-HHmmss") + ".png";
+  const std::string path = engine::services().TemporaryCachePath() + "/" + name;
+  std::string error = png.empty() ? "the screen could not be read" : "";
+  const bool written = !png.empty() && engine::WriteAllBytes(path, png, error);
+  loading_animation = false;
+  if (!written) {
+    // Nothing to hand over: not counted, and the sheet does not open on a missing file.
+    engine::Debug("share: no picture written to " + path + ", nothing shared: " + error);
+    co_return;
+  }
+
+  platform::Intent intent;
+  intent.setAction(platform::Intent::ACTION_SEND);
+  const std::string uri = "file://" + path;
+  intent.setType("image/*");
+  intent.putExtra(platform::Intent::EXTRA_SUBJECT, "Fantastic!");
+  intent.putExtra(platform::Intent::EXTRA_TEXT, "Join now this awesome basketball game!");
+  intent.putExtra(platform::Intent::EXTRA_STREAM, uri);
+  platform::Activity& activity = platform::CurrentActivity(engine());
+  platform::Intent chooser = platform::Intent::createChooser(intent, "Share Via");
+  ++Exchange::share;
+  Main::SaveData();
+  activity.startActivity(chooser);
+}
+
+engine::Routine GameScript::LoadingPostAnimation() {
+  engine::Scene& s = scene();
+  SetLocalScale(s, "loading_ads", {1, 1, 1});
+  loading_animation = true;
+  int sec = 0;
+  int counter = 0;
+  SetText(s, "loading_text", "Preparing post");
+  while (loading_animation && sec < 30) {
+    if (engine::Object* label = s.Find("loading_text"))
+      if (label->text()) label->text()->text += ".";
+    if (counter == 3) {
+      SetText(s, "loading_text", "Preparing post");
+      counter = 0;
+    } else {
+      ++counter;
+    }
+    co_await engine::WaitSeconds{0.5};
+    ++sec;
+  }
+  // Exchange::stopAdsAnimation is the ad overlay's signal: left alone, so a shown
+  // interstitial still ends its own overlay without a false failure message.
+  SetLocalScale(s, "loading_ads", {0, 0, 0});
+}
+
+void GameScript::SaveKeepingPendingLife() {
+  if (!LifeTwin::LastLifePending()) {
+    Main::SaveData();
+    return;
+  }
+  // Killed while the offer or its video is on, the game comes back at 0 lives.
+  const int life = Exchange::life;
+  Exchange::life = 0;
+  Main::SaveData();
+  Exchange::life = life;
 }
 
 void GameScript::OnApplicationPause(bool paused) {
   // Sent to the background, the game may never come back: keep what was played.
-  if (paused) Main::SaveData();
+  if (paused) SaveKeepingPendingLife();
 }
 
-void GameScript::OnApplicationQuit() { Main::SaveData(); }
+void GameScript::OnApplicationQuit() { SaveKeepingPendingLife(); }
 
 void GameScript::OnScreenResize() { LayOut(); }

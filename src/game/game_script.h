@@ -1,8 +1,12 @@
 #pragma once
 // The game scene's controller: it sets a game up when the scene starts (a new game or the
 // one in progress), lays the scene out for the screen, relays the interstitial request
-// of a game over and takes the clicks of the game scene's own buttons.
+// of a game over, opens the pause and game-over menu and carries out its buttons, and
+// shares a screenshot.
+#include <string>
+
 #include "engine/behaviour.h"
+#include "engine/routine.h"
 #include "state/exchange.h"
 
 class GameScript : public engine::Behaviour {
@@ -27,12 +31,26 @@ class GameScript : public engine::Behaviour {
 
   // Opens the menu: 0 the pause menu, any other value the game-over menu.
   void PauseMode(int modality);
+  // The game scene's member of the scene-loader family: "bar_bar", and the banner goes.
+  engine::Routine LoadScene(std::string scene);
+  // A screenshot into the cache folder, handed to the share sheet.
+  engine::Routine SharePost();
+  // The "Preparing post" overlay while the screenshot is made.
+  engine::Routine LoadingPostAnimation();
 
   static float GetRandomNumber(double minimum, double maximum);
 
  private:
+  void HandleClick(const std::string& name);
+  void SwitchSound();
+  // Saves; a last life still in play (the offer, its video, the earned-life message) is
+  // kept as a game in progress at 0 lives, as the save before the loss had it.
+  void SaveKeepingPendingLife();
   // Everything placed from the view's size: hor and vert, the field's scale, the frames,
   // the pause button, the bonus bar and the side walls.
   void LayOut();
   void SetUpRim();
+
+  engine::RoutineId share_routine_ = 0;
+  engine::RoutineId post_overlay_routine_ = 0;
 };
