@@ -127,9 +127,15 @@ TEST_F(RestTest, ABallAtRestOnTopOfTheBackboardIsNudgedOffAndFalls) {
   EXPECT_FALSE(Nudged());
   Step(70);
   EXPECT_TRUE(Nudged());
-  Step(120);
-  EXPECT_LT(ball->position().y, top - 2);
-  EXPECT_LT(ball->position().x, middle);  // away from the hoop, behind the board
+  // It falls to the ground, which returns it: followed until its fade takes it away.
+  const engine::ObjectRef fallen(ball);
+  engine::Vec3 last = ball->position();
+  for (int i = 0; i < 120 && fallen; ++i) {
+    last = fallen->position();
+    Step();
+  }
+  EXPECT_LT(last.y, top - 2);
+  EXPECT_LT(last.x, middle);  // away from the hoop, behind the board
 }
 
 TEST_F(RestTest, ABallLyingOnTheGroundOrWaitingForItsThrowIsLeftAlone) {

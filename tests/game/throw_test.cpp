@@ -272,8 +272,13 @@ TEST_F(BallThrowTest, TheOutlineBlinksInA112FrameCycleNeverAboveOneUntilTheThrow
   Throw(at_, {at_.x + 1, at_.y - 2});
   Step();
   EXPECT_EQ(border->sprite()->color.a, 0);
-  Step(200);
-  EXPECT_EQ(border->sprite()->color.a, 0);
+  // It stays off in flight; the landing returns the ball, which takes its outline away.
+  const engine::ObjectRef outline(border);
+  for (int f = 0; f < 200 && outline; ++f) {
+    EXPECT_EQ(outline->sprite()->color.a, 0) << f;
+    Step();
+  }
+  EXPECT_FALSE(outline);
 }
 
 }  // namespace
