@@ -36,10 +36,12 @@ class ShareTest : public game_test::LivesTest {
     Step();
     ASSERT_TRUE(Shown("share_buttonp"));
   }
+  // The pictures in a folder (the cache also holds the renderer's own files).
   std::vector<fs::path> Files(const fs::path& folder) {
     std::vector<fs::path> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) out.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      if (e.is_regular_file() && e.path().extension() == ".png") out.push_back(e.path());
     return out;
   }
   fs::path Cache() { return scratch_ / "cache"; }
