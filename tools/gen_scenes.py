@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the game scene, the 82 ball prefabs, the rim and court materials and the ball
-gallery as data:
+"""Writes the game scene, the shops, the upgrades screen, the ball prefabs, the rim and
+court materials and the ball gallery as data:
 
     assets/scenes/Game.json          the game scene
+    assets/scenes/Balls_Shop.json, Playfield_Shop.json, Border_Shop.json, Upgrades.json
+    assets/prefabs/ball.json         the balls shop's template of one ball
     assets/scenes/BallsGallery.json  all 82 balls on one page, for looking at the art
     assets/prefabs/ball1..82.json    the balls
     assets/materials/*.json          friction and bounciness of the court's surfaces
@@ -249,7 +251,7 @@ def pause_menu():
     }
 
 
-def alert():
+def alert(yes="button_yes_game", no="button_no_game"):
     return {
         "name": "alert", "position": v3(0, 0, -8), "scale": 0, "sprite": {"path": "texture/alert"},
         "children": [
@@ -257,16 +259,16 @@ def alert():
             {"name": "alert_text_title", "position": v3(0, 1.75, -0.1), "text": text("MESSAGE", size=60)},
             {"name": "alert_description_text", "position": v3(0, 0.35, -0.1),
              "text": text("", size=38, wrap=8.0)},
-            button("button_yes_game", v3(-1.6, -1.6, -0.1), "texture/button_yes", (2.6, 1.0),
+            button(yes, v3(-1.6, -1.6, -0.1), "texture/button_yes", (2.6, 1.0),
                    children=[{"name": "button_yes_text", "position": v3(0, 0, -0.1), "text": text("YES", size=45)}]),
-            button("button_no_game", v3(1.6, -1.6, -0.1), "texture/button_no", (2.6, 1.0),
+            button(no, v3(1.6, -1.6, -0.1), "texture/button_no", (2.6, 1.0),
                    children=[{"name": "button_no_text", "position": v3(0, 0, -0.1), "text": text("NO", size=45)}]),
         ],
     }
 
 
-def loading_bar():
-    """The loader moves "bar_bar" to world x 100 p 0.037 - 3.98 and stretches its second
+def loading_bar(bar="bar_bar"):
+    """The loader moves the bar ("bar_bar" in the game, "bar" on the menu screens) to world x 100 p 0.037 - 3.98 and stretches its second
     axis from 0.1 to 2.1: the bar is turned a quarter so that axis runs left to right, and
     its fill (0.2 x 1 units of art) is scaled to a 0.4-high bar 3.7 units long at scale 1,
     so that its left end stays put while it grows."""
@@ -274,11 +276,188 @@ def loading_bar():
         "name": "loading_bar", "position": v3(0, -3.3, -9.5), "scale": 0,
         "children": [
             {"name": "loading_bar_bg", "position": v3(-0.65, 0, 0), "sprite": {"path": "texture/loading_bar_bg"}},
-            {"name": "bar_bar", "position": v3(-3.98, 0, -0.01), "rotation": 90, "scale": [0.1, 0.1, 1],
+            {"name": bar, "position": v3(-3.98, 0, -0.01), "rotation": 90, "scale": [0.1, 0.1, 1],
              "children": [{"name": "bar_fill", "scale": [20, 3.7, 1], "sprite": {"path": "texture/loading_bar_fill"}}]},
             {"name": "loading_bar_text", "position": v3(-0.65, 0.7, -0.01), "text": text("Loading at 0%", size=45)},
         ],
     }
+
+
+# -- the shops and the upgrades screen -----------------------------------------------------
+HEADER_Y = V - 0.575 - 0.14375
+TITLE = (255, 246, 230, 255)      # cream: reads on the orange buttons
+SHADOW = (60, 20, 0, 150)
+GOLD = (255, 214, 90, 255)
+NOT_BOUGHT = (88, 104, 140, 255)  # an upgrade step not bought yet
+
+
+def label(name, pos, s, size=40, char=0.1, color=TITLE, shadow=True, **kw):
+    """A text with, behind it, a soft dark copy of itself a little lower: it reads on orange
+    buttons and on busy backdrops alike. The shadow is the child "shadow"; the shops set
+    its text with the label's."""
+    o = {"name": name, "position": pos, "text": text(s, size=size, char=char, color=color, **kw)}
+    if shadow:
+        d = size * char / 10 * 0.06
+        o["children"] = [{"name": "shadow", "position": v3(d * 0.5, -d, 0.002),
+                          "text": text(s, size=size, char=char, color=SHADOW, **kw)}]
+    return o
+
+
+def header(points_z, title=True):
+    """What every shop shows around its items: the field in use as the backdrop, the
+    backboard and hoop in use, a shade over both so the items stand out, the balance and
+    the back button (the controller lays them out for the screen)."""
+    return [
+        {"name": "background", "position": v3(0, 0, 10), "scale": 16 / 9 - 0.12,
+         "sprite": {"path": "texture/playfield1"}},
+        {"name": "border_background", "position": v3(*HOOP_AT, 8), "scale": HOOP_SCALE,
+         "children": [{"name": "border", "position": v3(0, 0, -0.02), "sprite": {"path": "texture/border1"}},
+                      {"name": "ring", "position": v3(RING_AT[0], RING_AT[1], -0.03),
+                       "sprite": {"path": "texture/canestro1"}}]},
+        {"name": "shade", "position": v3(0, 0, 7), "scale": [16, 16, 1],
+         "sprite": {"path": "texture/loading_overlay", "color": [255, 255, 255, 120]}},
+        {"name": "current_points", "position": v3(2.4 - H, HEADER_Y, points_z), "scale": 0.55,
+         "sprite": {"path": "texture/pt_frame"}, "audio": [{"clip": "audio/coin", "volume": 1}],
+         "children": [label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=70, color=(255, 255, 255, 255),
+                            shadow=False)]},
+    ] + ([label("shop_title", v3(0, HEADER_Y, -3), "", size=60, char=0.1)] if title else [])
+
+
+def back_button(name):
+    return button(name, v3(H - 1.8, HEADER_Y, -3), "texture/icon_back", (1.1, 1.1), scale=0.8, shape="circle")
+
+
+def arrows(y, z):
+    return [button(name, v3(side * (H - 0.65), y, z), f"texture/{name}", (1.1, 1.1), scale=0.9, shape="circle")
+            for name, side in (("arrow_left", -1), ("arrow_right", 1))]
+
+
+def pager(pages, y):
+    """The row of dots under a carousel, one per page; the controller lights the page in view."""
+    gap = 0.42
+    return {"name": "pager", "position": v3(0, y, -3),
+            "children": [{"name": f"page_dot{k + 1}", "position": v3((k - (pages - 1) / 2) * gap, 0, 0),
+                          "scale": 0.5, "sprite": {"path": "texture/page_dot", "color": [255, 255, 255, 90]}}
+                         for k in range(pages)]}
+
+
+def menu_screen(controller, objs, yes, no):
+    """A menu screen: its controller, its objects, the alert, the loading overlay and bar."""
+    return {"camera": {"size": V, "position": [0, 0, -10], "background": [12, 18, 34]},
+            "objects": [{"name": "controller", "behaviours": [controller, "AdsScript"]}] + objs + [
+                alert(yes, no),
+                {"name": "loading_ads", "position": v3(0, 0, -9), "scale": 0,
+                 "children": [dim("loading_ads_dim", alpha=200),
+                              {"name": "loading_text", "position": v3(0, 0, -0.1),
+                               "text": text("Loading ads", size=50)}]},
+                loading_bar("bar")]}
+
+
+def caption_button(name, caption, pos, scale, size=50):
+    """An orange pill to press with its caption on it."""
+    return [button(name, pos, "texture/large_button", (5, 1.3), scale=scale),
+            label(caption, v3(pos[0], pos[1], pos[2] - 0.01), "", size=size)]
+
+
+def shop_ball_template():
+    """The balls shop's template: the ball's card with its picture, its state (price or
+    "BOUGHT") and its button. The shop names the children after the ball it shows."""
+    return {
+        "name": "ball",
+        "children": [
+            {"name": "card", "position": v3(0, 0.83, -1.9), "sprite": {"path": "texture/shop_card"}},
+            {"name": "ball_image", "position": v3(0, 1.40, -2.01), "scale": 0.5, "sprite": {"path": "texture/ball55"}},
+            label("text_ball", v3(0, 0.42, -2.02), "", size=36, color=GOLD),
+            button("button", v3(0, -0.18, -2.02), "texture/large_button", (5, 1.3), scale=0.38),
+            label("text_button", v3(0, -0.18, -2.03), "", size=34),
+        ],
+    }
+
+
+def balls_shop():
+    objs = header(0, title=False) + [
+        # The pages are made under it when the screen starts, 20 units apart.
+        {"name": "balls_container", "position": v3(0, 0, 0)},
+        pager(9, -4.45),
+    ] + arrows(-0.95, -2) + [back_button("back_button_balls_shop")]
+    return menu_screen("Balls_Shop", objs, "button_yes", "button_no")
+
+
+FIELD_PAGE = 20.0
+
+
+def playfield_shop():
+    pages = []
+    for n in range(1, 12):
+        pages.append({"name": f"playfield{n}", "position": v3((n - 1) * FIELD_PAGE, 0, 0), "children": [
+            {"name": f"field_frame{n}", "position": v3(0, 0.55, 0.05), "sprite": {"path": "texture/preview_frame"}},
+            {"name": f"field_preview{n}", "position": v3(0, 0.55, 0), "scale": 0.62,
+             "sprite": {"path": f"texture/playfield{n}"}},
+        ] + caption_button(f"button_field{n}", f"button_text{n}", v3(0, -3.2, -0.1), 0.6)})
+    objs = header(-2) + [
+        {"name": "playfield", "position": v3(0, 0, -2), "children": pages},
+        pager(11, -4.45),
+    ] + arrows(0, -2) + [back_button("back_button_fields_shop")]
+    return menu_screen("Playfield", objs, "button_yes_playfield", "button_no_playfield")
+
+
+BORDER_PAGE = 18.0
+
+
+def border_shop():
+    pages = []
+    for n in range(1, 5):
+        pages.append({"name": f"border{n}", "position": v3((n - 1) * BORDER_PAGE, 0, 0), "children": [
+            {"name": f"board_stage{n}", "position": v3(-1.0, 0.2, 0.05), "sprite": {"path": "texture/board_stage"}},
+            # The backboard with its hoop, as it stands on the court.
+            {"name": f"board_preview{n}", "position": v3(-1.75, 1.1, 0), "scale": 1.05, "children": [
+                {"name": "", "position": v3(0, 0, 0), "sprite": {"path": f"texture/border{n}"}},
+                {"name": "", "position": v3(RING_AT[0], RING_AT[1], -0.01), "sprite": {"path": f"texture/canestro{n}"}},
+            ]},
+        ] + caption_button(f"button_playfield{n}", f"button_text{n}", v3(2.9, -3.44, -0.1), 0.55)})
+    # The caption rides on its button, which the shop places for the screen's width.
+    for page in pages:
+        btn, cap = page["children"][-2], page["children"][-1]
+        cap["position"] = v3(0, 0, -0.1)
+        cap["scale"] = round(1 / 0.55, 5)
+        btn.setdefault("children", []).append(cap)
+        page["children"].pop()
+    objs = header(-2) + [
+        {"name": "borders", "position": v3(0, 0, -2), "children": pages},
+        pager(4, -4.45),
+    ] + arrows(0, -3) + [back_button("back_button_borders_shop")]
+    return menu_screen("Borders_Shop", objs, "button_yes_border", "button_no_border")
+
+
+BONUS_ICONS = ["texture/bonusx2", "texture/bonusx3", "texture/life_id", "texture/muro", "texture/ghost"]
+
+
+def upgrades_screen():
+    rows = []
+    for r in range(5):
+        n = r + 1
+        y = 2.75 - r * 1.62
+        row = [
+            {"name": f"extra{n}_row", "position": v3(0, y, 0.1), "scale": [1.04, 1.05, 1],
+             "sprite": {"path": "texture/upgrade_row"}},
+            {"name": f"extra{n}_icon", "position": v3(-5.4, y, 0), "scale": 0.45, "sprite": {"path": BONUS_ICONS[r]}},
+        ]
+        for k in range(1, 6):
+            row.append({"name": f"extra{n}_p{k}", "position": v3(-4.3 + (k - 1) * 0.62, y + 0.3, 0), "scale": 0.62,
+                        "sprite": {"path": "texture/level_mark", "color": list(NOT_BOUGHT)}})
+        row.append(label(f"extra{n}_description", v3(-4.55, y - 0.33, 0), "", size=34, color=(255, 255, 255, 255),
+                         anchor="MiddleLeft", align="left", wrap=7.4))
+        row.append(button(f"extra{n}_button", v3(4.6, y, -0.1), "texture/large_button", (5, 1.3), scale=0.46,
+                          children=[label(f"extra{n}_button_text", v3(0, 0, -0.1), "", size=100)]))
+        row[-1]["behaviours"] = ["Button"]
+        row[-1]["audio"] = [{"clip": "audio/click", "volume": 0.5}]
+        rows += row
+    objs = header(-2, title=False) + [
+        # The rows' panel, a user-interface rectangle the screen sizes when it starts.
+        {"name": "Viewport", "position": v3(0, 0, 0), "children": rows},
+        back_button("back_button_upgrades"),
+    ]
+    return menu_screen("Upgrades", objs, "button_yes_upgrades", "button_no_upgrades")
 
 
 # -- the ball gallery ---------------------------------------------------------------------
@@ -318,6 +497,11 @@ def main():
         write(f"prefabs/ball{n}.json", ball_prefab(n))
     write("scenes/Game.json", game_scene())
     write("scenes/BallsGallery.json", gallery_scene())
+    write("prefabs/ball.json", shop_ball_template())
+    write("scenes/Balls_Shop.json", balls_shop())
+    write("scenes/Playfield_Shop.json", playfield_shop())
+    write("scenes/Border_Shop.json", border_shop())
+    write("scenes/Upgrades.json", upgrades_screen())
 
 
 if __name__ == "__main__":

@@ -61,10 +61,13 @@ void PollWindow(SDL_Window* window, Engine& e) {
       case SDL_KEYDOWN:
         if (ev.key.repeat) break;
         if (ev.key.keysym.sym == SDLK_F11) ToggleFullscreen(window);
-        else if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
+        else if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK ||
+                 ev.key.keysym.sym == SDLK_LEFT || ev.key.keysym.sym == SDLK_RIGHT) {
           InputEvent k;
           k.kind = InputEvent::Kind::Key;
-          k.key = Key::Escape;
+          k.key = ev.key.keysym.sym == SDLK_LEFT    ? Key::Left
+                  : ev.key.keysym.sym == SDLK_RIGHT ? Key::Right
+                                                    : Key::Escape;
           e.QueueInput(k);
         }
         break;

@@ -31,12 +31,14 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
     if (verb == "key") {
       std::string key;
       words >> key;
-      if (key != "escape") {
+      e.event.kind = InputEvent::Kind::Key;
+      if (key == "escape") e.event.key = Key::Escape;
+      else if (key == "left") e.event.key = Key::Left;
+      else if (key == "right") e.event.key = Key::Right;
+      else {
         error = "input script line " + std::to_string(number) + ": unknown key '" + key + "'";
         return false;
       }
-      e.event.kind = InputEvent::Kind::Key;
-      e.event.key = Key::Escape;
     } else {
       if (verb == "down") e.event.action = PointerAction::Down;
       else if (verb == "move") e.event.action = PointerAction::Move;

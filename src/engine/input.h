@@ -9,7 +9,8 @@
 
 namespace engine {
 
-enum class Key { Escape };
+// The back key (the phone's back button, escape on a desktop) and the arrow keys.
+enum class Key { Escape, Left, Right };
 
 enum class PointerAction { Down, Move, Up };
 
@@ -47,6 +48,7 @@ class Input {
 //   F move X Y [world]   move it
 //   F up X Y [world]     release it
 //   F key escape         the back key
+//   F key left|right     an arrow key
 // Blank lines and lines starting with # are ignored.
 struct ScriptedEvent {
   long frame = 0;

@@ -1,21 +1,7 @@
 #pragma once
-// The shops' controllers, as far as other screens reach them: the rewarded-video result
-// that the ad service writes for each of them.
-#include "engine/behaviour.h"
-
-class Balls_Shop : public engine::Behaviour {
- public:
-  static inline int ads_result = 0;  // 1: 15 pt are due to this screen
-};
-class Playfield : public engine::Behaviour {
- public:
-  static inline int ads_result = 0;
-};
-class Borders_Shop : public engine::Behaviour {
- public:
-  static inline int ads_result = 0;
-};
-class Upgrades : public engine::Behaviour {
- public:
-  static inline int ads_result = 0;
-};
+// The shops' and the upgrades screen's controllers, as far as other screens reach them:
+// the rewarded-video result that the ad service writes for each of them.
+#include "shops/balls_shop.h"
+#include "shops/borders_shop.h"
+#include "shops/playfield_shop.h"
+#include "shops/upgrades.h"

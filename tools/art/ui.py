@@ -131,6 +131,8 @@ def frame(kind):
     disc(svg, 56, 54, 46, top="#24386a", bottom="#0e1a33", rim="#5a78b8")
     if kind == "life":
         heart(svg, 56, 56, 27)
+    elif kind == "pt":
+        coin(svg, 56, 54, 30)
     else:
         mini_ball(svg, 56, 54, 30)
         star = []
@@ -139,6 +141,58 @@ def frame(kind):
             rr = 13 if k % 2 == 0 else 5.5
             star.append((84 + rr * math.cos(a), 28 + rr * math.sin(a)))
         svg.poly(star, fill="#ffd84a", stroke=INK, stroke_width=2, stroke_linejoin="round")
+    return svg
+
+
+def card(w, h, r=26, op=0.86):
+    """A shop card: a navy panel with a thin orange border, one per item."""
+    svg = Svg(w, h)
+    panel(svg, 4, 4, w - 8, h - 8, r=r, op=op)
+    return svg
+
+
+def shop_card():
+    return card(230, 290)
+
+
+def preview_frame():
+    """The frame round a field's preview picture (the picture covers its inner part)."""
+    return card(740, 570, r=30, op=0.95)
+
+
+def board_stage():
+    """The stage behind a backboard's preview: a panel with a floor line near its foot."""
+    svg = Svg(460, 720)
+    panel(svg, 4, 4, 452, 712, r=30)
+    svg.rect(30, 600, 400, 4, rx=2, fill=ORANGE, fill_opacity=0.45)
+    return svg
+
+
+def page_dot():
+    """A page of the carousel: the game tints it (bright for the page in view)."""
+    svg = Svg(40, 40)
+    svg.circle(20, 22, 14, fill="#000000", fill_opacity=0.3)
+    svg.circle(20, 20, 14, fill=WHITE, stroke=INK, stroke_width=2.5)
+    return svg
+
+
+def level_mark():
+    """One upgrade step: a white star the game tints (gold once bought)."""
+    svg = Svg(80, 80)
+    star = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        rr = 34 if k % 2 == 0 else 15
+        star.append((40 + rr * math.cos(a), 42 + rr * math.sin(a)))
+    svg.poly([(x, y + 3) for x, y in star], fill="#000000", fill_opacity=0.3)
+    svg.poly(star, fill=WHITE, stroke=INK, stroke_width=3, stroke_linejoin="round")
+    return svg
+
+
+def upgrade_row():
+    """The band behind one bonus's row on the upgrades screen."""
+    svg = Svg(1200, 140)
+    panel(svg, 4, 4, 1192, 132, r=30, op=0.82)
     return svg
 
 
@@ -307,6 +361,13 @@ def jobs():
         ("small_button", small_button, None),
         ("score_frame", frame, "score"),
         ("life_frame", frame, "life"),
+        ("pt_frame", frame, "pt"),
+        ("shop_card", shop_card, None),
+        ("preview_frame", preview_frame, None),
+        ("board_stage", board_stage, None),
+        ("page_dot", page_dot, None),
+        ("level_mark", level_mark, None),
+        ("upgrade_row", upgrade_row, None),
         ("pause_button", pause_button, None),
         ("alert", alert, None),
         ("button_yes", yes_no, "yes"),

@@ -1,0 +1,54 @@
+#include "shops/scene_text.h"
+
+#include "engine/components.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "state/exchange.h"
+
+namespace shop_scene {
+
+void SetText(engine::Scene& scene, const std::string& name, const std::string& text) {
+  engine::Object* o = scene.Find(name);
+  if (!o || !o->text()) return;
+  o->text()->text = text;
+  if (engine::Object* shadow = o->FindChild("shadow"))
+    if (shadow->text()) shadow->text()->text = text;
+}
+
+std::string Text(engine::Scene& scene, const std::string& name) {
+  engine::Object* o = scene.Find(name);
+  return o && o->text() ? o->text()->text : std::string();
+}
+
+void SetLocalScale(engine::Scene& scene, const std::string& name, engine::Vec3 scale) {
+  if (engine::Object* o = scene.Find(name)) o->SetLocalScale(scale);
+}
+
+void SetSprite(engine::Object* object, const std::string& path) {
+  if (object && object->sprite()) object->sprite()->SetPath(path);
+}
+
+void SetColor32(engine::Scene& scene, const std::string& name, engine::Color32 colour) {
+  if (engine::Object* o = scene.Find(name))
+    if (o->sprite()) o->sprite()->SetColor32(colour);
+}
+
+void PlaySound(engine::Scene& scene, const std::string& name) {
+  if (!Exchange::audio) return;
+  if (engine::Object* o = scene.Find(name))
+    if (o->audio()) o->audio()->Play();
+}
+
+const std::string& Tr(int index) {
+  static const std::string kNone;
+  const Exchange::Texts& t = *Exchange::language;
+  return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : kNone;
+}
+
+int SecondsToFreePoints() {
+  double left = Exchange::last_epts.SecondsSince(engine::services().clock().Now());
+  return static_cast<int>(left);  // toward zero
+}
+
+}  // namespace shop_scene

@@ -1,0 +1,29 @@
+#pragma once
+// Small lookups the shops make at every use: objects are found by name each time.
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+class Object;
+class Scene;
+}  // namespace engine
+
+namespace shop_scene {
+
+// Sets a label's text, and its drop shadow's (the child "shadow") with it.
+void SetText(engine::Scene& scene, const std::string& name, const std::string& text);
+// The label's text, or "" without that label.
+std::string Text(engine::Scene& scene, const std::string& name);
+void SetLocalScale(engine::Scene& scene, const std::string& name, engine::Vec3 scale);
+void SetSprite(engine::Object* object, const std::string& path);
+void SetColor32(engine::Scene& scene, const std::string& name, engine::Color32 colour);
+// Plays the first audio source of the object when the sound is on.
+void PlaySound(engine::Scene& scene, const std::string& name);
+// The text of entry `index` of the active text table ("" past its end).
+const std::string& Tr(int index);
+// The whole seconds (cut off toward zero) from now until the end of the wait for free
+// points; 0 or less when it is over.
+int SecondsToFreePoints();
+
+}  // namespace shop_scene
