@@ -408,9 +408,10 @@ def border_shop():
     pages = []
     for n in range(1, 5):
         pages.append({"name": f"border{n}", "position": v3((n - 1) * BORDER_PAGE, 0, 0), "children": [
-            {"name": f"board_stage{n}", "position": v3(-1.0, 0.2, 0.05), "sprite": {"path": "texture/board_stage"}},
-            # The backboard with its hoop, as it stands on the court.
-            {"name": f"board_preview{n}", "position": v3(-1.75, 1.1, 0), "scale": 1.05, "children": [
+            {"name": f"board_stage{n}", "position": v3(-1.0, 0.3, 0.05), "sprite": {"path": "texture/board_stage"}},
+            # The backboard with its hoop, as it stands on the court: the pole's foot on
+            # the stage's floor line.
+            {"name": f"board_preview{n}", "position": v3(-1.9, 1.42, 0), "scale": 1.2, "children": [
                 {"name": "", "position": v3(0, 0, 0), "sprite": {"path": f"texture/border{n}"}},
                 {"name": "", "position": v3(RING_AT[0], RING_AT[1], -0.01), "sprite": {"path": f"texture/canestro{n}"}},
             ]},
@@ -443,10 +444,10 @@ def upgrades_screen():
             {"name": f"extra{n}_icon", "position": v3(-5.4, y, 0), "scale": 0.45, "sprite": {"path": BONUS_ICONS[r]}},
         ]
         for k in range(1, 6):
-            row.append({"name": f"extra{n}_p{k}", "position": v3(-4.3 + (k - 1) * 0.62, y + 0.3, 0), "scale": 0.62,
+            row.append({"name": f"extra{n}_p{k}", "position": v3(-4.3 + (k - 1) * 0.62, y + 0.38, 0), "scale": 0.62,
                         "sprite": {"path": "texture/level_mark", "color": list(NOT_BOUGHT)}})
-        row.append(label(f"extra{n}_description", v3(-4.55, y - 0.33, 0), "", size=34, color=(255, 255, 255, 255),
-                         anchor="MiddleLeft", align="left", wrap=7.4))
+        row.append(label(f"extra{n}_description", v3(-4.55, y - 0.28, 0), "", size=30, color=(255, 255, 255, 255),
+                         anchor="MiddleLeft", align="left", wrap=7.9))
         row.append(button(f"extra{n}_button", v3(4.6, y, -0.1), "texture/large_button", (5, 1.3), scale=0.46,
                           children=[label(f"extra{n}_button_text", v3(0, 0, -0.1), "", size=100)]))
         row[-1]["behaviours"] = ["Button"]

@@ -36,7 +36,7 @@ const std::vector<Category>& Categories() {
 }
 
 // The pages' room: the widest page (six balls a row) with its cards, and the arrows.
-constexpr float kPagesWidth = 16.2f;
+constexpr float kPagesWidth = 18.0f;
 constexpr engine::Color32 kTitleColour{255, 246, 230, 255};
 constexpr engine::Color32 kTitleShadow{60, 20, 0, 150};
 
@@ -106,10 +106,11 @@ void Balls_Shop::CreateBallScreen(const std::vector<engine::Vec2>& coord, const 
 
   engine::Object* plate = s.CreateEmpty("", page);
   plate->SetLocalPosition({0, 3.84f, -2});
-  plate->AddSprite("texture/large_button");
+  plate->AddSprite("texture/title_plate");
   plate->SetLocalScale({0.6f, 0.6f, 0.6f});
 
-  // The title: cream on the orange plate, over a dark shadow of itself, so it reads.
+  // The title: cream on the orange plate, over a dark shadow of itself, so it reads; the
+  // plate is the orange pill made wide enough for the longest title.
   auto label = [&](engine::Vec3 at, engine::Color32 colour) {
     engine::Object* o = s.CreateEmpty("", page);
     o->SetLocalPosition(at);

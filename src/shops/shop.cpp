@@ -248,9 +248,14 @@ engine::Routine Shop::ScrollAnimation(int mode) {
   while (true) {
     container = s.Find(style_.container);
     if (!container) break;
-    if ((container->position() - target).SqrMagnitude() < 1e-10f) break;
+    if ((container->position() - target).SqrMagnitude() < 1e-10f) {
+      // Close enough to end; it rests on the page itself, so that pages never drift.
+      container->SetPosition(target);
+      break;
+    }
     t += static_cast<float>(engine::services().clock().DeltaTime()) * rate;
-    container->SetPosition(engine::Vec3::Lerp(container->position(), target, std::min(t, 1.0f)));
+    // At t = 1 it lands on the target itself, not on a rounding of the last interpolation.
+    container->SetPosition(t >= 1 ? target : engine::Vec3::Lerp(container->position(), target, t));
     co_await engine::NextFrame{};
   }
   isPlaying = false;

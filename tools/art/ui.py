@@ -115,6 +115,13 @@ def large_button():
     return svg
 
 
+def title_plate():
+    """The balls shop's category title: the orange pill, wide enough for "BASKETBALL"."""
+    svg = Svg(860, 130)
+    pill(svg, 6, 6, 848, 114, ORANGE_HI, ORANGE_DEEP)
+    return svg
+
+
 def small_button():
     svg = Svg(130, 130)
     disc(svg, 65, 63, 60)
@@ -164,7 +171,7 @@ def board_stage():
     """The stage behind a backboard's preview: a panel with a floor line near its foot."""
     svg = Svg(460, 720)
     panel(svg, 4, 4, 452, 712, r=30)
-    svg.rect(30, 600, 400, 4, rx=2, fill=ORANGE, fill_opacity=0.45)
+    svg.rect(30, 640, 400, 4, rx=2, fill=ORANGE, fill_opacity=0.45)
     return svg
 
 
@@ -359,6 +366,7 @@ def jobs():
     out = [
         ("large_button", large_button, None),
         ("small_button", small_button, None),
+        ("title_plate", title_plate, None),
         ("score_frame", frame, "score"),
         ("life_frame", frame, "life"),
         ("pt_frame", frame, "pt"),

@@ -1,0 +1,75 @@
+// The balls shop: opening it (loading the scene and building its nine pages of 82 balls;
+// the loading bar's fixed 0.2-second hold is not part of it), and one frame while its
+// carousel scrolls: the engine's own work (input, hooks, the scroll routine; no drawing)
+// and the drawing of the frame in software at 1280 x 720.
+//
+//   bench_shops --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "shops/shop_results.h"
+#include "state/exchange.h"
+
+namespace {
+
+std::unique_ptr<engine::Engine> MakeEngine(bool render, int width = 1280, int height = 720) {
+  auto dir = std::filesystem::temp_directory_path() / "slinghoops-bench-shops";
+  engine::EngineOptions o;
+  o.assets_dir = SLINGHOOPS_ASSETS;
+  o.data_dir = (dir / "data").string();
+  o.cache_dir = (dir / "cache").string();
+  o.headless = true;
+  o.render = render;
+  o.width = width;
+  o.height = height;
+  o.fixed_dt = 1.0 / 60;
+  auto e = std::make_unique<engine::Engine>(o);
+  Exchange::ResetToDefaults(e->clock().Now());
+  return e;
+}
+
+void BM_OpenBallsShop(benchmark::State& state) {
+  auto e = MakeEngine(false);
+  for (auto _ : state) {
+    e->StartWith("Balls_Shop");
+    benchmark::DoNotOptimize(e->scene());
+  }
+  state.counters["objects"] = static_cast<double>(e->scene()->objects().size());
+}
+BENCHMARK(BM_OpenBallsShop)->Unit(benchmark::kMillisecond);
+
+// Keeps the carousel moving: a new scroll (to the next page, or back to the first) as soon
+// as one ends.
+void KeepScrolling(engine::Engine& e) {
+  auto* shop = e.scene()->Find("controller")->GetBehaviour<Balls_Shop>();
+  if (shop->isPlaying) return;
+  Exchange::button_clicked = shop->showed == shop->num_screen - 1 ? "arrow_left" : "arrow_right";
+}
+
+void BM_BallsShopScrollFrameWithoutDrawing(benchmark::State& state) {
+  auto e = MakeEngine(false);
+  e->StartWith("Balls_Shop");
+  for (auto _ : state) {
+    KeepScrolling(*e);
+    e->Frame();
+  }
+}
+BENCHMARK(BM_BallsShopScrollFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawBallsShopScrolling(benchmark::State& state) {
+  auto e = MakeEngine(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  e->StartWith("Balls_Shop");
+  Exchange::button_clicked = "arrow_right";
+  e->Run(20);  // half-way to the next page; the art is rasterised at its sizes
+  for (auto _ : state) e->Draw();
+}
+BENCHMARK(BM_DrawBallsShopScrolling)->Args({1280, 720})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
