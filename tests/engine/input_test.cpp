@@ -94,15 +94,24 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
   EXPECT_EQ(out[0].frame, 2);  // sorted by frame
 }
 
-TEST_F(EngineTest, BackKeyIsSeenForOneFrame) {
+TEST_F(EngineTest, EachKeyIsSeenForOneFrame) {
   WriteScene("T", R"({"objects": []})");
-  auto& e = Make();
-  ASSERT_TRUE(e.StartWith("T"));
-  e.SetInputScript(Script("2 key escape\n"));
-  std::vector<bool> seen;
-  e.after_frame = [&](engine::Engine& en) { seen.push_back(en.input().GetKeyDown(engine::Key::Escape)); };
-  e.Run(3);
-  EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+  for (auto [line, key] : {std::pair{"escape", engine::Key::Escape}, {"left", engine::Key::Left}, {"right", engine::Key::Right}}) {
+    SCOPED_TRACE(line);
+    auto& e = Make();
+    ASSERT_TRUE(e.StartWith("T"));
+    e.SetInputScript(Script(std::string("2 key ") + line + "\n"));
+    std::vector<bool> seen, others;
+    e.after_frame = [&](engine::Engine& en) {
+      seen.push_back(en.input().GetKeyDown(key));
+      int down = 0;
+      for (engine::Key k : {engine::Key::Escape, engine::Key::Left, engine::Key::Right}) down += en.input().GetKeyDown(k);
+      others.push_back(down > 1);
+    };
+    e.Run(3);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(others, (std::vector<bool>{false, false, false}));
+  }
 }
 
 }  // namespace
