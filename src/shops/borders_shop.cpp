@@ -51,9 +51,4 @@ void Borders_Shop::LayOutItems() {
 
 void Borders_Shop::BeforeItem(int n) { engine::Debug("risult: " + std::to_string(Owned(n) ? 1 : 0)); }
 
-void Borders_Shop::AfterUse(int /*n*/) {
-  if (engine::Object* hoop = scene().Find("border_background")) {
-    shop_scene::SetSprite(hoop->FindChild("border"), "texture/border" + std::to_string(Exchange::current_border));
-    shop_scene::SetSprite(hoop->FindChild("ring"), "texture/canestro" + std::to_string(Exchange::current_border));
-  }
-}
+void Borders_Shop::AfterUse(int /*n*/) { shop_scene::ShowBackboardInUse(scene()); }

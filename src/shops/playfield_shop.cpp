@@ -43,5 +43,5 @@ void Playfield::BuildItems() {
 
 void Playfield::AfterUse(int n) {
   engine::Debug("current_playfield: " + std::to_string(n));
-  shop_scene::SetSprite(scene().Find("background"), "texture/playfield" + std::to_string(Exchange::current_playfield));
+  shop_scene::ShowFieldInUse(scene());
 }

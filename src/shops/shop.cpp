@@ -73,14 +73,9 @@ void Shop::Start() {
 
   engine::Scene& s = scene();
   float a = engine().screen_width() / static_cast<float>(engine().screen_height());
-  if (engine::Object* background = s.Find("background")) {
-    background->SetLocalScale({a - 0.12f, a - 0.12f, a - 0.12f});
-    shop_scene::SetSprite(background, "texture/playfield" + std::to_string(Exchange::current_playfield));
-  }
-  if (engine::Object* hoop = s.Find("border_background")) {
-    shop_scene::SetSprite(hoop->FindChild("border"), "texture/border" + std::to_string(Exchange::current_border));
-    shop_scene::SetSprite(hoop->FindChild("ring"), "texture/canestro" + std::to_string(Exchange::current_border));
-  }
+  shop_scene::SetLocalScale(s, "background", {a - 0.12f, a - 0.12f, a - 0.12f});
+  shop_scene::ShowFieldInUse(s);
+  shop_scene::ShowBackboardInUse(s);
   LayOutHeader();
   SetText(s, "text_pts", std::to_string(Exchange::pt) + " pt");
   shop_scene::SetColor32(s, "arrow_left", kDimmed);

@@ -64,11 +64,8 @@ void Upgrades::Start() {
   CompleteGrid(Exchange::upgrades_state, Grid(kRows, kSteps));
   engine::Scene& s = scene();
   LayOut();
-  shop_scene::SetSprite(s.Find("background"), "texture/playfield" + std::to_string(Exchange::current_playfield));
-  if (engine::Object* hoop = s.Find("border_background")) {
-    shop_scene::SetSprite(hoop->FindChild("border"), "texture/border" + std::to_string(Exchange::current_border));
-    shop_scene::SetSprite(hoop->FindChild("ring"), "texture/canestro" + std::to_string(Exchange::current_border));
-  }
+  shop_scene::ShowFieldInUse(s);
+  shop_scene::ShowBackboardInUse(s);
   SetText(s, "text_pts", std::to_string(Exchange::pt) + " pt");
 
   buttons = {};

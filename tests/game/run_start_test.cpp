@@ -1,11 +1,8 @@
 // A run starts with the saved state: a game left in the save file is back in the game
 // scene, and the application itself, started twice, resumes its first run's game.
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "game_fixture.h"
 #include "state/start_of_run.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -30,18 +27,8 @@ TEST_F(GameTest, AGameLeftInTheSaveFileIsBackAfterARestart) {
   EXPECT_FALSE(Find("music_loop")->audio()->isPlaying());
 }
 
-std::string RunGame(const std::string& args) {
-  std::string cmd = std::string(SLINGHOOPS_BINARY) + " " + args + " 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  return cmd;
-}
-
-std::string Read(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test_support::RunGame;
+const auto Read = test_support::ReadText;
 
 TEST_F(GameTest, TheApplicationResumesItsLastRunsGame) {
   const std::string common = "--headless --frames 3 --fixed-dt 0.0166667 --lang it --data-dir " + (scratch_ / "data").string();

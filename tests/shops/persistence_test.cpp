@@ -2,30 +2,19 @@
 // restart of the application, and the items put in use are the ones the game scene shows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "menus/main_menu.h"
 #include "shop_fixture.h"
+#include "support/run_binary.h"
 
 namespace {
 
 using shop_test::ShopTest;
 
-std::string RunGame(const std::string& args) {
-  std::string cmd = std::string(SLINGHOOPS_BINARY) + " " + args + " 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  return cmd;
-}
-
-std::string Read(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test_support::RunGame;
+const auto Read = test_support::ReadText;
 
 TEST_F(ShopTest, TheBoughtItemAndTheBalanceAreInTheSaveAfterARestart) {
   // A save with 500 pt, and where field 2's button stands on a 1280 x 720 screen.
