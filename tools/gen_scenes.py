@@ -367,7 +367,7 @@ def shop_ball_template():
         "children": [
             {"name": "card", "position": v3(0, 0.83, -1.9), "sprite": {"path": "texture/shop_card"}},
             {"name": "ball_image", "position": v3(0, 1.40, -2.01), "scale": 0.5, "sprite": {"path": "texture/ball55"}},
-            label("text_ball", v3(0, 0.42, -2.02), "", size=36, color=GOLD),
+            label("text_ball", v3(0, 0.42, -2.02), "", size=32, color=GOLD),
             button("button", v3(0, -0.18, -2.02), "texture/large_button", (5, 1.3), scale=0.38),
             label("text_button", v3(0, -0.18, -2.03), "", size=34),
         ],
@@ -447,7 +447,7 @@ def upgrades_screen():
             row.append({"name": f"extra{n}_p{k}", "position": v3(-4.3 + (k - 1) * 0.62, y + 0.38, 0), "scale": 0.62,
                         "sprite": {"path": "texture/level_mark", "color": list(NOT_BOUGHT)}})
         row.append(label(f"extra{n}_description", v3(-4.55, y - 0.28, 0), "", size=30, color=(255, 255, 255, 255),
-                         anchor="MiddleLeft", align="left", wrap=7.9))
+                         anchor="MiddleLeft", align="left", wrap=7.5))
         row.append(button(f"extra{n}_button", v3(4.6, y, -0.1), "texture/large_button", (5, 1.3), scale=0.46,
                           children=[label(f"extra{n}_button_text", v3(0, 0, -0.1), "", size=100)]))
         row[-1]["behaviours"] = ["Button"]
