@@ -178,6 +178,12 @@ void Shop::RequestScroll(int mode) {
 
 void Shop::ReadScrollGestures() {
   const engine::Input& in = engine().input();
+  // The alert and the loading overlay are modal: the pages beneath them stay put.
+  for (const char* dialog : {"alert", "loading_ads"})
+    if (engine::Object* o = scene().Find(dialog); o && o->localScale().x != 0) {
+      tracking_ = false;
+      return;
+    }
   if (in.GetKeyDown(engine::Key::Right)) RequestScroll(0);
   if (in.GetKeyDown(engine::Key::Left)) RequestScroll(1);
   // A swipe: pressed, moved sideways and released; the finger going left shows the next

@@ -138,6 +138,12 @@ TEST_F(ShopTest, ArrowKeysAndSwipesScrollThePages) {
     FinishScroll(*this);
     EXPECT_EQ(shop->showed, s.showed);
   }
+
+  // While the alert shows, neither keys nor swipes move the pages beneath it.
+  Find("alert")->SetLocalScale({1, 1, 1});
+  Key(engine::Key::Right);
+  EXPECT_FALSE(shop->isPlaying);
+  EXPECT_EQ(shop->showed, 1);
 }
 
 TEST_F(ShopTest, TheBallsShopBuildsItsNinePagesWithEveryBallOnce) {
