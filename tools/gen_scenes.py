@@ -305,8 +305,9 @@ def label(name, pos, s, size=40, char=0.1, color=TITLE, shadow=True, **kw):
 
 def header(points_z, title=True):
     """What every shop shows around its items: the field in use as the backdrop, the
-    backboard and hoop in use, a shade over both so the items stand out, the balance and
-    the back button (the controller lays them out for the screen)."""
+    backboard and hoop in use, the balance and the back button (the controller lays them
+    out for the screen). The items stand on panels of their own: a see-through sheet over
+    the whole backdrop would cost the software renderer more than the rest of the frame."""
     return [
         {"name": "background", "position": v3(0, 0, 10), "scale": 16 / 9 - 0.12,
          "sprite": {"path": "texture/playfield1"}},
@@ -314,8 +315,6 @@ def header(points_z, title=True):
          "children": [{"name": "border", "position": v3(0, 0, -0.02), "sprite": {"path": "texture/border1"}},
                       {"name": "ring", "position": v3(RING_AT[0], RING_AT[1], -0.03),
                        "sprite": {"path": "texture/canestro1"}}]},
-        {"name": "shade", "position": v3(0, 0, 7), "scale": [16, 16, 1],
-         "sprite": {"path": "texture/loading_overlay", "color": [255, 255, 255, 120]}},
         {"name": "current_points", "position": v3(2.4 - H, HEADER_Y, points_z), "scale": 0.55,
          "sprite": {"path": "texture/pt_frame"}, "audio": [{"clip": "audio/coin", "volume": 1}],
          "children": [label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=70, color=(255, 255, 255, 255),
