@@ -366,7 +366,8 @@ def shop_ball_template():
         "children": [
             {"name": "card", "position": v3(0, 0.83, -1.9), "sprite": {"path": "texture/shop_card"}},
             {"name": "ball_image", "position": v3(0, 1.40, -2.01), "scale": 0.5, "sprite": {"path": "texture/ball55"}},
-            label("text_ball", v3(0, 0.42, -2.02), "", size=32, color=GOLD),
+            # Gold on the navy card reads without a shadow.
+            label("text_ball", v3(0, 0.42, -2.02), "", size=32, color=GOLD, shadow=False),
             button("button", v3(0, -0.18, -2.02), "texture/large_button", (5, 1.3), scale=0.38),
             label("text_button", v3(0, -0.18, -2.03), "", size=34),
         ],

@@ -413,8 +413,11 @@ void Renderer::DrawText(Object& o, float ppu) {
   if (!f) return;
   // Lines are laid out at the vertical scale and stretched by sx / sy after: wrap there too.
   int wrap = l.wrap_width > 0 ? std::max(1, static_cast<int>(l.wrap_width * sy * ppu)) : 0;
+  // The label's colour is rendered into its texture: in the software renderer a blend
+  // that also modulates the colour costs several times a plain one.
   std::string key = l.text + '\x1f' + l.font + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' +
-                    std::to_string(static_cast<int>(l.alignment));
+                    std::to_string(static_cast<int>(l.alignment)) + '\x1f' + std::to_string(c.r) + ',' +
+                    std::to_string(c.g) + ',' + std::to_string(c.b);
   TextCache& cache = texts_[o.id()];
   if (cache.key != key || !cache.tex.texture) {
     if (cache.tex.texture) SDL_DestroyTexture(cache.tex.texture);
@@ -422,7 +425,7 @@ void Renderer::DrawText(Object& o, float ppu) {
     TTF_SetFontWrappedAlign(f, l.alignment == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
                                : l.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, l.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, l.text.c_str(), SDL_Color{c.r, c.g, c.b, 255}, wrap);
     if (!surf) return;
     cache.tex.texture = SDL_CreateTextureFromSurface(renderer_, surf);
     cache.tex.w = surf->w;
@@ -438,7 +441,6 @@ void Renderer::DrawText(Object& o, float ppu) {
   Vec3 p = o.position();
   float ax = (p.x - cam_x_) * ppu + width_ * 0.5f, ay = height_ * 0.5f - (p.y - cam_y_) * ppu;
   SDL_FRect dst{ax - fx * w, ay - fy * h, w, h};
-  SDL_SetTextureColorMod(cache.tex.texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(cache.tex.texture, c.a);
   float angle = -o.rotation();
   if (angle == 0) SDL_RenderCopyF(renderer_, cache.tex.texture, nullptr, &dst);
