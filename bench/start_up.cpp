@@ -1,7 +1,8 @@
 // Start-up and memory of the game against the bare program of the same libraries
 // (bare/bare_start.cpp), side by side in one run: every iteration starts the bare program
-// and then the game to its first drawn frame of the game scene, and the counters give the
-// medians of both, their ratio and their peak memory.
+// and then the game, and the counters give the medians of both, their ratio and their peak
+// memory. The time is to the first drawn frame of the game scene (both report when it
+// reached the screen); the whole run, with its tear-down, is the "_run" figures.
 //   - first start: the raster cache empty (a new cache folder each time);
 //   - second start: the cache filled by the start before;
 //   - 600 frames with the pause menu open, and without it: wall time a frame and peak memory.
@@ -30,21 +31,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path Scratch() {
+  static fs::path dir = [] {
+    std::string pattern = (fs::temp_directory_path() / "slinghoops-start-XXXXXX").string();
+    return fs::path(mkdtemp(pattern.data()) ? pattern : "/tmp");
+  }();
+  return dir;
+}
+
 struct RunResult {
-  double seconds = 0;
-  double mib = 0;  // peak resident memory
+  double seconds = 0;      // the whole run
+  double first_frame = 0;  // from the start to the first frame on the screen
+  double mib = 0;          // peak resident memory
   bool ok = false;
 };
 
-RunResult Run(const std::vector<std::string>& args) {
+// Runs the program with its output (and the log, where its arguments name `report`) into
+// `report`, and reads when its first frame was presented from there.
+RunResult Run(std::vector<std::string> args, const fs::path& report) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t io;
   posix_spawn_file_actions_init(&io);
-  posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&io, 1, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
   RunResult r;
+  fs::remove(report);
   auto start = std::chrono::steady_clock::now();
   pid_t pid;
   if (posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ) != 0) return r;
@@ -55,22 +68,23 @@ RunResult Run(const std::vector<std::string>& args) {
   r.mib = use.ru_maxrss / 1024.0;
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   posix_spawn_file_actions_destroy(&io);
+  std::ifstream in(report);
+  const std::string key = "first frame: presented at ";
+  for (std::string line; std::getline(in, line);)
+    if (auto at = line.find(key); at != std::string::npos)
+      r.first_frame = std::stod(line.substr(at + key.size())) -
+                      std::chrono::duration<double>(start.time_since_epoch()).count();
+  r.ok = r.ok && r.first_frame > 0;
   return r;
 }
+
+RunResult Run(std::vector<std::string> args) { return Run(std::move(args), Scratch() / "report.txt"); }
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-fs::path Scratch() {
-  static fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "slinghoops-start-XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data()) ? pattern : "/tmp");
-  }();
-  return dir;
 }
 
 std::vector<std::string> Bare(bool window) {
@@ -83,7 +97,8 @@ std::vector<std::string> Bare(bool window) {
 
 std::vector<std::string> Game(bool window, const fs::path& cache, long frames = 1) {
   std::vector<std::string> a{SLINGHOOPS_BINARY, "--frames", std::to_string(frames), "--scene", "Game",
-                             "--data-dir", (Scratch() / "data").string(), "--cache-dir", cache.string()};
+                             "--data-dir", (Scratch() / "data").string(), "--cache-dir", cache.string(),
+                             "--log", (Scratch() / "report.txt").string()};
   if (!window) a.push_back("--headless");
   return a;
 }
@@ -95,7 +110,7 @@ void StartUp(benchmark::State& state, bool window, bool warm) {
   }
   const fs::path warm_cache = Scratch() / (window ? "cache-window" : "cache-headless");
   if (warm) Run(Game(window, warm_cache));  // fills the cache
-  std::vector<double> bare_s, game_s, bare_mib, game_mib;
+  std::vector<double> bare_s, game_s, bare_run, game_run, bare_mib, game_mib;
   int n = 0;
   for (auto _ : state) {
     RunResult b = Run(Bare(window));
@@ -106,15 +121,19 @@ void StartUp(benchmark::State& state, bool window, bool warm) {
       return;
     }
     if (!warm) fs::remove_all(cache);
-    state.SetIterationTime(g.seconds);
-    bare_s.push_back(b.seconds);
-    game_s.push_back(g.seconds);
+    state.SetIterationTime(g.first_frame);
+    bare_s.push_back(b.first_frame);
+    game_s.push_back(g.first_frame);
+    bare_run.push_back(b.seconds);
+    game_run.push_back(g.seconds);
     bare_mib.push_back(b.mib);
     game_mib.push_back(g.mib);
   }
   state.counters["bare_ms"] = Median(bare_s) * 1000;
   state.counters["game_ms"] = Median(game_s) * 1000;
   state.counters["ratio"] = Median(game_s) / Median(bare_s);
+  state.counters["bare_run_ms"] = Median(bare_run) * 1000;
+  state.counters["game_run_ms"] = Median(game_run) * 1000;
   state.counters["bare_MiB"] = Median(bare_mib);
   state.counters["game_MiB"] = Median(game_mib);
 }

@@ -1,7 +1,8 @@
 // The floor for the game's start-up: a bare program of the same libraries (SDL2 with
 // SDL2_image and SDL2_ttf, and Box2D) that does the least a game does before its first
 // frame: opens the screen (offscreen with --headless, else a window), makes a physics world,
-// rasterises one SVG, renders one label, draws them, presents and quits.
+// rasterises one SVG, renders one label, draws them, presents (printing when, as the game
+// logs it) and quits.
 //
 //   bench_bare_start [--headless] SVG FONT
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <SDL_ttf.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
   SDL_RenderCopy(r, ta, nullptr, &da);
   SDL_RenderCopy(r, tl, nullptr, &dl);
   SDL_RenderPresent(r);
+  // As the game logs it: when the frame reached the screen, on the monotonic clock.
+  std::printf("first frame: presented at %.6f\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  std::fflush(stdout);
 
   SDL_DestroyTexture(ta);
   SDL_DestroyTexture(tl);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -295,6 +296,15 @@ bool Engine::Frame() {
     Draw();
     TakeScreenshots();
     renderer_->Present();
+    if (!presented_) {
+      // For the start-up benchmark: when the first frame reached the screen, on the
+      // system's monotonic clock (the one a parent process reads too).
+      presented_ = true;
+      double at = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      char line[64];
+      std::snprintf(line, sizeof line, "first frame: presented at %.6f", at);
+      Debug(line);
+    }
   }
   if (after_frame) after_frame(*this);
   if (quit_ && !quit_notified_) {

@@ -153,6 +153,7 @@ class Engine : public Services {
   std::vector<Shot> screenshots_;
   bool quit_ = false;
   bool quit_notified_ = false;
+  bool presented_ = false;
   std::chrono::steady_clock::time_point last_frame_;
 };
 

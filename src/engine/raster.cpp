@@ -187,7 +187,7 @@ void ParallelFor(int n, int threads, const std::function<void(int)>& fn) {
 }
 
 int RasterThreads() {
-  static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
   return n;
 }
 

@@ -40,7 +40,7 @@ SDL_Surface* RasteriseSvg(const std::vector<unsigned char>& bytes, const SvgInfo
 // all are done.
 void ParallelFor(int n, int threads, const std::function<void(int)>& fn);
 
-// How many threads the art may use: the cores there are, at most 4.
+// How many threads the art may use: the cores there are, at most 8.
 int RasterThreads();
 
 }  // namespace engine

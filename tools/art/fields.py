@@ -23,16 +23,11 @@ THREE = 1550.0
 
 
 # -- helpers -------------------------------------------------------------------------------
-def sky(svg, stops, y0=0, y1=HZ):
-    # Down to the horizon only: the ground covers the rest, and every layer over the whole
-    # picture costs as much again to rasterise.
-    svg.rect(0, 0, W, HZ + 2, fill=svg.lin(0, y0, 0, y1, stops))
-
-
-def calm(svg, col, op=0.35, cx=W * 0.55, cy=H * 0.47, rx=430, ry=250):
-    """Soften the middle of the picture, where the ball flies."""
-    g = svg.erad(cx, cy, rx, ry, [(0, col, op), (0.6, col, op * 0.6), (1, col, 0)])
-    svg.ellipse(cx, cy, rx, ry, fill=g)
+def sky(svg, stops, y0=0, y1=HZ, to=HZ):
+    """The sky's gradient from y0 to y1, painted down to `to`: where walls or stands cover
+    it, it need not be there (every layer rasterised over the picture costs its area again),
+    and never below the horizon, where the ground starts."""
+    svg.rect(0, 0, W, to + 2, fill=svg.lin(0, y0, 0, y1, stops))
 
 
 def haze(svg, col, op=0.3, y0=110, y1=620):
@@ -219,8 +214,7 @@ def field1():
     for x in range(0, W, 280):
         svg.rect(x + 10, 566, 260, 43, rx=6, fill="#0e1a33", fill_opacity=0.35)
     svg.rect(0, 556, W, 5, fill="#ffd9b0", fill_opacity=0.8)
-    haze(svg, "#0e1a33", 0.35)
-    calm(svg, "#0e1a33", 0.3)
+    haze(svg, "#0e1a33", 0.42)
     ground(svg, "#c98a4b", "#8a5526", lines="#6b3d1a", line_op=0.25)
     vignette(svg)
     return svg
@@ -230,7 +224,7 @@ def field2():
     """Street court: brick wall with painted shapes under a dusk sky."""
     svg = Svg(W, H)
     rnd = random.Random(202)
-    sky(svg, [(0, "#1d2550"), (0.55, "#6a4b8a"), (1, "#f08a5d")], 0, 330)
+    sky(svg, [(0, "#1d2550"), (0.55, "#6a4b8a"), (1, "#f08a5d")], 0, 330, to=300)
     for i in range(16):
         x = i * 75 + rnd.uniform(-10, 10)
         h = rnd.uniform(80, 210)
@@ -287,8 +281,7 @@ def field2():
     for x in range(0, W + 1, 224):
         svg.rect(x - 4, 180, 8, 125, fill="#59607a")
     svg.line(0, 190, W, 190, stroke="#59607a", stroke_width=5)
-    haze(svg, "#2a1a30", 0.3)
-    calm(svg, "#3a2030", 0.25)
+    haze(svg, "#2a1a30", 0.36)
     ground(svg, "#4a4d57", "#2a2c33", lines=None)
     vignette(svg)
     return svg
@@ -597,7 +590,6 @@ def field10():
         svg.rect(40 + k * 28, 560, 16, 8, rx=3, fill=col)
         svg.rect(W - 120 + k * 28, 560, 16, 8, rx=3, fill=col)
     svg.rect(0, 536, W, 4, fill="#19f0ff", fill_opacity=0.7)
-    calm(svg, "#03050f", 0.25)
     ground(svg, "#4a5470", "#262c40", lines="#8a96b8", line_op=0.2)
     vignette(svg, 0.4)
     return svg
