@@ -1,7 +1,9 @@
 // The game scene with a ball in flight: the engine's own work per frame (input, the
 // physics steps with the game's per-step hooks, the frame hooks, the outline's and other
-// routines; no drawing) and the drawing of one frame in software, each on its own, at
-// 1280 x 720 (16:9) and 960 x 720 (4:3), and with the pause menu open over it.
+// routines; no drawing), and whole frames with their drawing in software at 1280 x 720
+// (16:9) and 960 x 720 (4:3), playing and with the pause menu open (the waiting ball's
+// outline still pulses under it). Offscreen, a frame draws again only where something
+// changed; the counter "redrawn" is the share of the screen that took.
 //
 //   bench_game_frame --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "state/exchange.h"
 
@@ -71,15 +74,26 @@ void BM_GameFrameWithoutDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
 
-void BM_DrawGameFrame(benchmark::State& state) {
-  auto e = StartGame(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  ThrowBall(*e);
-  e->Run(5);  // the ball is up in the air; the art is rasterised at its steady sizes
-  for (auto _ : state) e->Draw();
+void Redrawn(benchmark::State& state, engine::Engine& e, long pixels_before, long frames_before) {
+  const auto& st = e.renderer()->stats();
+  double screens = static_cast<double>(st.frames - frames_before) * e.screen_width() * e.screen_height();
+  state.counters["redrawn"] = screens > 0 ? (st.redrawn_pixels - pixels_before) / screens : 0;
 }
-BENCHMARK(BM_DrawGameFrame)->Args({1280, 720})->Args({960, 720})->Unit(benchmark::kMillisecond);
 
-void BM_DrawGameFramePaused(benchmark::State& state) {
+void BM_GameFrameWithDrawing(benchmark::State& state) {
+  auto e = StartGame(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  engine::Object* ball = ThrowBall(*e);
+  e->Run(5);  // the ball is up in the air; the art is rasterised at its steady sizes
+  long pixels = e->renderer()->stats().redrawn_pixels, frames = e->renderer()->stats().frames;
+  for (auto _ : state) {
+    KeepInFlight(ball);
+    e->Frame();
+  }
+  Redrawn(state, *e, pixels, frames);
+}
+BENCHMARK(BM_GameFrameWithDrawing)->Args({1280, 720})->Args({960, 720})->Unit(benchmark::kMillisecond);
+
+void BM_GameFramePaused(benchmark::State& state) {
   auto e = StartGame(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   // The pause button, pressed and let go as a player does.
   engine::Vec2 button = e->scene()->Find("pause_button_game")->position().xy();
@@ -87,9 +101,11 @@ void BM_DrawGameFramePaused(benchmark::State& state) {
   Pointer(*e, engine::PointerAction::Up, button);
   e->Run(5);
   if (e->scene()->Find("pause_menu")->localScale().x != 1) state.SkipWithError("the pause menu did not open");
-  for (auto _ : state) e->Draw();
+  long pixels = e->renderer()->stats().redrawn_pixels, frames = e->renderer()->stats().frames;
+  for (auto _ : state) e->Frame();
+  Redrawn(state, *e, pixels, frames);
 }
-BENCHMARK(BM_DrawGameFramePaused)->Args({1280, 720})->Args({960, 720})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFramePaused)->Args({1280, 720})->Args({960, 720})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -109,6 +109,7 @@ void Renderer::Resize(int w, int h) {
   if (w == width_ && h == height_) return;
   // Textures belong to the renderer: start over with a fresh one.
   DropTextures();
+  kept_ = false;
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
   width_ = w;
@@ -397,20 +398,20 @@ Vec2 Renderer::TextSize(const Object& o) {
   return size;
 }
 
-void Renderer::DrawText(Object& o, float ppu) {
+bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
   TextLabel& l = *o.text();
-  if (l.text.empty()) return;
+  if (l.text.empty()) return false;
   Color32 c = l.color.ToBytes();
-  if (c.a == 0) return;
+  if (c.a == 0) return false;
   Vec3 s = o.lossyScale();
   float sy = std::fabs(s.y), sx = std::fabs(s.x);
-  if (sx == 0 || sy == 0) return;
+  if (sx == 0 || sy == 0) return false;
   // The font is opened at the size the line takes on screen, so text is never scaled up.
   float line_px = l.font_size * l.character_size * 0.1f * sy * ppu;
   int px = static_cast<int>(std::lround(line_px));
-  if (px < 2) return;
+  if (px < 2) return false;
   TTF_Font* f = Font(l.font, px);
-  if (!f) return;
+  if (!f) return false;
   // Lines are laid out at the vertical scale and stretched by sx / sy after: wrap there too.
   int wrap = l.wrap_width > 0 ? std::max(1, static_cast<int>(l.wrap_width * sy * ppu)) : 0;
   // The label's colour is rendered into its texture: in the software renderer a blend
@@ -426,28 +427,72 @@ void Renderer::DrawText(Object& o, float ppu) {
                                : l.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, l.text.c_str(), SDL_Color{c.r, c.g, c.b, 255}, wrap);
-    if (!surf) return;
+    if (!surf) return false;
     cache.tex.texture = SDL_CreateTextureFromSurface(renderer_, surf);
     cache.tex.w = surf->w;
     cache.tex.h = surf->h;
     SDL_FreeSurface(surf);
-    if (!cache.tex.texture) return;
+    if (!cache.tex.texture) return false;
     SDL_SetTextureBlendMode(cache.tex.texture, SDL_BLENDMODE_BLEND);
   }
   // Horizontal scale other than the vertical one stretches the rendered line.
   float w = cache.tex.w * (sx / sy), h = static_cast<float>(cache.tex.h);
-  float fx, fy;
-  AnchorFractions(l.anchor, fx, fy);
+  AnchorFractions(l.anchor, plan.fx, plan.fy);
   Vec3 p = o.position();
   float ax = (p.x - cam_x_) * ppu + width_ * 0.5f, ay = height_ * 0.5f - (p.y - cam_y_) * ppu;
-  SDL_FRect dst{ax - fx * w, ay - fy * h, w, h};
-  SDL_SetTextureAlphaMod(cache.tex.texture, c.a);
+  plan.texture = cache.tex.texture;
+  plan.dst = {ax - plan.fx * w, ay - plan.fy * h, w, h};
+  plan.colour = c;
+  plan.key = std::move(key);
+  return true;
+}
+
+void Renderer::DrawText(Object& o, const TextPlan& plan) {
+  SDL_FRect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
+  SDL_SetTextureAlphaMod(plan.texture, plan.colour.a);
   float angle = -o.rotation();
-  if (angle == 0) SDL_RenderCopyF(renderer_, cache.tex.texture, nullptr, &dst);
+  if (angle == 0) SDL_RenderCopyF(renderer_, plan.texture, nullptr, &dst);
   else {
-    SDL_FPoint centre{fx * w, fy * h};
-    SDL_RenderCopyExF(renderer_, cache.tex.texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    SDL_FPoint centre{plan.fx * dst.w, plan.fy * dst.h};
+    SDL_RenderCopyExF(renderer_, plan.texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
   }
+}
+
+namespace {
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0xff51afd7ed558ccdull;
+}
+uint64_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+}  // namespace
+
+uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
+  uint64_t h = Mix(o.id(), it.text ? 1 : 2);
+  h = Mix(h, Bits(it.z));
+  h = Mix(h, static_cast<uint64_t>(it.order));
+  h = Mix(h, Bits(o.rotation()));
+  Vec3 s = o.lossyScale();
+  h = Mix(h, (s.x < 0) | ((s.y < 0) << 1));
+  auto rect = [&](float x, float y, float w, float hh) {
+    for (float f : {x, y, w, hh}) h = Mix(h, Bits(f));
+  };
+  if (it.text) {
+    const TextPlan& t = text_plans_[i];
+    rect(t.dst.x, t.dst.y, t.dst.w, t.dst.h);
+    h = Mix(h, std::hash<std::string>{}(t.key));
+    h = Mix(h, (uint64_t{t.colour.r} << 24) | (t.colour.g << 16) | (t.colour.b << 8) | t.colour.a);
+  } else {
+    const SpritePlan& p = plans_[i];
+    rect(p.dst.x, p.dst.y, p.dst.w, p.dst.h);
+    h = Mix(h, std::hash<std::string>{}(p.key.empty() ? p.path : p.key));
+    Color32 c = o.sprite()->color.ToBytes();
+    h = Mix(h, (uint64_t{c.r} << 24) | (c.g << 16) | (c.b << 8) | c.a);
+  }
+  return h;
 }
 
 void Renderer::Draw(Scene& scene) {
@@ -460,13 +505,12 @@ void Renderer::Draw(Scene& scene) {
     texts_.clear();
     steady_.clear();
     scene_ = &scene;
+    kept_ = false;
   }
   Camera& cam = scene.camera();
   cam_x_ = cam.position.x;
   cam_y_ = cam.position.y;
   float ppu = height_ / (2.0f * cam.orthographicSize);
-  SDL_SetRenderDrawColor(renderer_, cam.background.r, cam.background.g, cam.background.b, 255);
-  SDL_RenderClear(renderer_);
   items_.clear();
   for (Object* o : scene.objects()) {
     if (o->sprite()) items_.push_back({o, o->position().z, o->sprite()->order, false});
@@ -476,22 +520,98 @@ void Renderer::Draw(Scene& scene) {
     if (a.z != b.z) return a.z > b.z;
     return a.order < b.order;
   });
-  // First what every sprite needs, so the missing art is made all at once.
+  // First what every item needs, so the missing art is made all at once.
   plans_.assign(items_.size(), SpritePlan{});
+  text_plans_.assign(items_.size(), TextPlan{});
+  std::vector<bool> shown(items_.size(), false);
   for (size_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];
-    if (it.text || !PlanSprite(*it.object, ppu, plans_[i])) continue;
+    if (it.text) {
+      shown[i] = PlanText(*it.object, ppu, text_plans_[i]);
+      continue;
+    }
+    if (!PlanSprite(*it.object, ppu, plans_[i])) continue;
+    shown[i] = true;
     const SpritePlan& p = plans_[i];
     if (p.flat || !p.art->svg || textures_.count(p.key)) continue;
     if (std::none_of(missing_.begin(), missing_.end(), [&](const Missing& m) { return m.key == p.key; }))
       missing_.push_back({p.key, p.path, p.art, p.out_w, p.out_h, p.part});
   }
   MakeMissing();
+
+  // What is on the screen, item by item: offscreen, the picture stays from the frame before,
+  // so only the part where something changed is drawn again.
+  std::unordered_map<uint64_t, Drawn> now;
   for (size_t i = 0; i < items_.size(); ++i) {
+    if (!shown[i]) continue;
     const Item& it = items_[i];
-    if (it.text) DrawText(*it.object, ppu);
-    else if (plans_[i].art) DrawSprite(*it.object, plans_[i]);
+    const Area& d = it.text ? text_plans_[i].dst : plans_[i].dst;
+    Object& o = *it.object;
+    float left = d.x, top = d.y, right = d.x + d.w, bottom = d.y + d.h;
+    if (o.rotation() != 0) {
+      // Turned: the square around the circle through its corners.
+      float cx = (left + right) * 0.5f, cy = (top + bottom) * 0.5f, r = std::hypot(d.w, d.h) * 0.5f;
+      left = cx - r, right = cx + r, top = cy - r, bottom = cy + r;
+    }
+    // A pixel more on each side for the filtering of scaled copies.
+    SDL_Rect rect{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1, 0, 0};
+    rect.w = static_cast<int>(std::ceil(right)) + 1 - rect.x;
+    rect.h = static_cast<int>(std::ceil(bottom)) + 1 - rect.y;
+    uint64_t id = (o.id() << 1) | (it.text ? 1 : 0);
+    Drawn& drawn = now[id];
+    drawn.sig = Signature(o, it, i);
+    drawn.rect = {rect.x, rect.y, rect.w, rect.h};
   }
+  SDL_Rect screen{0, 0, width_, height_}, dirty{0, 0, 0, 0};
+  bool partial = kept_ && surface_ && cam.background.r == kept_background_.r && cam.background.g == kept_background_.g &&
+                 cam.background.b == kept_background_.b;
+  if (partial) {
+    auto add = [&](const auto& from) {
+      SDL_Rect r{from.x, from.y, from.w, from.h}, on;
+      if (!SDL_IntersectRect(&r, &screen, &on)) return;
+      if (SDL_RectEmpty(&dirty)) dirty = on;
+      else SDL_UnionRect(&dirty, &on, &dirty);
+    };
+    for (auto& [id, d] : now) {
+      auto was = drawn_.find(id);
+      if (was == drawn_.end()) add(d.rect);
+      else if (was->second.sig != d.sig) {
+        add(d.rect);
+        add(was->second.rect);
+      }
+    }
+    for (auto& [id, d] : drawn_)
+      if (!now.count(id)) add(d.rect);
+    // Much of the screen changed: draw it all, the simpler way.
+    if (static_cast<long>(dirty.w) * dirty.h * 2 > static_cast<long>(width_) * height_) partial = false;
+  }
+  drawn_ = std::move(now);
+  kept_ = surface_ != nullptr;
+  kept_background_ = cam.background;
+  ++stats_.frames;
+  if (partial && SDL_RectEmpty(&dirty)) {
+    // Nothing changed: the picture is the last one.
+    Evict();
+    return;
+  }
+  SDL_SetRenderDrawColor(renderer_, cam.background.r, cam.background.g, cam.background.b, 255);
+  if (partial) {
+    stats_.redrawn_pixels += static_cast<long>(dirty.w) * dirty.h;
+    SDL_RenderSetClipRect(renderer_, &dirty);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &dirty);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  } else {
+    stats_.redrawn_pixels += static_cast<long>(width_) * height_;
+    SDL_RenderClear(renderer_);
+  }
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (!shown[i]) continue;
+    const Item& it = items_[i];
+    if (it.text) DrawText(*it.object, text_plans_[i]);
+    else DrawSprite(*it.object, plans_[i]);
+  }
+  if (partial) SDL_RenderSetClipRect(renderer_, nullptr);
   Evict();
 }
 

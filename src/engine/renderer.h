@@ -43,6 +43,8 @@ struct RenderStats {
   long flat_fills = 0;     // plain-rectangle art drawn as filled rectangles
   long textures = 0;       // textures alive after the last frame
   long texture_bytes = 0;  // their pixels
+  long frames = 0;         // frames drawn
+  long redrawn_pixels = 0; // screen pixels drawn again, all frames together
 };
 
 class Renderer {
@@ -76,6 +78,9 @@ class Renderer {
     uint64_t used = 0;
     std::string path;
   };
+  struct Area {
+    float x = 0, y = 0, w = 0, h = 0;  // on the screen, in pixels
+  };
   // A resource's art, read once.
   struct Art {
     bool svg = false;
@@ -89,9 +94,22 @@ class Renderer {
     std::string path, key;
     int out_w = 0, out_h = 0;
     PixelRect part;
-    struct { float x, y, w, h; } dst{};  // on the screen, in pixels
+    Area dst;
     bool exact = false;
     bool flat = false;
+  };
+  // How one label is drawn this frame.
+  struct TextPlan {
+    SDL_Texture* texture = nullptr;
+    Area dst;
+    float fx = 0, fy = 0;  // the anchor, as fractions of the size
+    Color32 colour;
+    std::string key;
+  };
+  // What an item put on the screen: a hash of all that decides its pixels, and where.
+  struct Drawn {
+    uint64_t sig = 0;
+    struct { int x, y, w, h; } rect{};
   };
   // Art to make before the frame is drawn.
   struct Missing {
@@ -114,6 +132,7 @@ class Renderer {
     bool text;
   };
   const Art* ArtOf(const std::string& path);
+  uint64_t Signature(Object& o, const Item& it, size_t i) const;
   // False when the sprite shows nothing this frame.
   bool PlanSprite(Object& o, float ppu, SpritePlan& plan);
   void MakeMissing();
@@ -121,7 +140,8 @@ class Renderer {
   Texture* BitmapTexture(const std::string& path);
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
-  void DrawText(Object& o, float ppu);
+  bool PlanText(Object& o, float ppu, TextPlan& plan);
+  void DrawText(Object& o, const TextPlan& plan);
   void Evict();
   void DropTextures();
 
@@ -142,6 +162,12 @@ class Renderer {
   std::unordered_map<std::string, Art> art_;
   std::unique_ptr<RasterCache> cache_;
   std::vector<SpritePlan> plans_;
+  std::vector<TextPlan> text_plans_;
+  // Offscreen, the picture stays between frames: only where an item changed, appeared or
+  // went is drawn again.
+  std::unordered_map<uint64_t, Drawn> drawn_;
+  bool kept_ = false;
+  Color32 kept_background_;
   std::vector<Missing> missing_;
   RenderStats stats_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/raster.h"
 #include "engine/raster_cache.h"
@@ -155,7 +156,7 @@ TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
   auto& e = Start("S");
   e.Run(3);
   EXPECT_EQ(Stats().rasterised, 1);  // the big disc only
-  EXPECT_GE(Stats().flat_fills, 3);
+  EXPECT_GE(Stats().flat_fills, 1);
   // The disc is 540 px across on a 320 x 180 screen: only the screen's worth is kept.
   EXPECT_EQ(Stats().texture_bytes, 320 * 180 * 4);
   engine::ImageRGB img = e.renderer()->Capture();
@@ -163,6 +164,48 @@ TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
   EXPECT_NEAR(middle.r, 0x20 / 2, 2);
   EXPECT_NEAR(middle.g, 0xc0 / 2, 2);
   EXPECT_NEAR(middle.b, 0x40 / 2, 2);
+}
+
+TEST_F(RasterTest, OnlyWhereSomethingChangedIsDrawnAgainAndThePictureIsTheSame) {
+  WriteArt("disc", kDisc);
+  WriteScene("S", R"({"camera": {"background": [30, 40, 50]}, "objects": [
+    {"name": "back", "position": [0, 0, 5], "scale": [9, 5, 1], "sprite": {"path": "texture/disc"}},
+    {"name": "mover", "position": [-5, 0, 1], "sprite": {"path": "texture/disc"}},
+    {"name": "fader", "position": [3, 2, 0], "sprite": {"path": "texture/red_square"}},
+    {"name": "turner", "position": [5, -2, 0], "sprite": {"path": "texture/disc"}},
+    {"name": "label", "position": [0, -3, -1], "text": {"text": "0", "font_size": 40, "character_size": 0.1}}]})");
+  auto& e = Start("S");
+  e.Run(2);
+  // A table of changes, one a frame: moving, fading, turning, a label's text, a hidden
+  // sprite, one shown again, and frames where nothing changes.
+  const std::function<void()> changes[] = {
+      [&] { Find("mover")->SetPosition({-4, 0.5f, 1}); },
+      [&] { Find("fader")->sprite()->SetColor({1, 1, 1, 0.5f}); },
+      [&] { Find("turner")->SetLocalRotation(30); },
+      [&] { Find("label")->text()->text = "125"; },
+      nullptr,
+      [&] { Find("mover")->SetLocalScale({0, 0, 0}); },
+      [&] { Find("mover")->SetLocalScale({1, 1, 1}); Find("mover")->SetPosition({2, -1, 1}); },
+      [&] { Find("fader")->sprite()->SetColor({1, 1, 1, 0}); },
+      nullptr,
+  };
+  const long whole = 320 * 180;
+  for (const auto& change : changes) {
+    if (change) change();
+    long before = Stats().redrawn_pixels;
+    e.Run(1);
+    long redrawn = Stats().redrawn_pixels - before;
+    // Only the part that changed: a small one, or none at all.
+    if (change) EXPECT_GT(redrawn, 0);
+    else EXPECT_EQ(redrawn, 0);
+    EXPECT_LT(redrawn, whole / 4);
+    engine::ImageRGB kept = e.renderer()->Capture();
+    // The same frame drawn whole: a new screen has nothing kept.
+    e.SetScreenSize(322, 180);
+    e.SetScreenSize(320, 180);
+    e.Draw();
+    EXPECT_EQ(e.renderer()->Capture().pixels, kept.pixels);
+  }
 }
 
 TEST_F(RasterTest, ASecondRunReadsThePixelsItRasterisedBefore) {
