@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -79,32 +82,62 @@ std::string RasterCache::FileOf(const RasterKey& k) const {
 }
 
 SDL_Surface* RasterCache::Read(const RasterKey& key, bool* opaque) {
-  if (dir_.empty() || key.part.w <= 0 || key.part.h <= 0) return nullptr;
-  std::string file = FileOf(key);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  const size_t pixels = static_cast<size_t>(key.part.w) * key.part.h * 4;
-  Header h{};
-  SDL_Surface* s = nullptr;
-  bool good = in.read(reinterpret_cast<char*>(&h), sizeof h) && std::memcmp(h.magic, kMagic, 4) == 0 &&
-              h.version == kVersion && h.width == static_cast<uint32_t>(key.part.w) &&
-              h.height == static_cast<uint32_t>(key.part.h) && h.content == key.content;
-  if (good) s = SDL_CreateRGBSurfaceWithFormat(0, key.part.w, key.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (s) {
-    // Rows are packed in the file; a surface's rows are too for 32-bit pixels.
-    good = s->pitch == key.part.w * 4 && in.read(static_cast<char*>(s->pixels), static_cast<std::streamsize>(pixels)) &&
-           in.peek() == std::char_traits<char>::eof() && Checksum(static_cast<uint8_t*>(s->pixels), pixels) == h.checksum;
-  }
-  if (good && s) {
-    if (opaque) *opaque = h.opaque != 0;
-    return s;
-  }
+  if (!Has(key)) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, key.part.w, key.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s && ReadInto(key, s->pixels, s->pitch, opaque)) return s;
   if (s) SDL_FreeSurface(s);
+  return nullptr;
+}
+
+bool RasterCache::Has(const RasterKey& key) const {
+  if (dir_.empty() || key.part.w <= 0 || key.part.h <= 0) return false;
+  struct stat st;
+  return ::stat(FileOf(key).c_str(), &st) == 0;
+}
+
+bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* opaque) {
+  if (dir_.empty() || key.part.w <= 0 || key.part.h <= 0) return false;
+  const std::string file = FileOf(key);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const size_t row = static_cast<size_t>(key.part.w) * 4, pixel_bytes = row * key.part.h;
+  auto read_all = [fd](void* to, size_t n) {
+    auto* p = static_cast<char*>(to);
+    while (n > 0) {
+      ssize_t got = ::read(fd, p, n);
+      if (got <= 0) return false;
+      p += got;
+      n -= static_cast<size_t>(got);
+    }
+    return true;
+  };
+  Header h{};
+  struct stat st;
+  bool good = ::fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == sizeof h + pixel_bytes &&
+              read_all(&h, sizeof h) && std::memcmp(h.magic, kMagic, 4) == 0 && h.version == kVersion &&
+              h.width == static_cast<uint32_t>(key.part.w) && h.height == static_cast<uint32_t>(key.part.h) &&
+              h.content == key.content;
+  if (good) {
+    // Rows are packed in the file.
+    if (static_cast<size_t>(pitch) == row) {
+      good = read_all(pixels, pixel_bytes) && Checksum(static_cast<uint8_t*>(pixels), pixel_bytes) == h.checksum;
+    } else {
+      std::vector<uint8_t> buffer(pixel_bytes);
+      good = read_all(buffer.data(), pixel_bytes) && Checksum(buffer.data(), pixel_bytes) == h.checksum;
+      for (int y = 0; good && y < key.part.h; ++y)
+        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, buffer.data() + row * y, row);
+    }
+  }
+  ::close(fd);
+  if (good) {
+    if (opaque) *opaque = h.opaque != 0;
+    return true;
+  }
   // A damaged entry is no entry: it goes, and the art is rasterised and written again.
   Debug("raster cache: dropped a damaged entry " + fs::path(file).filename().string());
   std::error_code ec;
   fs::remove(file, ec);
-  return nullptr;
+  return false;
 }
 
 void RasterCache::Write(const RasterKey& key, const SDL_Surface* s, bool opaque) {

@@ -38,6 +38,11 @@ class RasterCache {
   // The pixels of an entry (ARGB8888) and whether they are opaque; null on a miss. Safe to
   // call from several threads at once.
   SDL_Surface* Read(const RasterKey& key, bool* opaque);
+  // Whether there is an entry for the key (it may still turn out damaged when read).
+  bool Has(const RasterKey& key) const;
+  // The same, read into memory of the caller's (key.part.w x key.part.h pixels, rows
+  // `pitch` bytes apart), such as a texture's: false on a miss, the memory then undefined.
+  bool ReadInto(const RasterKey& key, void* pixels, int pitch, bool* opaque);
   // Keeps a copy of the pixels; the file is written in the background.
   void Write(const RasterKey& key, const SDL_Surface* pixels, bool opaque);
   // Waits until every write so far is on disk (or has failed).

@@ -202,17 +202,54 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   return true;
 }
 
+bool Renderer::FromCache(Missing& m) {
+  RasterKey key{m.art->content, m.out_w, m.out_h, m.part};
+  if (!cache_->Has(key)) return false;
+  // Straight into the texture's own pixels where the renderer lets them be written (the
+  // software one), else through a surface.
+  SDL_Texture* tex = nullptr;
+  bool opaque = false, read = false;
+  if (software_) {
+    tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, m.part.w, m.part.h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+      read = cache_->ReadInto(key, pixels, pitch, &opaque);
+      SDL_UnlockTexture(tex);
+    }
+  } else if (SDL_Surface* s = cache_->Read(key, &opaque)) {
+    tex = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    read = tex != nullptr;
+  }
+  if (!read) {
+    if (tex) SDL_DestroyTexture(tex);
+    return false;
+  }
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  Texture t;
+  t.texture = tex;
+  t.w = m.part.w;
+  t.h = m.part.h;
+  t.opaque = opaque;
+  t.used = frame_;
+  t.path = m.path;
+  textures_[m.key] = t;
+  ++stats_.cache_reads;
+  return true;
+}
+
 void Renderer::MakeMissing() {
+  if (missing_.empty()) return;
+  // What the raster cache has is read on this thread, into the textures themselves.
+  missing_.erase(std::remove_if(missing_.begin(), missing_.end(), [this](Missing& m) { return FromCache(m); }),
+                 missing_.end());
   if (missing_.empty()) return;
   // The pixels of each: from the raster cache, else rasterised. Big pictures one at a time,
   // each in bands over the cores, then the small ones side by side.
   auto make = [this](Missing& m, int threads) {
-    const auto* bytes = resources_.Bytes(m.path);
-    if (!bytes) return;
-    RasterKey key{m.art->content, m.out_w, m.out_h, m.part};
-    m.pixels = cache_->Read(key, &m.opaque);
-    m.from_cache = m.pixels != nullptr;
-    if (!m.pixels) m.pixels = RasteriseSvg(*bytes, m.art->info, m.out_w, m.out_h, m.part, threads);
+    if (const auto* bytes = resources_.Bytes(m.path))
+      m.pixels = RasteriseSvg(*bytes, m.art->info, m.out_w, m.out_h, m.part, threads);
   };
   const int threads = RasterThreads();
   std::vector<Missing*> small;
@@ -230,14 +267,9 @@ Renderer::Texture* Renderer::AddTexture(Missing& m) {
   t.path = m.path;
   t.used = frame_;
   if (SDL_Surface* s = m.pixels) {
-    if (m.from_cache) {
-      ++stats_.cache_reads;
-    } else {
-      ++stats_.rasterised;
-      m.opaque = MakeOpaque(s);
-      cache_->Write({m.art->content, m.out_w, m.out_h, m.part}, s, m.opaque);
-    }
-    t.opaque = m.opaque;
+    ++stats_.rasterised;
+    t.opaque = MakeOpaque(s);
+    cache_->Write({m.art->content, m.out_w, m.out_h, m.part}, s, t.opaque);
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;

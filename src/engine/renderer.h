@@ -118,8 +118,6 @@ class Renderer {
     int out_w, out_h;
     PixelRect part;
     SDL_Surface* pixels = nullptr;
-    bool from_cache = false;
-    bool opaque = false;
   };
   struct TextCache {
     std::string key;
@@ -136,6 +134,7 @@ class Renderer {
   // False when the sprite shows nothing this frame.
   bool PlanSprite(Object& o, float ppu, SpritePlan& plan);
   void MakeMissing();
+  bool FromCache(Missing& m);
   Texture* AddTexture(Missing& m);
   Texture* BitmapTexture(const std::string& path);
   TTF_Font* Font(const std::string& path, int px);
