@@ -158,6 +158,12 @@ SceneLoad* Engine::LoadSceneAsync(const std::string& name) {
   if (const nlohmann::json* file = resources_->SceneFile(name)) {
     load->pending_ = resources_->Dependencies(*file);
     load->total_ = load->pending_.size();
+    if (renderer_) {
+      float size = 5;
+      if (file->contains("camera") && (*file)["camera"].is_object()) size = (*file)["camera"].value("size", size);
+      load->pixels_per_unit_ = size > 0 ? renderer_->height() / (2 * size) : 0;
+      for (const SpriteUse& u : resources_->SpriteUses(*file)) load->sprites_[u.path].push_back({u.scale_x, u.scale_y});
+    }
   } else {
     Debug("error: scene '" + name + "' does not exist");
     load->failed_ = true;
@@ -170,9 +176,15 @@ void Engine::AdvanceLoads() {
   for (auto& l : loads_) {
     if (l->failed_ || l->done_) continue;
     for (int i = 0; i < kFilesReadPerFrame && !l->pending_.empty(); ++i) {
-      resources_->Bytes(l->pending_.back());
+      const std::string& path = l->pending_.back();
+      resources_->Bytes(path);
+      // The art of the scene's first picture is made now, so the switch has it ready.
+      auto uses = l->sprites_.find(path);
+      if (uses != l->sprites_.end() && l->pixels_per_unit_ > 0)
+        for (auto [sx, sy] : uses->second) renderer_->Prepare(path, sx, sy, l->pixels_per_unit_);
       l->pending_.pop_back();
     }
+    if (renderer_) renderer_->MakePrepared();
     float read = l->total_ ? static_cast<float>(l->total_ - l->pending_.size()) / l->total_ : 1.0f;
     l->progress_ = 0.9f * read;
   }

@@ -12,6 +12,7 @@
 //   6. drawing, by depth
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class SceneLoad {
   bool failed_ = false;
   std::vector<std::string> pending_;  // resource paths still to read
   size_t total_ = 0;
+  // The sprites the scene shows when it starts, by art: their scales in the world, and the
+  // pixels a world unit at the screen's size, so their art is made during the load.
+  std::map<std::string, std::vector<std::pair<float, float>>> sprites_;
+  float pixels_per_unit_ = 0;
 };
 
 struct EngineOptions {

@@ -239,6 +239,34 @@ bool Renderer::FromCache(Missing& m) {
   return true;
 }
 
+void Renderer::Prepare(const std::string& path, float scale_x, float scale_y, float ppu) {
+  const Art* art = ArtOf(path);
+  if (!art || !art->svg || art->info.flat || !renderer_) return;
+  float w = art->natural.x * std::fabs(scale_x) * ppu, h = art->natural.y * std::fabs(scale_y) * ppu;
+  if (w < 0.5f || h < 0.5f) return;
+  int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
+  // Art bigger than the screen keeps only the part that shows, known once it is placed.
+  if (iw > width_ || ih > height_) return;
+  char key[96];
+  std::snprintf(key, sizeof key, "@%dx%d+0,0,%dx%d", iw, ih, iw, ih);
+  Missing m{path + key, path, art, iw, ih, {0, 0, iw, ih}};
+  auto it = textures_.find(m.key);
+  if (it != textures_.end()) {
+    it->second.prepared = true;
+    return;
+  }
+  if (std::none_of(missing_.begin(), missing_.end(), [&](const Missing& x) { return x.key == m.key; }))
+    missing_.push_back(std::move(m));
+}
+
+void Renderer::MakePrepared() {
+  std::vector<std::string> keys;
+  for (const Missing& m : missing_) keys.push_back(m.key);
+  MakeMissing();
+  for (const std::string& k : keys)
+    if (auto it = textures_.find(k); it != textures_.end()) it->second.prepared = true;
+}
+
 void Renderer::MakeMissing() {
   if (missing_.empty()) return;
   // What the raster cache has is read on this thread, into the textures themselves.
@@ -321,7 +349,7 @@ void Renderer::Evict() {
     if (t.used == frame_) drawn[t.path] = true;
   for (auto it = textures_.begin(); it != textures_.end();) {
     const Texture& t = it->second;
-    bool gone = t.used != frame_ && (drawn.count(t.path) || frame_ - t.used > kUnseenFrames);
+    bool gone = !t.prepared && t.used != frame_ && (drawn.count(t.path) || frame_ - t.used > kUnseenFrames);
     if (gone) {
       if (t.texture) SDL_DestroyTexture(t.texture);
       it = textures_.erase(it);
@@ -538,6 +566,12 @@ void Renderer::Draw(Scene& scene) {
     steady_.clear();
     scene_ = &scene;
     kept_ = false;
+    // What was made for this scene during its load is now under the usual rules.
+    for (auto& [k, t] : textures_)
+      if (t.prepared) {
+        t.prepared = false;
+        t.used = frame_;
+      }
   }
   Camera& cam = scene.camera();
   cam_x_ = cam.position.x;

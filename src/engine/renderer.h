@@ -62,6 +62,11 @@ class Renderer {
   void Draw(Scene& scene);
   void Present();
   ImageRGB Capture();
+  // For a scene being loaded: the art of a sprite it shows at that world scale, at the
+  // pixels a world unit its screen will have, made (read from the raster cache or
+  // rasterised) by the next MakePrepared and kept for the scene's first frames.
+  void Prepare(const std::string& path, float scale_x, float scale_y, float pixels_per_unit);
+  void MakePrepared();
   // A sprite's natural size in world units (its pixels / 100), zero when missing.
   Vec2 SpriteSize(const std::string& path);
   // The size a label takes in world units (before its object's scale).
@@ -77,6 +82,7 @@ class Renderer {
     bool opaque = false;
     uint64_t used = 0;
     std::string path;
+    bool prepared = false;  // for the scene being loaded: kept until it is drawn
   };
   struct Area {
     float x = 0, y = 0, w = 0, h = 0;  // on the screen, in pixels

@@ -137,4 +137,46 @@ std::vector<std::string> Resources::Dependencies(const nlohmann::json& descripti
   return out;
 }
 
+// An object as built: a prefab's parts first, then the description's own over them.
+struct Resources::Resolved {
+  float sx = 1, sy = 1;
+  std::string sprite;
+  std::vector<const nlohmann::json*> children;
+};
+
+void Resources::Resolve(const nlohmann::json& d, Resolved& r, int depth) {
+  if (depth > 16 || !d.is_object()) return;
+  if (d.contains("prefab") && d["prefab"].is_string())
+    if (const nlohmann::json* p = Prefab(d["prefab"].get<std::string>())) Resolve(*p, r, depth + 1);
+  if (d.contains("scale")) {
+    const nlohmann::json& s = d["scale"];
+    if (s.is_number()) r.sx = r.sy = s.get<float>();
+    else if (s.is_array() && s.size() >= 2 && s[0].is_number() && s[1].is_number()) {
+      r.sx = s[0].get<float>();
+      r.sy = s[1].get<float>();
+    }
+  }
+  if (d.contains("sprite") && d["sprite"].is_object()) r.sprite = d["sprite"].value("path", std::string());
+  if (d.contains("children") && d["children"].is_array())
+    for (const nlohmann::json& c : d["children"]) r.children.push_back(&c);
+}
+
+void Resources::WalkSprites(const nlohmann::json& d, float sx, float sy, std::vector<SpriteUse>& out, int depth) {
+  if (depth > 16) return;
+  Resolved r;
+  Resolve(d, r, 0);
+  sx *= r.sx;
+  sy *= r.sy;
+  if (sx == 0 || sy == 0) return;  // hidden, and its children with it
+  if (!r.sprite.empty()) out.push_back({r.sprite, sx, sy});
+  for (const nlohmann::json* c : r.children) WalkSprites(*c, sx, sy, out, depth + 1);
+}
+
+std::vector<SpriteUse> Resources::SpriteUses(const nlohmann::json& description) {
+  std::vector<SpriteUse> out;
+  if (description.contains("objects") && description["objects"].is_array())
+    for (const nlohmann::json& d : description["objects"]) WalkSprites(d, 1, 1, out, 0);
+  return out;
+}
+
 }  // namespace engine

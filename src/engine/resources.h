@@ -12,6 +12,13 @@
 
 namespace engine {
 
+// A sprite a description shows as soon as it is built: its art and its scale in the world
+// (its own and its parents', prefabs followed).
+struct SpriteUse {
+  std::string path;
+  float scale_x = 1, scale_y = 1;
+};
+
 struct PhysicsMaterial {
   float friction = 0.4f;
   float bounciness = 0;
@@ -36,10 +43,15 @@ class Resources {
   PhysicsMaterial Material(const std::string& path);
   // Every resource path a scene (or prefab) description refers to, prefabs followed.
   std::vector<std::string> Dependencies(const nlohmann::json& description);
+  // The sprites of a scene description's objects, leaving out those built hidden (scale 0).
+  std::vector<SpriteUse> SpriteUses(const nlohmann::json& description);
 
  private:
   const nlohmann::json* Json(const std::string& file);
   void Collect(const nlohmann::json& j, std::vector<std::string>& out, int depth);
+  struct Resolved;
+  void Resolve(const nlohmann::json& d, Resolved& r, int depth);
+  void WalkSprites(const nlohmann::json& d, float sx, float sy, std::vector<SpriteUse>& out, int depth);
 
   std::vector<std::string> roots_;
   std::map<std::string, std::unique_ptr<std::vector<unsigned char>>> bytes_;

@@ -208,6 +208,36 @@ TEST_F(RasterTest, OnlyWhereSomethingChangedIsDrawnAgainAndThePictureIsTheSame) 
   }
 }
 
+TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
+  WriteArt("disc", kDisc);
+  fs::create_directories(scratch_ / "prefabs");
+  std::ofstream(scratch_ / "prefabs" / "big_disc.json") << R"({"scale": 3, "sprite": {"path": "texture/disc"}})";
+  WriteScene("From", R"({"objects": []})");
+  // 18 pixels a world unit: discs of 18, 36 (a parent's scale times its own), 54 (a prefab's
+  // scale) and 27 px (a prefab's scale given over); none for the hidden one.
+  WriteScene("To", R"({"objects": [
+    {"name": "a", "sprite": {"path": "texture/disc"}},
+    {"name": "group", "position": [3, 0, 0], "scale": 2, "children": [
+      {"name": "b", "sprite": {"path": "texture/disc"}},
+      {"name": "c", "position": [0, 2, 0], "scale": 0.5, "sprite": {"path": "texture/disc"}}]},
+    {"name": "d", "position": [-4, 0, 0], "prefab": "prefabs/big_disc"},
+    {"name": "e", "position": [-4, 3, 0], "prefab": "prefabs/big_disc", "scale": 1.5},
+    {"name": "hidden", "scale": 0, "children": [{"name": "f", "scale": 5, "sprite": {"path": "texture/disc"}}]}]})");
+  auto& e = Start("From");
+  e.Run(1);
+  engine::SceneLoad* load = e.LoadSceneAsync("To");
+  load->allowSceneActivation = false;
+  for (int i = 0; i < 20 && load->progress() < 0.9f; ++i) e.Run(1);
+  ASSERT_FLOAT_EQ(load->progress(), 0.9f);
+  EXPECT_EQ(scene().name(), "From");
+  EXPECT_EQ(Stats().rasterised, 4);  // during the load
+  load->allowSceneActivation = true;
+  e.Run(3);
+  ASSERT_EQ(scene().name(), "To");
+  EXPECT_EQ(Stats().rasterised, 4);  // nothing more at the switch
+  EXPECT_EQ(Stats().textures, 4);
+}
+
 TEST_F(RasterTest, ASecondRunReadsThePixelsItRasterisedBefore) {
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}},
