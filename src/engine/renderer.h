@@ -10,7 +10,10 @@
 //   - art that is one plain rectangle over its canvas (a dim layer) is a filled rectangle;
 //   - textures of sizes no longer drawn go at the end of the frame (after a second unseen);
 //   - the frame's missing art is rasterised on several cores at once, and kept in the
-//     raster cache on disk (raster_cache.h), so the next start reads pixels instead.
+//     raster cache on disk (raster_cache.h), so the next start reads pixels instead;
+//   - a scene being loaded has the art of its first frame made during the load (Prepare);
+//   - offscreen, the picture stays from frame to frame, and only the part of the screen
+//     where an item changed, appeared or went is drawn again.
 #include <cstdint>
 #include <list>
 #include <map>
