@@ -5,10 +5,11 @@
 
 #include "engine/behaviour.h"
 #include "engine/math.h"
+#include "state/start_value.h"
 
 class BallScript : public engine::Behaviour {
  public:
-  static inline bool first_sensor = false;  // something entered "scores_collider2" in this run
+  static bool first_sensor;  // something entered "scores_collider2" in this run
 
   // A ball that was thrown and has stood still this long, off the ground, without being
   // returned (on the rim, on top of the backboard) gets a nudge that rolls it off.
@@ -42,3 +43,5 @@ class BallScript : public engine::Behaviour {
 
   float rest_seconds_ = 0;
 };
+
+inline bool BallScript::first_sensor = StartValue(BallScript::first_sensor, false);

@@ -8,11 +8,12 @@
 #include "engine/behaviour.h"
 #include "engine/routine.h"
 #include "state/exchange.h"
+#include "state/start_value.h"
 
 class GameScript : public engine::Behaviour {
  public:
-  static inline bool loadAd = false;  // the game is over and an interstitial is to be requested
-  static inline int ads_mode = 0;     // who answers the extra-life dialog: 0 ground, 1 wall
+  static bool loadAd;   // the game is over and an interstitial is to be requested
+  static int ads_mode;  // who answers the extra-life dialog: 0 ground, 1 wall
 
   float hor = 0;                 // visible width of the view in world units
   float vert = 0;                // visible height of the view in world units
@@ -54,3 +55,6 @@ class GameScript : public engine::Behaviour {
   engine::RoutineId share_routine_ = 0;
   engine::RoutineId post_overlay_routine_ = 0;
 };
+
+inline bool GameScript::loadAd = StartValue(GameScript::loadAd, false);
+inline int GameScript::ads_mode = StartValue(GameScript::ads_mode, 0);

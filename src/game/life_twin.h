@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "state/exchange.h"
+#include "state/start_value.h"
 
 // What the ground and a wall do differently.
 struct TwinTable {
@@ -61,7 +62,7 @@ class LifeTwin : public engine::Behaviour {
   // A last life is pending: the offer, its video or the earned-life message is on.
   static bool LastLifePending();
   // The twin whose dialog is open (0: none); it alone answers the dialog's buttons.
-  static inline engine::ObjectId dialog_owner = 0;
+  static engine::ObjectId dialog_owner;
 
   const TwinTable& table() const { return table_; }
 
@@ -78,3 +79,5 @@ class LifeTwin : public engine::Behaviour {
 
   const TwinTable& table_;
 };
+
+inline engine::ObjectId LifeTwin::dialog_owner = StartValue(LifeTwin::dialog_owner, 0);

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "shops/shop.h"
+#include "state/start_value.h"
 
 class Balls_Shop : public Shop {
  public:
-  static inline int ads_result = 0;  // 1: 15 pt are due to this screen
+  static int ads_result;  // 1: 15 pt are due to this screen
 
   Balls_Shop();
 
@@ -27,3 +28,5 @@ class Balls_Shop : public Shop {
   void BuildItems() override;
   void LayOutItems() override;
 };
+
+inline int Balls_Shop::ads_result = StartValue(Balls_Shop::ads_result, 0);

@@ -2,10 +2,11 @@
 // The backboards shop: one page per backboard and its hoop, part of the scene, 18 units
 // apart; the backboard put in use shows in the header at once.
 #include "shops/shop.h"
+#include "state/start_value.h"
 
 class Borders_Shop : public Shop {
  public:
-  static inline int ads_result = 0;  // 1: 15 pt are due to this screen
+  static int ads_result;  // 1: 15 pt are due to this screen
 
   Borders_Shop();
 
@@ -18,3 +19,5 @@ class Borders_Shop : public Shop {
   void AfterUse(int n) override;
   float ScrollStep() const override { return 18; }
 };
+
+inline int Borders_Shop::ads_result = StartValue(Borders_Shop::ads_result, 0);

@@ -2,10 +2,11 @@
 // The fields shop: one page per field, part of the scene; the field put in use becomes
 // the shop's background at once.
 #include "shops/shop.h"
+#include "state/start_value.h"
 
 class Playfield : public Shop {
  public:
-  static inline int ads_result = 0;  // 1: 15 pt are due to this screen
+  static int ads_result;  // 1: 15 pt are due to this screen
 
   Playfield();
 
@@ -15,3 +16,5 @@ class Playfield : public Shop {
   void BuildItems() override;
   void AfterUse(int n) override;
 };
+
+inline int Playfield::ads_result = StartValue(Playfield::ads_result, 0);

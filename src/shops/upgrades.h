@@ -9,10 +9,11 @@
 #include "engine/routine.h"
 #include "engine/ui_button.h"
 #include "shops/shop_offer.h"
+#include "state/start_value.h"
 
 class Upgrades : public engine::Behaviour {
  public:
-  static inline int ads_result = 0;  // 1: 15 pt are due to this screen
+  static int ads_result;  // 1: 15 pt are due to this screen
   using Values = std::array<int, 6>;  // a bonus's value by upgrade level 0 to 5
 
   Upgrades();
@@ -42,3 +43,5 @@ class Upgrades : public engine::Behaviour {
 
   ScreenOffer offer_;
 };
+
+inline int Upgrades::ads_result = StartValue(Upgrades::ads_result, 0);

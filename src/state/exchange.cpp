@@ -24,38 +24,9 @@ Grid Exchange::DefaultPlayfieldsState() {
 }
 
 void Exchange::ResetToDefaults(engine::DateTime now) {
-  loading = 0;
-  balls_state = DefaultBallsState();
-  borders_state = DefaultBordersState();
-  playfields_state = DefaultPlayfieldsState();
-  upgrades_state = Grid(5, 5);
-  max_score = 0;
-  ball_coordinate = {-100, -100, -100};
-  life = 0;
-  current_score = 0;
-  button_clicked.clear();
-  counter = 0;
-  GameMode = 0;
-  current_ball = 55;
-  current_playfield = 1;
-  current_border = 1;
-  pt = 0;
-  total_points = 0;
-  stopBonusAnimation = false;
-  combox2 = combox3 = ghost = wall = false;
-  wall_state = {13, 11, 9, 7, 5, 3};
-  xg_state = {15, 25, 45, 70, 90, 125};
-  freq_life = {5, 10, 25, 50, 75, 100};
-  share = 0;
-  language = &language_en;
+  ResetStartValues();
   last_elife = now.AddDays(-1);
   last_epts = now.AddDays(-1);
-  stopAdsAnimation = false;
-  adsAnimation = false;
-  ads_sec = 45;
-  adsLoading = false;
-  AreAdsAvailable = true;
-  audio = true;
 }
 
 int Exchange::UpgradeLevel(int bonus) {

@@ -34,33 +34,7 @@ inline engine::DateTime StartOfRun() { return engine::DateTime::FromUnixMs(17987
 
 // Exchange and every class-level field the game scene shares, as at the start of a run
 // (the tests share one process).
-inline void ResetSharedState() {
-  Exchange::ResetToDefaults(StartOfRun());
-  ScoresScript::name_.clear();
-  ScoresScript::score_string.clear();
-  ScoresScript::points_collider.clear();
-  ScoresScript::points_tobonus = 0;
-  ScoresScript::freq_tobonus = {};
-  ScoresScript::bonus_list = {};
-  BallScript::first_sensor = false;
-  BallBorderScript::stopAnimation = false;
-  Main::reset.clear();
-  Main::ring.clear();
-  GroundScript::ads_result = 0;
-  WallScript::ads_result = 0;
-  GameScript::loadAd = false;
-  GameScript::ads_mode = 0;
-  AdsScript::loadAdI = false;
-  AdsScript::scene = 0;
-  AdsScript::firstCall = false;
-  AdsScript::banner_mode = -1;
-  AdsScript::loadInterstitial = false;
-  BonusAnimation0::seconds = BonusAnimation1::seconds = BonusAnimation2::seconds = 0;
-  BonusAnimation0::start = BonusAnimation1::start = BonusAnimation2::start = false;
-  WallBonusAnimation::times = 12;
-  WallBonusAnimation::space = 0;
-  WallBonusAnimation::wall_anim = false;
-}
+inline void ResetSharedState() { Exchange::ResetToDefaults(StartOfRun()); }
 
 // A new ball starts on the segment from (-0.266 h, -0.5) to (0.625 h, v - 2), h and v
 // being half the view's width and height: its x and y come from one random fraction.

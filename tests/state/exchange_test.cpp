@@ -1,6 +1,14 @@
 // The shared game state starts as a new installation expects.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "ads/ads_script.h"
+#include "game/ball_script.h"
+#include "game/bonus_animation.h"
+#include "game/scores_script.h"
+#include "menus/main_menu.h"
+#include "shops/shop_results.h"
 #include "state/exchange.h"
 
 namespace {
@@ -39,6 +47,37 @@ TEST(Exchange, DefaultsAreThoseOfANewInstallation) {
   EXPECT_EQ(Exchange::playfields_state.at(10, 1), 1500);
   EXPECT_EQ(Exchange::playfields_state.at(0, 0), 1);
   EXPECT_EQ(Exchange::upgrades_state, Grid(5, 5));
+}
+
+// The fields' initialisers are the one list of start values: a reset brings back what the
+// program started with, for Exchange and the other classes' shared fields alike.
+TEST(Exchange, AResetBringsBackEveryFieldsStartValue) {
+  struct Case {
+    const char* field;
+    std::function<void()> change;
+    std::function<bool()> at_start;
+  };
+  const Case cases[] = {
+      {"Exchange::current_ball", [] { Exchange::current_ball = 3; }, [] { return Exchange::current_ball == 55; }},
+      {"Exchange::balls_state", [] { Exchange::balls_state.at(54, 0) = 0; },
+       [] { return Exchange::balls_state == Exchange::DefaultBallsState(); }},
+      {"Exchange::wall_state", [] { Exchange::wall_state[0] = 1; }, [] { return Exchange::wall_state[0] == 13; }},
+      {"Exchange::button_clicked", [] { Exchange::button_clicked = "x"; },
+       [] { return Exchange::button_clicked.empty(); }},
+      {"AdsScript::banner_mode", [] { AdsScript::banner_mode = 2; }, [] { return AdsScript::banner_mode == -1; }},
+      {"Main::reset", [] { Main::reset = "ball4"; }, [] { return Main::reset.empty(); }},
+      {"ScoresScript::bonus_list", [] { ScoresScript::bonus_list[3] = "muro"; },
+       [] { return ScoresScript::bonus_list == std::array<std::string, 5>{}; }},
+      {"BallScript::first_sensor", [] { BallScript::first_sensor = true; }, [] { return !BallScript::first_sensor; }},
+      {"WallBonusAnimation::times", [] { WallBonusAnimation::times = 2; },
+       [] { return WallBonusAnimation::times == 12; }},
+      {"Upgrades::ads_result", [] { Upgrades::ads_result = 1; }, [] { return Upgrades::ads_result == 0; }},
+  };
+  Exchange::ResetToDefaults(engine::DateTime());
+  for (const Case& c : cases) c.change();
+  for (const Case& c : cases) EXPECT_FALSE(c.at_start()) << c.field;
+  Exchange::ResetToDefaults(engine::DateTime());
+  for (const Case& c : cases) EXPECT_TRUE(c.at_start()) << c.field << " is not reset";
 }
 
 TEST(Exchange, UpgradeLevelCountsLeadingBoughtSteps) {
