@@ -2,6 +2,7 @@
 // scene, and the application itself, started twice, resumes its first run's game.
 #include "game_fixture.h"
 #include "state/start_of_run.h"
+#include "support/fixtures.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -11,7 +12,7 @@ using game_test::GameTest;
 TEST_F(GameTest, AGameLeftInTheSaveFileIsBackAfterARestart) {
   MakeEngine(HeadlessOptions(SLINGHOOPS_ASSETS));
   std::filesystem::create_directories(scratch_ / "data");
-  std::filesystem::copy_file(std::string(SLINGHOOPS_SHARED) + "/fixtures/save/midgame.dat", scratch_ / "data" / "playerInfo.dat");
+  std::filesystem::copy_file(test_support::Fixture("save/midgame.dat"), scratch_ / "data" / "playerInfo.dat");
   StartOfRun(game_test::StartOfRun());
   EXPECT_TRUE(Logged("audio: 2"));
   ASSERT_TRUE(engine_->StartWith("Game"));

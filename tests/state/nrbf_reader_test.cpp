@@ -32,7 +32,7 @@ Decoded Decode(const Bytes& bytes) {
 TEST(NrbfFixtures, ReadBackTheValuesOfTheirJson) {
   for (std::string name : {"fresh", "midgame"}) {
     SCOPED_TRACE(name);
-    Decoded d = Decode(ReadFile(FixtureDir() + name + ".dat"));
+    Decoded d = Decode(ReadFile(Fixture(name + ".dat")));
     ASSERT_TRUE(d.ok) << d.error.Message();
     EXPECT_EQ(d.data, FixtureValues(name));
   }
@@ -40,7 +40,7 @@ TEST(NrbfFixtures, ReadBackTheValuesOfTheirJson) {
 
 TEST(NrbfFixtures, MidgameHoldsWhatNoFreshFileHas) {
   // Guards the comparison above against two fixtures that decode alike.
-  PlayerData d = Decode(ReadFile(FixtureDir() + "midgame.dat")).data;
+  PlayerData d = Decode(ReadFile(Fixture("midgame.dat"))).data;
   EXPECT_EQ(d.total_point, 5000000000LL);
   EXPECT_EQ(d.audio, 2);
   EXPECT_EQ(d.x, 3.25f);
@@ -186,7 +186,7 @@ Bytes Patched(Bytes bytes, size_t at, std::initializer_list<uint8_t> with) {
 }
 
 std::vector<Malformed> FixtureDamage() {
-  const Bytes fresh = ReadFile(FixtureDir() + "fresh.dat");
+  const Bytes fresh = ReadFile(Fixture("fresh.dat"));
   Bytes longer = fresh;
   longer.push_back(0);
   Bytes cut_name(fresh.begin(), fresh.begin() + 50);
@@ -434,7 +434,7 @@ TEST(NrbfReader, NamesTheMemberThatIsWrong) {
 }
 
 TEST(NrbfReader, EveryCutOfAFileIsRefused) {
-  const Bytes midgame = ReadFile(FixtureDir() + "midgame.dat");
+  const Bytes midgame = ReadFile(Fixture("midgame.dat"));
   for (size_t size = 0; size < midgame.size(); ++size) {
     Decoded d = Decode(Bytes(midgame.begin(), midgame.begin() + static_cast<std::ptrdiff_t>(size)));
     ASSERT_FALSE(d.ok) << size;

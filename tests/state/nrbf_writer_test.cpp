@@ -17,7 +17,7 @@ using namespace save_test;
 TEST(NrbfWriter, WritesTheFixturesByteForByte) {
   for (std::string name : {"fresh", "midgame"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(EncodePlayerData(FixtureValues(name), kPlayerDataLibrary), ReadFile(FixtureDir() + name + ".dat"));
+    EXPECT_EQ(EncodePlayerData(FixtureValues(name), kPlayerDataLibrary), ReadFile(Fixture(name + ".dat")));
   }
 }
 

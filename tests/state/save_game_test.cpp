@@ -1,6 +1,7 @@
 // SaveData and LoadData: a first start, the moments the best score and the sound setting
 // change, a game surviving a restart, damaged files, saves that cannot be written, and
 // saves cut short by a kill.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <signal.h>
@@ -58,11 +59,18 @@ std::vector<std::string> Entries(const std::string& dir) {
   return names;
 }
 
+// The fixtures live in the repository; one that went missing says which.
+TEST(SaveFixtures, AMissingFixtureFailsNamingTheFile) {
+  EXPECT_NONFATAL_FAILURE(Fixture("gone.dat"), "missing test fixture");
+  EXPECT_NONFATAL_FAILURE(Fixture("gone.dat"), "fixtures/save/gone.dat");
+  EXPECT_NONFATAL_FAILURE(FixtureValues("gone"), "fixtures/save/gone.json");
+}
+
 TEST_F(SaveTest, FirstStartWritesTheDefaultsAndReadsThemNextTime) {
   ASSERT_FALSE(fs::exists(services_.SavePath()));
   LoadData();
   EXPECT_EQ(Exchange::loading, 0) << "the file is read at the next call";
-  EXPECT_EQ(ReadFile(services_.SavePath()), ReadFile(FixtureDir() + "fresh.dat"));
+  EXPECT_EQ(ReadFile(services_.SavePath()), ReadFile(Fixture("fresh.dat")));
   EXPECT_FALSE(LogHas("audio: "));
 
   LoadData();
@@ -146,7 +154,7 @@ TEST_F(SaveTest, AGameInProgressSurvivesARestart) {
 }
 
 TEST_F(SaveTest, LoadsTheIndependentWritersFile) {
-  fs::copy_file(FixtureDir() + "midgame.dat", services_.SavePath());
+  fs::copy_file(Fixture("midgame.dat"), services_.SavePath());
   LoadData();
   EXPECT_EQ(InMemory(), FixtureValues("midgame"));
   EXPECT_FALSE(Exchange::audio);
@@ -169,7 +177,7 @@ std::vector<std::string> Aside(const std::string& dir) {
 }
 
 TEST_F(SaveTest, ADamagedFileIsKeptAsideAndTheGameStartsWithTheDefaults) {
-  Bytes cut = ReadFile(FixtureDir() + "midgame.dat");
+  Bytes cut = ReadFile(Fixture("midgame.dat"));
   cut.resize(700);
   struct Case {
     const char* name;
@@ -199,7 +207,7 @@ TEST_F(SaveTest, ADamagedFileIsKeptAsideAndTheGameStartsWithTheDefaults) {
     EXPECT_EQ(ReadFile(services_.dir() + "/" + aside[0]), c.bytes);
 
     // Not read again in this run, even once a good file is back.
-    fs::copy_file(FixtureDir() + "midgame.dat", services_.SavePath());
+    fs::copy_file(Fixture("midgame.dat"), services_.SavePath());
     LoadData();
     EXPECT_EQ(InMemory(), FixtureValues("fresh"));
 
@@ -382,7 +390,7 @@ TEST_F(SaveTest, PrintSaveShowsTheFieldsInTheOrderOfTheRecord) {
   for (std::string name : {"fresh", "midgame"}) {
     SCOPED_TRACE(name);
     std::ostringstream out, err;
-    ASSERT_EQ(PrintSave(FixtureDir() + name + ".dat", out, err), 0) << err.str();
+    ASSERT_EQ(PrintSave(Fixture(name + ".dat"), out, err), 0) << err.str();
     EXPECT_EQ(err.str(), "");
     nlohmann::ordered_json printed = nlohmann::ordered_json::parse(out.str());
     std::vector<std::string> keys;
@@ -390,7 +398,7 @@ TEST_F(SaveTest, PrintSaveShowsTheFieldsInTheOrderOfTheRecord) {
     std::vector<std::string> order;
     for (const PlayerDataField& f : kPlayerDataFields) order.emplace_back(f.name);
     EXPECT_EQ(keys, order);
-    std::ifstream in(FixtureDir() + name + ".json");
+    std::ifstream in(Fixture(name + ".json"));
     EXPECT_EQ(nlohmann::json::parse(out.str()), nlohmann::json::parse(in));
   }
 }
@@ -408,7 +416,7 @@ TEST_F(SaveTest, PrintSaveWritesFloatsAsShortAsTheyRead) {
 }
 
 TEST_F(SaveTest, PrintSaveOfADamagedFileSaysWhyAndFails) {
-  Bytes bytes = ReadFile(FixtureDir() + "fresh.dat");
+  Bytes bytes = ReadFile(Fixture("fresh.dat"));
   bytes.push_back(0);
   WriteFile(services_.SavePath(), bytes);
   for (std::string path : {services_.SavePath(), services_.dir() + "/none.dat"}) {

@@ -20,12 +20,14 @@
 #include "state/exchange.h"
 #include "state/nrbf.h"
 #include "state/player_data.h"
+#include "support/fixtures.h"
 
 namespace save_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline std::string FixtureDir() { return std::string(SLINGHOOPS_SHARED) + "/fixtures/save/"; }
+// A save file of the independent writer, or its values: tests/fixtures/save/<name>.
+inline std::string Fixture(const std::string& name) { return test_support::Fixture("save/" + name); }
 
 inline Bytes ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,7 +64,8 @@ inline PlayerData FromJson(const nlohmann::json& j) {
 }
 
 inline PlayerData FixtureValues(const std::string& name) {
-  std::ifstream in(FixtureDir() + name + ".json");
+  std::ifstream in(Fixture(name + ".json"));
+  if (!in) return PlayerData{};  // the failure names the file
   return FromJson(nlohmann::json::parse(in));
 }
 
