@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the save file reader with libFuzzer (Debian's clang) for a bounded time, then
+# Fuzzes the save file reader, and the state LoadData makes of what it reads, with
+# libFuzzer (Debian's clang) for a bounded time, then
 # replays every input kept in fuzz/regressions/nrbf_reader/.
 #
 #   tools/fuzz.sh [SECONDS]      default 60
@@ -23,7 +24,11 @@ mkdir -p "$out/corpus" "$out/artifacts"
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/src" "$root/fuzz/nrbf_reader.cpp" \
   "$root/src/state/nrbf_reader.cpp" "$root/src/state/nrbf_writer.cpp" "$root/src/state/player_data.cpp" \
-  -o "$out/fuzz_nrbf_reader"
+  "$root/src/state/save_values.cpp" "$root/src/state/save_game.cpp" "$root/src/state/exchange.cpp" \
+  "$root/src/state/start_value.cpp" "$root/src/state/texts.cpp" \
+  "$root/src/engine/files.cpp" "$root/src/engine/log.cpp" "$root/src/engine/services.cpp" \
+  "$root/src/engine/clock.cpp" "$root/src/engine/math.cpp" \
+  -lbox2d -o "$out/fuzz_nrbf_reader"
 
 for seed in "$root"/fuzz/corpus/nrbf_reader/*; do
   [ -e "$out/corpus/$(basename "$seed")" ] || cp "$seed" "$out/corpus/"

@@ -1,5 +1,6 @@
 #include "engine/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,27 +69,28 @@ FileState ProbeFile(const std::string& path, std::string* error) {
   return FileState::kUnknown;
 }
 
-bool ReadAllBytes(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out, std::string& error) {
+bool ReadAllBytes(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out, std::string& error,
+                  ReadFailure* why) {
   out.clear();
+  auto failed = [&](ReadFailure kind, std::string what) {
+    error = std::move(what);
+    if (why) *why = kind;
+    out.clear();
+    return false;
+  };
   // O_NONBLOCK: opening a named pipe put there by mistake must not wait for a writer.
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
-    error = Reason("cannot open", path, errno);
-    return false;
+    // A directory opens for reading; what does not open at all is in the way of nobody.
+    return failed(errno == EISDIR ? ReadFailure::kNotAFile : ReadFailure::kUnreadable,
+                  Reason("cannot open", path, errno));
   }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) {
-    error = Reason("cannot examine", path, errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = path + " is not a regular file";
-    return false;
-  }
+  if (::fstat(fd.get(), &st) != 0) return failed(ReadFailure::kUnreadable, Reason("cannot examine", path, errno));
+  if (!S_ISREG(st.st_mode)) return failed(ReadFailure::kNotAFile, path + " is not a regular file");
   if (static_cast<uint64_t>(st.st_size) > max_bytes) {
-    error = path + " is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(max_bytes) +
-            " accepted";
-    return false;
+    return failed(ReadFailure::kTooLarge, path + " is " + std::to_string(st.st_size) + " bytes, more than the " +
+                                              std::to_string(max_bytes) + " accepted");
   }
   // The size is only a hint: the file may grow while it is read. Read in chunks and stop
   // one byte past the cap, so such a file is refused as well.
@@ -98,16 +100,13 @@ bool ReadAllBytes(const std::string& path, size_t max_bytes, std::vector<uint8_t
     ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = Reason("cannot read", path, errno);
-      out.clear();
-      return false;
+      return failed(ReadFailure::kUnreadable, Reason("cannot read", path, errno));
     }
     if (n == 0) return true;
     out.insert(out.end(), chunk, chunk + n);
     if (out.size() > max_bytes) {
-      error = path + " grew beyond the " + std::to_string(max_bytes) + " bytes accepted while it was read";
-      out.clear();
-      return false;
+      return failed(ReadFailure::kTooLarge,
+                    path + " grew beyond the " + std::to_string(max_bytes) + " bytes accepted while it was read");
     }
   }
 }
@@ -130,8 +129,12 @@ bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes, std:
   return true;
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error,
+bool ReplaceFileAtomically(const std::string& link, std::span<const uint8_t> bytes, std::string& error,
                            Durability durability) {
+  // Renaming onto a symbolic link would put a plain file in its place, and the file it
+  // leads to would silently stop being updated: write through the link instead.
+  std::string path;
+  if (!ResolveLinks(link, path, error)) return false;
   // A unique name, so two running copies of the game never write into the same temporary
   // file. A crash leaves at most this one stray file beside the target.
   std::string temp = path + ".tmp-XXXXXX";
@@ -167,6 +170,44 @@ bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> byt
     }
   }
   return true;
+}
+
+bool ResolveLinks(const std::string& path, std::string& resolved, std::string& error) {
+  resolved = path;
+  // As many links as the kernel follows itself before it calls it a loop.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = ::readlink(resolved.c_str(), target.data(), target.size());
+    if (n < 0) {
+      error = Reason("cannot read the link", resolved, errno);
+      return false;
+    }
+    target.resize(static_cast<size_t>(n));
+    resolved = target.starts_with('/') ? target : DirectoryOf(resolved) + "/" + target;
+  }
+  error = "cannot follow " + path + ": too many levels of symbolic links";
+  return false;
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  std::string target;
+  std::string error;
+  if (!ResolveLinks(path, target, error)) return 0;
+  const std::string dir = DirectoryOf(target);
+  const std::string prefix = target.substr(target.find_last_of('/') + 1) + ".tmp-";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    // mkostemp's names: the prefix and six characters.
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    if (::unlink((dir + "/" + name).c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
 }
 
 bool MoveFile(const std::string& from, const std::string& to, std::string& error) {

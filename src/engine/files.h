@@ -20,9 +20,18 @@ enum class FileState {
 FileState ProbeFile(const std::string& path, std::string* error = nullptr);
 inline bool FileExists(const std::string& path) { return ProbeFile(path) == FileState::kExists; }
 
+// Why a whole file could not be read.
+enum class ReadFailure {
+  kUnreadable,  // it could not be opened or read: permission, an I/O error
+  kNotAFile,    // a directory, a pipe or anything else that is not a regular file
+  kTooLarge,    // larger than the caller accepts
+};
+
 // Reads the whole file into `out`. A file larger than `max_bytes` is refused without
-// reading it, so a huge or endless file never ends up in memory.
-bool ReadAllBytes(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out, std::string& error);
+// reading it, so a huge or endless file never ends up in memory. `why` (optional) gets
+// the kind of failure.
+bool ReadAllBytes(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out, std::string& error,
+                  ReadFailure* why = nullptr);
 
 // Creates or truncates the file and writes the bytes. Not atomic: a crash part-way leaves a
 // partial file. For files that must survive a crash, use ReplaceFileAtomically.
@@ -35,12 +44,21 @@ enum class Durability {
 
 // Replaces the file at `path` with `bytes` as one step: writes a temporary file beside it,
 // flushes it, renames it over the target and flushes the directory. Readers see either the
-// old file or the new one, never a mix. On a failure before the rename the old file is left
+// old file or the new one, never a mix. A symbolic link at `path` stays: the file it leads
+// to is the one replaced, with the temporary file beside it. On a failure before the rename the old file is left
 // as it was, the temporary file is removed and the result is false. A false result after
 // the rename (the directory could not be flushed) means the new file is in place but may
 // not survive a power cut; `error` says which.
 bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error,
                            Durability durability = Durability::kFlushToDisk);
+
+// The file a path finally names, following symbolic links (their targets need not exist);
+// the path itself when it is no link. False, with the reason, for a loop of links.
+bool ResolveLinks(const std::string& path, std::string& resolved, std::string& error);
+
+// Removes the temporary files that ReplaceFileAtomically left beside the file at `path`
+// when it was killed midway; returns how many went.
+int RemoveStaleTemporaries(const std::string& path);
 
 // Renames `from` to `to` within one file system, never replacing an existing `to`.
 bool MoveFile(const std::string& from, const std::string& to, std::string& error);

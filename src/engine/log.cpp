@@ -1,6 +1,7 @@
 #include "engine/log.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace engine {
 
@@ -17,6 +18,11 @@ void Log::Write(const std::string& line) {
     std::fflush(file_);
   }
   if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void ReportError(const std::string& line) {
+  log().Write(line);
+  if (!log().echoes()) std::fprintf(stderr, "slinghoops: %s\n", line.c_str());
 }
 
 bool Log::Contains(const std::string& line) const {

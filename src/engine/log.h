@@ -16,6 +16,7 @@ class Log {
   // Appends every line to this file (truncated first). Empty path: no file.
   bool OpenFile(const std::string& path);
   void EchoToStderr(bool echo) { echo_ = echo; }
+  bool echoes() const { return echo_; }
   ~Log();
 
  private:
@@ -27,5 +28,8 @@ class Log {
 // The log of the running application.
 Log& log();
 inline void Debug(const std::string& line) { log().Write(line); }
+// A failure the user should hear of (a save or a screenshot that could not be written, a
+// file that could not be loaded): logged, and written to standard error as well.
+void ReportError(const std::string& line);
 
 }  // namespace engine

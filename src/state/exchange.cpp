@@ -1,7 +1,7 @@
 #include "state/exchange.h"
 
 Grid Exchange::DefaultBallsState() {
-  static const int prices[82] = {
+  static const int prices[kBallCount] = {
       3000, 3000, 600,  600,  750,  750,  350,  350,  350,  350,   // 1 to 10
       600,  750,  400,  1000, 750,  450,  450,  450,  450,  450,   // 11 to 20
       600,  1500, 1500, 1200, 700,  350,  350,  350,  350,  350,   // 21 to 30
@@ -11,16 +11,16 @@ Grid Exchange::DefaultBallsState() {
       2000, 2200, 350,  350,  350,  800,  1000, 1100, 700,  800,   // 61 to 70
       750,  1200, 1300, 1200, 400,  400,  400,  400,  350,  3000,  // 71 to 80
       3000, 3000};                                                 // 81 to 82
-  Grid g(82, 2);
-  for (int i = 0; i < 82; ++i) g.at(i, 1) = prices[i];
-  g.at(54, 0) = 1;  // ball 55
+  Grid g(kBallCount, 2);
+  for (int i = 0; i < kBallCount; ++i) g.at(i, 1) = prices[i];
+  g.at(kFirstBall - 1, 0) = 1;
   return g;
 }
 
-Grid Exchange::DefaultBordersState() { return Grid(4, 2, {1, 350, 0, 550, 0, 1000, 0, 1000}); }
+Grid Exchange::DefaultBordersState() { return Grid(kBorderCount, 2, {1, 350, 0, 550, 0, 1000, 0, 1000}); }
 
 Grid Exchange::DefaultPlayfieldsState() {
-  return Grid(11, 2, {1, 350, 0, 400, 0, 400, 0, 500, 0, 500, 0, 400, 0, 750, 0, 1200, 0, 1200, 0, 1350, 0, 1500});
+  return Grid(kPlayfieldCount, 2, {1, 350, 0, 400, 0, 400, 0, 500, 0, 500, 0, 400, 0, 750, 0, 1200, 0, 1200, 0, 1350, 0, 1500});
 }
 
 void Exchange::ResetToDefaults(engine::DateTime now) {

@@ -13,6 +13,11 @@
 struct Exchange {
   using Texts = std::vector<std::string>;
 
+  // The items of the three shops, numbered from 1, and the one of each in use in a new
+  // installation.
+  static constexpr int kBallCount = 82, kPlayfieldCount = 11, kBorderCount = 4;
+  static constexpr int kFirstBall = 55, kFirstPlayfield = 1, kFirstBorder = 1;
+
   // The item state grids of a new installation: owned flag and price per item.
   static Grid DefaultBallsState();
   static Grid DefaultBordersState();
@@ -79,9 +84,9 @@ inline int Exchange::current_score = StartValue(Exchange::current_score, 0);
 inline std::string Exchange::button_clicked = StartValue(Exchange::button_clicked, "");
 inline int Exchange::counter = StartValue(Exchange::counter, 0);
 inline int Exchange::GameMode = StartValue(Exchange::GameMode, 0);
-inline int Exchange::current_ball = StartValue(Exchange::current_ball, 55);
-inline int Exchange::current_playfield = StartValue(Exchange::current_playfield, 1);
-inline int Exchange::current_border = StartValue(Exchange::current_border, 1);
+inline int Exchange::current_ball = StartValue(Exchange::current_ball, kFirstBall);
+inline int Exchange::current_playfield = StartValue(Exchange::current_playfield, kFirstPlayfield);
+inline int Exchange::current_border = StartValue(Exchange::current_border, kFirstBorder);
 inline int Exchange::pt = StartValue(Exchange::pt, 0);
 inline long long Exchange::total_points = StartValue(Exchange::total_points, 0);
 inline bool Exchange::stopBonusAnimation = StartValue(Exchange::stopBonusAnimation, false);

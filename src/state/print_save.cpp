@@ -7,6 +7,7 @@
 #include "engine/files.h"
 #include "state/player_data.h"
 #include "state/save_game.h"
+#include "state/save_values.h"
 
 namespace {
 
@@ -62,5 +63,6 @@ int PrintSave(const std::string& path, std::ostream& out, std::ostream& err) {
     out << (i + 1 < kPlayerDataFields.size() ? ",\n" : "\n");
   }
   out << "}\n";
+  for (const std::string& note : save_values::Settle(data)) err << "the game would not take: " << note << '\n';
   return 0;
 }

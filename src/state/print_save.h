@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
-// Prints the file at `path` to `out` and returns 0; a file that cannot be read as a save
-// gets the reason on `err` and a non-zero result.
+// Prints the file at `path` to `out`, as it is, and returns 0; each value the game would
+// not take as it stands gets a line on `err`. A file that cannot be read as a save gets
+// the reason on `err` and a non-zero result.
 int PrintSave(const std::string& path, std::ostream& out, std::ostream& err);

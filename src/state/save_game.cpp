@@ -5,12 +5,18 @@
 #include "engine/services.h"
 #include "state/exchange.h"
 #include "state/player_data.h"
+#include "state/save_values.h"
 
 namespace {
 
 // A damaged file that could not be moved aside when it was found. Until it is, no save may
-// replace it. This is the one piece of state the save file needs beyond Exchange.
+// replace it.
 std::string damaged_file_in_place;
+// A file that was there at the start of the run but could not be read (its permissions,
+// an I/O error): it may hold the player's progress, so nothing is saved over it in this
+// run. These two are the only state the save file needs beyond Exchange.
+std::string unreadable_file;
+bool refusal_reported = false;  // the first save refused because of it was reported
 
 PlayerData FromExchange() {
   PlayerData d;
@@ -73,8 +79,14 @@ bool MoveAside(const std::string& path) {
 }
 
 void Damaged(const std::string& path, const std::string& what) {
-  engine::Debug("save file: " + path + " cannot be read, starting with the state in memory: " + what);
+  engine::ReportError("save file: " + path + " is damaged, starting with the state in memory: " + what);
   damaged_file_in_place = MoveAside(path) ? std::string() : path;
+}
+
+void Unreadable(const std::string& path, const std::string& what) {
+  engine::ReportError("save file: " + what + "; the game goes on without it and saves nothing over it until it "
+                      "starts again");
+  unreadable_file = path;
 }
 
 }  // namespace
@@ -88,9 +100,16 @@ bool Save(Flush flush) {
   // The best score follows the score only here, when the state is saved.
   if (Exchange::max_score < Exchange::current_score) Exchange::max_score = Exchange::current_score;
 
+  if (unreadable_file == path) {
+    std::string line = "save file: not saved, " + path + " could not be read at the start and would be lost";
+    if (refusal_reported) engine::Debug(line);
+    else engine::ReportError(line);
+    refusal_reported = true;
+    return false;
+  }
   if (!damaged_file_in_place.empty()) {
     if (damaged_file_in_place == path && !MoveAside(path)) {
-      engine::Debug("save file: not saved, the damaged file at " + path + " would be lost");
+      engine::ReportError("save file: not saved, the damaged file at " + path + " would be lost");
       return false;
     }
     damaged_file_in_place.clear();
@@ -100,7 +119,7 @@ bool Save(Flush flush) {
   std::string error;
   auto durability = flush == Flush::kToDisk ? engine::Durability::kFlushToDisk : engine::Durability::kNoFlush;
   if (!engine::ReplaceFileAtomically(path, bytes, error, durability)) {
-    engine::Debug("save file: not saved: " + error);
+    engine::ReportError("save file: not saved: " + error);
     return false;
   }
   return true;
@@ -110,9 +129,20 @@ bool Save(Flush flush) {
 
 void SaveData() { save_file::Save(save_file::Flush::kToDisk); }
 
+void TakeSavedData(PlayerData data) {
+  // The file stays as it is until the next save.
+  for (const std::string& note : save_values::Settle(data)) engine::Debug("save file: not taken: " + note);
+  ToExchange(std::move(data));
+}
+
 void LoadData() {
   if (Exchange::loading != 0) return;
   const std::string path = save_file::Path();
+  // Saves killed midway in earlier runs left their temporary files.
+  if (int stale = engine::RemoveStaleTemporaries(path))
+    engine::Debug("save file: removed " + std::to_string(stale) + " temporary files of unfinished saves");
+  unreadable_file.clear();
+  refusal_reported = false;
   std::string error;
   switch (engine::ProbeFile(path, &error)) {
     case engine::FileState::kMissing:
@@ -120,18 +150,21 @@ void LoadData() {
       SaveData();
       return;
     case engine::FileState::kUnknown:
-      // Something is there but cannot even be examined: never write over it.
+      // Something may be there but cannot even be examined: never write over it.
       Exchange::loading = 1;
-      engine::Debug("save file: " + error + ", starting with the state in memory");
-      damaged_file_in_place = path;
+      Unreadable(path, error);
       return;
     case engine::FileState::kExists: break;
   }
   // From here on this run does not read the file again, whatever it holds.
   Exchange::loading = 1;
   std::vector<uint8_t> bytes;
-  if (!engine::ReadAllBytes(path, save_file::kMaxFileBytes, bytes, error)) {
-    Damaged(path, error);
+  engine::ReadFailure why;
+  if (!engine::ReadAllBytes(path, save_file::kMaxFileBytes, bytes, error, &why)) {
+    // Only what was read and is no save is damaged; a file that could not be read is the
+    // player's as much as ever.
+    if (why == engine::ReadFailure::kUnreadable) Unreadable(path, error);
+    else Damaged(path, error);
     return;
   }
   PlayerData data;
@@ -140,5 +173,5 @@ void LoadData() {
     Damaged(path, decode_error.Message());
     return;
   }
-  ToExchange(std::move(data));
+  TakeSavedData(std::move(data));
 }

@@ -3,17 +3,27 @@
 // data path, written whole at every save and read back once per run.
 #include <string>
 
+#include "state/player_data.h"
+
 // Writes the saved fields of Exchange to the file, raising the best score to the current
 // score first. The file is replaced in one step, so a crash, a kill or a full disk
-// during a save leaves the previous file as it was; a failed save is logged and the game
-// goes on with the state in memory.
+// during a save leaves the previous file as it was; a failed save is reported and the
+// game goes on with the state in memory. A symbolic link in place of the file stays, and
+// the file it leads to is replaced.
 void SaveData();
 
-// Reads the file into Exchange once per run. Without a file it saves the defaults (and
-// reads the file at the next call). A damaged file leaves Exchange as it is (the defaults,
-// at start-up), is logged, is not read again in this run and is kept aside under
-// another name before any save can replace it.
+// Reads the file into Exchange once per run, taking only values the game can play on
+// (save_values.h). Without a file it saves the defaults (and reads the file at the next
+// call). A damaged file leaves Exchange as it is (the defaults, at start-up), is
+// reported, is not read again in this run and is kept aside under another name before
+// any save can replace it. A file that cannot be read (permission, I/O error) is reported
+// and left where it is, and no save of this run replaces it. Temporary files of saves
+// killed midway in earlier runs are removed first.
 void LoadData();
+
+// What LoadData does with a file it has read: the values the game takes (save_values.h)
+// go into Exchange, and each one it does not take is logged.
+void TakeSavedData(PlayerData data);
 
 namespace save_file {
 
