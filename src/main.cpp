@@ -10,7 +10,13 @@ int main(int argc, char** argv) {
   engine::RunOptions options;
   options.engine.assets_dir = SLINGHOOPS_ASSETS;
   std::string error;
-  if (!engine::ParseCommandLine(argc, argv, {"--print-save", "--ads"}, options, error)) {
+  // The game's own switches: name, the values each accepts (none listed: any), whether
+  // it may stand without one.
+  const std::vector<engine::GameSwitch> game_switches = {
+      {"--print-save", {}, true},
+      {"--ads", {"fill", "fail", "slow", "off"}},
+  };
+  if (!engine::ParseCommandLine(argc, argv, game_switches, options, error)) {
     std::cerr << "slinghoops: " << error << "\n" << engine::UsageText();
     return 2;
   }

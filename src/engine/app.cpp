@@ -1,8 +1,11 @@
 #include "engine/app.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 
@@ -92,6 +96,25 @@ void PollWindow(SDL_Window* window, Engine& e) {
     }
   }
 }
+// The signal that asked the run to end, 0 while none has.
+volatile std::sig_atomic_t quit_signal = 0;
+
+void OnQuitSignal(int signal) { quit_signal = signal; }
+
+// SIGTERM, SIGINT and SIGHUP end the run at the next frame, with the quit hooks (and
+// the save they make). The handler goes after one signal: a second one, for a run that
+// does not end, ends it at once.
+void CatchQuitSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// Input scripts are small: a line per event.
+constexpr size_t kMaxInputScriptBytes = 16 << 20;
 }  // namespace
 
 std::string DefaultDataDir() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/slinghoops"; }
@@ -110,72 +133,105 @@ std::string UsageText() {
          "  --fixed-dt S          every frame lasts S seconds (repeatable runs)\n"
          "  --input FILE          a script of pointer and key events by frame number\n"
          "  --screenshot F:PATH   write a PNG of frame F (may be given several times)\n"
-         "  --size WxH            the screen size in pixels (default 1280x720)\n"
+         "  --size WxH            the screen size in pixels (default 1280x720; 64 to 8192 each)\n"
          "  --log FILE            write the log to FILE\n"
          "  --print-save [PATH]   print a save file as JSON (default: the player's own) and exit\n"
          "  --ads fill|fail|slow|off  what the stand-in ad network does\n"
          "  --help                this text\n";
 }
 
-bool ParseCommandLine(int argc, char** argv, const std::vector<std::string>& game_switches, RunOptions& o,
+namespace {
+
+// A whole number from `min` to `max`, in decimal digits alone: no sign, no spaces, no
+// fraction, nothing after it, and no value that does not fit.
+bool WholeNumber(const std::string& text, long min, long max, long& out) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  long long v = std::stoll(text);
+  if (v < min || v > max) return false;
+  out = static_cast<long>(v);
+  return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game_switches, RunOptions& o,
                       std::string& error) {
-  o.engine.assets_dir = o.engine.assets_dir.empty() ? std::string() : o.engine.assets_dir;
+  // The largest frame number a switch takes: about 1600 years at 60 frames a second.
+  constexpr long kMostFrames = 3'000'000'000'000;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
+    // The word after the switch, which may be empty only where `accepts` allows it.
     std::string v;
+    auto value = [&](const std::string& accepts, bool may_be_empty = false) {
+      if (i + 1 < argc && (may_be_empty || argv[i + 1][0] != '\0')) {
+        v = argv[++i];
+        return true;
+      }
+      error = a + " needs " + accepts;
+      return false;
+    };
+    auto refuse = [&](const std::string& accepts) {
+      error = a + " '" + v + "': needs " + accepts;
+      return false;
+    };
+    const std::string frames = "a whole number of frames from 0 to " + std::to_string(kMostFrames);
+    const std::string seconds = "seconds above 0 and at most 1";
+    const std::string size = "WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinScreenSide) + " to " +
+                             std::to_string(kMaxScreenSide);
+    const std::string shot = "FRAME:PATH, a frame number and the PNG file to write";
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--headless") o.engine.headless = true;
-    else if (a == "--data-dir") { if (!value(o.engine.data_dir)) return false; }
-    else if (a == "--cache-dir") { if (!value(o.engine.cache_dir)) return false; }
-    else if (a == "--assets") { if (!value(o.engine.assets_dir)) return false; }
-    else if (a == "--lang") { if (!value(o.engine.language)) return false; }
-    else if (a == "--scene") { if (!value(o.scene)) return false; }
-    else if (a == "--input") { if (!value(o.input_script)) return false; }
-    else if (a == "--log") { if (!value(o.log_file)) return false; }
+    else if (a == "--data-dir") { if (!value("a folder")) return false; o.engine.data_dir = v; }
+    else if (a == "--cache-dir") { if (!value("a folder")) return false; o.engine.cache_dir = v; }
+    else if (a == "--assets") { if (!value("a folder")) return false; o.engine.assets_dir = v; }
+    else if (a == "--lang") { if (!value("a language: it, en or a name")) return false; o.engine.language = v; }
+    else if (a == "--scene") { if (!value("a scene name")) return false; o.scene = v; }
+    else if (a == "--input") { if (!value("an input script file")) return false; o.input_script = v; }
+    else if (a == "--log") { if (!value("a file to write the log to")) return false; o.log_file = v; }
     else if (a == "--frames") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      o.frames = std::strtol(v.c_str(), &end, 10);
-      if (*end || o.frames < 0) { error = "--frames needs a whole number"; return false; }
+      if (!value(frames, true)) return false;
+      if (!WholeNumber(v, 0, kMostFrames, o.frames)) return refuse(frames);
     } else if (a == "--fixed-dt") {
-      if (!value(v)) return false;
+      if (!value(seconds, true)) return false;
       char* end = nullptr;
-      o.engine.fixed_dt = std::strtod(v.c_str(), &end);
-      if (*end || o.engine.fixed_dt <= 0 || o.engine.fixed_dt > 1) { error = "--fixed-dt needs seconds between 0 and 1"; return false; }
+      double dt = std::strtod(v.c_str(), &end);
+      // Not a number or infinite, the clock would stand still or leap.
+      if (v.empty() || *end || !std::isfinite(dt) || dt <= 0 || dt > 1) return refuse(seconds);
+      o.engine.fixed_dt = dt;
     } else if (a == "--size") {
-      if (!value(v)) return false;
-      int w = 0, h = 0;
-      if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
-        error = "--size needs WIDTHxHEIGHT";
-        return false;
-      }
-      o.engine.width = w;
-      o.engine.height = h;
+      if (!value(size, true)) return false;
+      auto x = v.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !WholeNumber(v.substr(0, x), kMinScreenSide, kMaxScreenSide, w) ||
+          !WholeNumber(v.substr(x + 1), kMinScreenSide, kMaxScreenSide, h))
+        return refuse(size);
+      o.engine.width = static_cast<int>(w);
+      o.engine.height = static_cast<int>(h);
     } else if (a == "--screenshot") {
-      if (!value(v)) return false;
+      if (!value(shot, true)) return false;
       auto colon = v.find(':');
-      std::string frame = colon == std::string::npos ? std::string() : v.substr(0, colon);
-      char* end = nullptr;
-      long f = frame.empty() ? -1 : std::strtol(frame.c_str(), &end, 10);
-      if (f < 0 || *end || colon + 1 >= v.size()) {
-        error = "--screenshot needs FRAME:PATH";
+      long f = 0;
+      if (colon == std::string::npos || !WholeNumber(v.substr(0, colon), 0, kMostFrames, f) || colon + 1 >= v.size())
+        return refuse(shot);
+      o.screenshots.push_back({f, v.substr(colon + 1)});
+    } else if (auto g = std::find_if(game_switches.begin(), game_switches.end(),
+                                     [&](const GameSwitch& s) { return s.name == a; });
+               g != game_switches.end()) {
+      std::string accepts = "a value";
+      if (!g->values.empty()) {
+        accepts = "one of ";
+        for (size_t k = 0; k < g->values.size(); ++k) accepts += (k ? "|" : "") + g->values[k];
+      }
+      // A value that may stand alone does so when the next word is another switch.
+      bool next_is_value = i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0;
+      if (next_is_value) v = argv[++i];
+      else if (!g->value_optional) {
+        error = a + " needs " + accepts;
         return false;
       }
-      o.screenshots.push_back({f, v.substr(colon + 1)});
-    } else if (a.rfind("--", 0) == 0 &&
-               std::find(game_switches.begin(), game_switches.end(), a) != game_switches.end()) {
-      // A game switch; its value is optional when the next word is another switch.
-      std::string val;
-      if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) val = argv[++i];
-      o.extra.push_back({a, val});
+      if (!g->values.empty() && std::find(g->values.begin(), g->values.end(), v) == g->values.end())
+        return refuse(accepts);
+      o.extra.push_back({a, v});
     } else {
       error = "unknown switch " + a;
       return false;
@@ -187,6 +243,7 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<std::string>& gam
 }
 
 int RunApplication(const RunOptions& o) {
+  CatchQuitSignals();
   if (!o.log_file.empty() && !log().OpenFile(o.log_file)) {
     std::cerr << "slinghoops: cannot write the log file " << o.log_file << "\n";
     return 2;
@@ -228,25 +285,27 @@ int RunApplication(const RunOptions& o) {
         code = 3;
       }
       engine.UseRenderer(std::move(r));
-      engine.poll_events = [window](Engine& e) { PollWindow(window, e); };
     }
     if (!o.input_script.empty()) {
-      std::ifstream in(o.input_script);
-      if (!in) {
-        std::cerr << "slinghoops: cannot read the input script " << o.input_script << "\n";
-        return 2;
-      }
-      std::stringstream ss;
-      ss << in.rdbuf();
+      std::vector<uint8_t> bytes;
       std::vector<ScriptedEvent> events;
       std::string error;
-      if (!ParseInputScript(ss.str(), events, error)) {
-        std::cerr << "slinghoops: " << error << "\n";
+      if (!ReadAllBytes(o.input_script, kMaxInputScriptBytes, bytes, error)) {
+        std::cerr << "slinghoops: --input needs an input script file: " << error << "\n";
+        return 2;
+      }
+      if (!ParseInputScript(std::string(bytes.begin(), bytes.end()), events, error)) {
+        std::cerr << "slinghoops: " << o.input_script << ": " << error << "\n";
         return 2;
       }
       engine.SetInputScript(std::move(events));
     }
     for (auto& [frame, path] : o.screenshots) engine.AddScreenshot(frame, path);
+    // A logout, Ctrl-C or a closed terminal ends the run as closing the window does.
+    engine.poll_events = [window](Engine& e) {
+      if (window) PollWindow(window, e);
+      if (quit_signal != 0) e.Quit();
+    };
     if (o.on_start) o.on_start(engine);
     if (code == 0) {
       if (!engine.StartWith(o.scene)) {
@@ -255,6 +314,7 @@ int RunApplication(const RunOptions& o) {
       } else {
         engine.Run(o.frames);
         engine.Finish();
+        if (!engine.ScreenshotsWritten()) code = 1;
       }
     }
   }

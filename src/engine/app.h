@@ -23,9 +23,18 @@ struct RunOptions {
   std::function<void(Engine&)> on_start;
 };
 
-// Parses the switches; false with a message on a malformed one. `game_switches` lists
-// the game's own switches that take a value.
-bool ParseCommandLine(int argc, char** argv, const std::vector<std::string>& game_switches, RunOptions& out,
+// The screen size limits of --size, in pixels.
+inline constexpr int kMinScreenSide = 64, kMaxScreenSide = 8192;
+
+// A switch of the game's own, left in RunOptions::extra for the game.
+struct GameSwitch {
+  std::string name;                 // "--ads"
+  std::vector<std::string> values;  // the values it accepts; empty: any value
+  bool value_optional = false;      // it may stand alone (then its value is "")
+};
+
+// Parses the switches; false with a message saying what the malformed one accepts.
+bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game_switches, RunOptions& out,
                       std::string& error);
 // The default folders for the player's data and the cache, created when missing.
 std::string DefaultDataDir();

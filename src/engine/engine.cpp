@@ -333,9 +333,26 @@ void Engine::Draw() {
 void Engine::TakeScreenshots() {
   for (auto& shot : screenshots_)
     if (shot.frame == clock_.FrameCount()) {
-      if (WritePNG(renderer_->Capture(), shot.path)) Debug("screenshot: " + shot.path);
-      else Debug("error: cannot write screenshot " + shot.path);
+      std::string error;
+      shot.taken = true;
+      if (WritePNG(renderer_->Capture(), shot.path, &error)) {
+        Debug("screenshot: " + shot.path);
+      } else {
+        ReportError("error: cannot write screenshot " + shot.path + ": " + error);
+        screenshot_failed_ = true;
+      }
     }
+}
+
+bool Engine::ScreenshotsWritten() {
+  bool ok = !screenshot_failed_;
+  for (const Shot& shot : screenshots_)
+    if (!shot.taken) {
+      ReportError("error: no screenshot " + shot.path + ": the run ended before frame " + std::to_string(shot.frame) +
+                  (renderer_ ? "" : " (nothing is drawn)"));
+      ok = false;
+    }
+  return ok;
 }
 
 void Engine::Run(long max_frames) {

@@ -104,6 +104,8 @@ class Engine : public Services {
   void SetInputScript(std::vector<ScriptedEvent> events) { script_ = std::move(events); script_pos_ = 0; }
   // Screenshots by frame number, written as PNG after that frame has been drawn.
   void AddScreenshot(long frame, std::string path) { screenshots_.push_back({frame, std::move(path)}); }
+  // Whether every screenshot asked for was written; each one that was not is reported.
+  bool ScreenshotsWritten();
   // Called after each frame has been drawn (tests and tools look at the state there).
   std::function<void(Engine&)> after_frame;
   // Called at the start of each frame to gather the window's events (windowed runs).
@@ -154,8 +156,9 @@ class Engine : public Services {
   uint64_t pressed_object_ = 0;  // object id that took the press
   std::vector<ScriptedEvent> script_;
   size_t script_pos_ = 0;
-  struct Shot { long frame; std::string path; };
+  struct Shot { long frame; std::string path; bool taken = false; };
   std::vector<Shot> screenshots_;
+  bool screenshot_failed_ = false;
   bool quit_ = false;
   bool quit_notified_ = false;
   bool presented_ = false;

@@ -1,6 +1,8 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <sstream>
 
 namespace engine {
@@ -13,6 +15,55 @@ std::vector<InputEvent> Input::TakeQueued() {
   return out;
 }
 
+namespace {
+
+// One action of an input script: reads the words after the frame number and the verb
+// into the event, or says what is wrong with them. The parser refuses any word left.
+using ReadAction = bool (*)(std::istringstream& words, ScriptedEvent& e, std::string& error);
+
+template <PointerAction kAction>
+bool Pointer(std::istringstream& words, ScriptedEvent& e, std::string& error) {
+  e.event.kind = InputEvent::Kind::Pointer;
+  e.event.action = kAction;
+  if (!(words >> e.event.screen.x >> e.event.screen.y) || !std::isfinite(e.event.screen.x) ||
+      !std::isfinite(e.event.screen.y)) {
+    error = "expected X Y";
+    return false;
+  }
+  std::string space;
+  if (words >> space) {
+    if (space != "world") {
+      error = "unknown coordinate space '" + space + "'";
+      return false;
+    }
+    e.world = true;
+  }
+  return true;
+}
+
+bool KeyPress(std::istringstream& words, ScriptedEvent& e, std::string& error) {
+  static const std::pair<const char*, Key> keys[] = {{"escape", Key::Escape}, {"left", Key::Left}, {"right", Key::Right}};
+  std::string key;
+  words >> key;
+  for (auto& [name, k] : keys)
+    if (key == name) {
+      e.event.kind = InputEvent::Kind::Key;
+      e.event.key = k;
+      return true;
+    }
+  error = "unknown key '" + key + "'";
+  return false;
+}
+
+const std::pair<const char*, ReadAction> kActions[] = {
+    {"down", Pointer<PointerAction::Down>},
+    {"move", Pointer<PointerAction::Move>},
+    {"up", Pointer<PointerAction::Up>},
+    {"key", KeyPress},
+};
+
+}  // namespace
+
 bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error) {
   std::istringstream in(text);
   std::string line;
@@ -21,44 +72,31 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
     ++number;
     auto first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
+    const std::string where = "input script line " + std::to_string(number) + ": ";
     std::istringstream words(line);
+    std::string frame, verb;
+    words >> frame >> verb;
     ScriptedEvent e;
-    std::string verb;
-    if (!(words >> e.frame >> verb) || e.frame < 0) {
-      error = "input script line " + std::to_string(number) + ": expected a frame number and an action";
+    if (frame.empty() || frame.size() > 12 || frame.find_first_not_of("0123456789") != std::string::npos) {
+      error = where + "expected a frame number and an action";
       return false;
     }
-    if (verb == "key") {
-      std::string key;
-      words >> key;
-      e.event.kind = InputEvent::Kind::Key;
-      if (key == "escape") e.event.key = Key::Escape;
-      else if (key == "left") e.event.key = Key::Left;
-      else if (key == "right") e.event.key = Key::Right;
-      else {
-        error = "input script line " + std::to_string(number) + ": unknown key '" + key + "'";
-        return false;
-      }
-    } else {
-      if (verb == "down") e.event.action = PointerAction::Down;
-      else if (verb == "move") e.event.action = PointerAction::Move;
-      else if (verb == "up") e.event.action = PointerAction::Up;
-      else {
-        error = "input script line " + std::to_string(number) + ": unknown action '" + verb + "'";
-        return false;
-      }
-      if (!(words >> e.event.screen.x >> e.event.screen.y)) {
-        error = "input script line " + std::to_string(number) + ": expected X Y";
-        return false;
-      }
-      std::string space;
-      if (words >> space) {
-        if (space != "world") {
-          error = "input script line " + std::to_string(number) + ": unknown coordinate space '" + space + "'";
-          return false;
-        }
-        e.world = true;
-      }
+    e.frame = std::stol(frame);
+    auto action = std::find_if(std::begin(kActions), std::end(kActions), [&](auto& a) { return verb == a.first; });
+    if (action == std::end(kActions)) {
+      std::string known;
+      for (auto& a : kActions) known += (known.empty() ? "" : ", ") + std::string(a.first);
+      error = where + "unknown action '" + verb + "' (the actions are " + known + ")";
+      return false;
+    }
+    std::string what, extra;
+    if (!action->second(words, e, what)) {
+      error = where + what;
+      return false;
+    }
+    if (words >> extra) {
+      error = where + "unexpected '" + extra + "' after the " + verb + " action";
+      return false;
     }
     out.push_back(e);
   }

@@ -49,7 +49,8 @@ class Input {
 //   F up X Y [world]     release it
 //   F key escape         the back key
 //   F key left|right     an arrow key
-// Blank lines and lines starting with # are ignored.
+// Blank lines and lines starting with # are ignored; a line with anything more (or
+// less) than its action takes is an error.
 struct ScriptedEvent {
   long frame = 0;
   InputEvent event;

@@ -1,5 +1,7 @@
 #include "engine/png.h"
 
+#include "engine/files.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -51,12 +53,11 @@ std::vector<uint8_t> EncodePNG(const ImageRGB& img) {
   return out;
 }
 
-bool WritePNG(const ImageRGB& image, const std::string& path) {
-  std::vector<uint8_t> bytes = EncodePNG(image);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+bool WritePNG(const ImageRGB& image, const std::string& path, std::string* error) {
+  std::string why;
+  if (WriteAllBytes(path, EncodePNG(image), why)) return true;
+  if (error) *error = why;
+  return false;
 }
 
 }  // namespace engine

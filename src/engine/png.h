@@ -13,6 +13,7 @@ struct ImageRGB {
 };
 
 std::vector<uint8_t> EncodePNG(const ImageRGB& image);
-bool WritePNG(const ImageRGB& image, const std::string& path);
+// Writes the PNG file; on a failure `error` (optional) says what failed and why.
+bool WritePNG(const ImageRGB& image, const std::string& path, std::string* error = nullptr);
 
 }  // namespace engine

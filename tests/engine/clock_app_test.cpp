@@ -60,7 +60,8 @@ TEST(CommandLine, ParsesTheRunSwitchesAndRejectsBadOnes) {
   auto parse = [](std::vector<std::string> words, engine::RunOptions& o, std::string& error) {
     std::vector<char*> argv{const_cast<char*>("slinghoops")};
     for (auto& w : words) argv.push_back(w.data());
-    return engine::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), {"--print-save", "--ads"}, o, error);
+    const std::vector<engine::GameSwitch> game = {{"--print-save", {}, true}, {"--ads", {"fill", "fail"}}};
+    return engine::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), game, o, error);
   };
   engine::RunOptions o;
   std::string error;
@@ -78,7 +79,8 @@ TEST(CommandLine, ParsesTheRunSwitchesAndRejectsBadOnes) {
   EXPECT_EQ(o.extra[0], (std::pair<std::string, std::string>{"--print-save", ""}));
   EXPECT_EQ(o.extra[1], (std::pair<std::string, std::string>{"--ads", "fail"}));
   for (std::vector<std::string> bad : {std::vector<std::string>{"--frames", "-3"}, {"--frames"}, {"--fixed-dt", "0"},
-                                       {"--screenshot", "abc"}, {"--size", "10x10"}, {"--wat"}}) {
+                                       {"--screenshot", "abc"}, {"--size", "10x10"}, {"--wat"}, {"--ads", "bogus"},
+                                       {"--ads", "--headless"}}) {
     engine::RunOptions x;
     EXPECT_FALSE(parse(bad, x, error)) << bad[0];
   }

@@ -80,6 +80,12 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
       {"3 down 1", "line 1: expected X Y"},
       {"3 down 1 2 galaxy", "line 1: unknown coordinate space 'galaxy'"},
       {"3 key space", "line 1: unknown key 'space'"},
+      // Every action takes its words and no more.
+      {"3 down 1 2 world 4", "line 1: unexpected '4' after the down action"},
+      {"1 up 1 2\n3 key escape now", "line 2: unexpected 'now' after the key action"},
+      {"3 move nan 2", "line 1: expected X Y"},
+      {"-3 down 1 2", "line 1: expected a frame number"},
+      {"99999999999999999999 down 1 2", "line 1: expected a frame number"},
   };
   for (const Case& c : cases) {
     std::vector<engine::ScriptedEvent> out;

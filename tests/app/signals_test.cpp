@@ -1,0 +1,46 @@
+// A logout, Ctrl-C or a closed terminal ends a run as closing its window does: the quit
+// hooks run and save the game in progress, and the run exits 0.
+#include <signal.h>
+
+#include "app_fixture.h"
+#include "state/player_data.h"
+
+namespace {
+
+using app_test::AppTest;
+
+// Waits until the log holds `line`, at most ten seconds.
+bool WaitForLine(const std::filesystem::path& log, const std::string& line) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (test_support::ReadText(log).find(line) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST_F(AppTest, AQuitSignalEndsTheRunWithItsSave) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove_all(Data());
+    const std::filesystem::path log = scratch_ / "run.log";
+    std::filesystem::remove(log);
+    // No frame limit: the run goes on until something ends it.
+    test_support::Started run = test_support::StartBinary(Headless({"--log", log.string()}), scratch_);
+    ASSERT_TRUE(WaitForLine(log, "coord: ")) << "the game scene did not start";
+    ::kill(run.pid, signal);
+    test_support::Ran r = test_support::Finish(run, std::chrono::seconds(30));
+    EXPECT_EQ(r.signal, 0) << "killed by " << strsignal(r.signal);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    // The new game's ball was placed when the scene started; the quit saved its place.
+    PlayerData saved;
+    nrbf::Error error;
+    std::string bytes = test_support::ReadText(Save());
+    ASSERT_TRUE(DecodePlayerData({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, saved, error))
+        << error.Message();
+    EXPECT_EQ(saved.z, 0) << "no game in progress saved";
+    EXPECT_EQ(saved.lifes, 7);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// A malformed switch stops the run before it starts, with exit 2 and a line that says
+// what the switch accepts; nothing is played or saved.
+#include <fstream>
+
+#include "app_fixture.h"
+
+namespace {
+
+using app_test::AppTest;
+
+TEST_F(AppTest, AMalformedSwitchIsRefusedSayingWhatItAccepts) {
+  std::filesystem::create_directories(scratch_ / "a-folder");
+  std::ofstream(scratch_ / "extra-word.txt") << "# a press and a release\n1 down 640 360\n2 up 640 360 world now\n";
+  std::ofstream(scratch_ / "bad-frame.txt") << "1.5 down 640 360\n";
+  const std::string folder = (scratch_ / "a-folder").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--fixed-dt", "nan"}, "--fixed-dt 'nan': needs seconds above 0 and at most 1"},
+      {{"--fixed-dt", "inf"}, "--fixed-dt 'inf': needs seconds"},
+      {{"--fixed-dt", "0.02s"}, "--fixed-dt '0.02s': needs seconds"},
+      {{"--frames", "99999999999999999999999"}, "--frames '99999999999999999999999': needs a whole number of frames"},
+      {{"--frames", ""}, "--frames '': needs a whole number of frames"},
+      {{"--frames", "-1"}, "--frames '-1': needs a whole number"},
+      {{"--frames", "12abc"}, "--frames '12abc': needs a whole number"},
+      {{"--frames"}, "--frames needs a whole number"},
+      {{"--size", "100x100junk"}, "--size '100x100junk': needs WIDTHxHEIGHT in pixels, each from 64 to 8192"},
+      {{"--size", "4294967936x480"}, "--size '4294967936x480': needs WIDTHxHEIGHT in pixels, each from 64 to 8192"},
+      {{"--size", "63x480"}, "each from 64 to 8192"},
+      {{"--size", "640x"}, "each from 64 to 8192"},
+      {{"--screenshot", "10"}, "--screenshot '10': needs FRAME:PATH"},
+      {{"--screenshot", "x:shot.png"}, "needs FRAME:PATH"},
+      {{"--ads", "bogus"}, "--ads 'bogus': needs one of fill|fail|slow|off"},
+      {{"--ads", "--frames", "3"}, "--ads needs one of fill|fail|slow|off"},
+      {{"--input", folder}, "--input needs an input script file: " + folder + " is not a regular file"},
+      {{"--input", (scratch_ / "none.txt").string()}, "--input needs an input script file: cannot open"},
+      {{"--input", (scratch_ / "extra-word.txt").string()}, "line 3: unexpected 'now' after the up action"},
+      {{"--input", (scratch_ / "bad-frame.txt").string()}, "line 1: expected a frame number"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--bogus"}, "unknown switch --bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    test_support::Ran r = Run(Headless(c.args));
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_TRUE(r.err.starts_with("slinghoops: ")) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Save())) << "the run started";
+  }
+  // The same switches, well formed, run.
+  std::ofstream(scratch_ / "good.txt") << "1 down 640 360\n2 up 640 360\n3 key escape\n";
+  test_support::Ran r = Run(Headless({"--frames", "4", "--size", "640x480", "--ads", "fail", "--screenshot",
+                                      "4:" + (scratch_ / "shot.png").string(), "--input",
+                                      (scratch_ / "good.txt").string()}));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(scratch_ / "shot.png"));
+}
+
+}  // namespace
