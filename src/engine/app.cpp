@@ -309,7 +309,10 @@ int RunApplication(const RunOptions& o) {
     if (o.on_start) o.on_start(engine);
     if (code == 0) {
       if (!engine.StartWith(o.scene)) {
-        std::cerr << "slinghoops: no scene named " << o.scene << "\n";
+        if (engine.SceneExists(o.scene))
+          std::cerr << "slinghoops: cannot start: the scene " << o.scene << " does not load (its problems are above)\n";
+        else
+          std::cerr << "slinghoops: cannot start: no scene named " << o.scene << "\n";
         code = 2;
       } else {
         engine.Run(o.frames);

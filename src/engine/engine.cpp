@@ -22,6 +22,7 @@
 #include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/scene_file.h"
 #include "platform/system_language.h"
 
 extern char** environ;
@@ -119,7 +120,7 @@ bool Engine::SceneExists(const std::string& name) const { return !resources_->Sc
 bool Engine::Activate(const std::string& name) {
   const nlohmann::json* file = resources_->SceneFile(name);
   if (!file) {
-    Debug("error: scene '" + name + "' does not exist");
+    Debug(SceneExists(name) ? "error: scene '" + name + "' does not load" : "error: scene '" + name + "' does not exist");
     return false;
   }
   // The old scene ends first, with all of its behaviours and routines.
@@ -128,20 +129,7 @@ bool Engine::Activate(const std::string& name) {
   pressed_object_ = 0;
   physics_accumulator_ = 0;
   scene_ = std::make_unique<Scene>(*this, name);
-  Camera& cam = scene_->camera();
-  if (file->contains("camera")) {
-    const auto& c = (*file)["camera"];
-    cam.orthographicSize = c.value("size", cam.orthographicSize);
-    if (c.contains("position")) cam.position = {c["position"][0].get<float>(), c["position"][1].get<float>(), c["position"][2].get<float>()};
-    if (c.contains("background")) {
-      const auto& b = c["background"];
-      cam.background = {b[0].get<uint8_t>(), b[1].get<uint8_t>(), b[2].get<uint8_t>(), 255};
-    }
-  }
-  if (file->contains("physics") && (*file)["physics"].contains("gravity")) {
-    const auto& g = (*file)["physics"]["gravity"];
-    scene_->physics().SetGravity({g[0].get<float>(), g[1].get<float>()});
-  }
+  ApplySceneSettings(*file, *scene_);
   if (file->contains("objects"))
     for (const auto& d : (*file)["objects"]) scene_->Build(d, nullptr);
   scene_->AwakeAll();
@@ -165,7 +153,8 @@ SceneLoad* Engine::LoadSceneAsync(const std::string& name) {
       for (const SpriteUse& u : resources_->SpriteUses(*file)) load->sprites_[u.path].push_back({u.scale_x, u.scale_y});
     }
   } else {
-    Debug("error: scene '" + name + "' does not exist");
+    // The current scene stays, as it is.
+    Debug(SceneExists(name) ? "error: scene '" + name + "' does not load" : "error: scene '" + name + "' does not exist");
     load->failed_ = true;
   }
   loads_.push_back(std::move(load));

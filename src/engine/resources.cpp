@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/log.h"
+#include "engine/scene_file.h"
 
 namespace engine {
 
@@ -62,7 +63,7 @@ const nlohmann::json* Resources::Json(const std::string& file) {
     try {
       parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(in));
     } catch (const nlohmann::json::exception& e) {
-      Debug("error: " + file + ": " + e.what());
+      ReportError("error: " + file + ": " + e.what());
     }
   }
   auto* raw = parsed.get();
@@ -70,10 +71,54 @@ const nlohmann::json* Resources::Json(const std::string& file) {
   return raw;
 }
 
+const nlohmann::json* Resources::Checked(const std::string& file, const std::string& path, Kind kind) {
+  Check& check = checks_[file];
+  if (check.done) return check.ok ? Json(file) : nullptr;
+  // Asked for again while it is being checked: it contains itself.
+  if (std::find(checking_.begin(), checking_.end(), path) != checking_.end()) return nullptr;
+  const nlohmann::json* j = Json(file);
+  std::vector<std::string> problems;
+  if (j) {
+    checking_.push_back(path);
+    switch (kind) {
+      case Kind::kScene: CheckSceneFile(*j, file, *this, problems); break;
+      case Kind::kPrefab: CheckPrefabFile(*j, file, *this, problems); break;
+      case Kind::kMaterial: CheckMaterialFile(*j, file, problems); break;
+    }
+    checking_.pop_back();
+  }
+  Check& done = checks_[file];  // the checks of other files may have added entries
+  done.done = true;
+  done.ok = j && problems.empty();
+  for (const std::string& p : problems) ReportError("error: " + p);
+  return done.ok ? j : nullptr;
+}
+
+namespace {
+bool IsJsonFile(const std::string& file) {
+  return file.size() >= 5 && file.compare(file.size() - 5, 5, ".json") == 0;
+}
+}  // namespace
+
 const nlohmann::json* Resources::Prefab(const std::string& path) {
   std::string file = FileOf(path);
-  if (file.empty() || file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) return nullptr;
-  return Json(file);
+  if (!IsJsonFile(file)) return nullptr;
+  return Checked(file, path, Kind::kPrefab);
+}
+
+const nlohmann::json* Resources::MaterialFile(const std::string& path) {
+  std::string file = FileOf(path);
+  if (!IsJsonFile(file)) return nullptr;
+  return Checked(file, path, Kind::kMaterial);
+}
+
+std::string Resources::PrefabProblem(const std::string& path) const {
+  if (!IsJsonFile(FileOf(path))) return "no prefab '" + path + "'";
+  auto at = std::find(checking_.begin(), checking_.end(), path);
+  if (at == checking_.end()) return "the prefab '" + path + "' does not load";
+  std::string chain;
+  for (auto it = at; it != checking_.end(); ++it) chain += *it + " > ";
+  return "the prefab '" + path + "' contains itself (" + chain + path + ")";
 }
 
 std::string Resources::SceneFileName(const std::string& name) const {
@@ -88,14 +133,14 @@ std::string Resources::SceneFileName(const std::string& name) const {
 
 const nlohmann::json* Resources::SceneFile(const std::string& name) {
   std::string file = SceneFileName(name);
-  return file.empty() ? nullptr : Json(file);
+  return file.empty() ? nullptr : Checked(file, "scenes/" + name, Kind::kScene);
 }
 
 PhysicsMaterial Resources::Material(const std::string& path) {
   auto it = materials_.find(path);
   if (it != materials_.end()) return it->second;
   PhysicsMaterial m;
-  if (const nlohmann::json* j = Prefab(path)) {
+  if (const nlohmann::json* j = MaterialFile(path)) {
     m.friction = j->value("friction", m.friction);
     m.bounciness = j->value("bounciness", m.bounciness);
   } else {

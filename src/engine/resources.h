@@ -37,8 +37,13 @@ class Resources {
   // Bytes made at run time (a screenshot to show), found under a path of their own; a
   // path already in use keeps what it had.
   void Provide(const std::string& path, std::vector<unsigned char> bytes);
+  // Prefab, scene and material files are checked when first asked for (scene_file.h);
+  // each problem is reported once, and a file with problems is null like a missing one.
   const nlohmann::json* Prefab(const std::string& path);
   const nlohmann::json* SceneFile(const std::string& name);
+  const nlohmann::json* MaterialFile(const std::string& path);
+  // Why Prefab(path) is null: missing, with problems, or containing itself.
+  std::string PrefabProblem(const std::string& path) const;
   std::string SceneFileName(const std::string& name) const;
   PhysicsMaterial Material(const std::string& path);
   // Every resource path a scene (or prefab) description refers to, prefabs followed.
@@ -48,10 +53,19 @@ class Resources {
 
  private:
   const nlohmann::json* Json(const std::string& file);
+  enum class Kind { kScene, kPrefab, kMaterial };
+  const nlohmann::json* Checked(const std::string& file, const std::string& path, Kind kind);
   void Collect(const nlohmann::json& j, std::vector<std::string>& out, int depth);
   struct Resolved;
   void Resolve(const nlohmann::json& d, Resolved& r, int depth);
   void WalkSprites(const nlohmann::json& d, float sx, float sy, std::vector<SpriteUse>& out, int depth);
+
+  struct Check {
+    bool done = false;
+    bool ok = false;
+  };
+  std::map<std::string, Check> checks_;  // by file
+  std::vector<std::string> checking_;    // resource paths being checked, outermost first
 
   std::vector<std::string> roots_;
   std::map<std::string, std::unique_ptr<std::vector<unsigned char>>> bytes_;

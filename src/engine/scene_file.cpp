@@ -3,22 +3,37 @@
 //   { "name": "ring", "position": [0.509, 0.237, -2.01], "scale": [1, 1, 1], "rotation": 0,
 //     "sprite": { "path": "texture/canestro1", "color": [255, 255, 255, 255], "order": 0 },
 //     "text": { "text": "0", "font": "font/font", "font_size": 40, "character_size": 0.1,
-//               "anchor": "MiddleCenter", "alignment": "center", "color": [...], "wrap": 0 },
+//               "anchor": "MiddleCenter", "alignment": "center", "color": [...], "wrap": 0,
+//               "order": 0 },
 //     "colliders": [ { "shape": "box", "size": [w, h], "offset": [x, y], "trigger": false,
 //                      "material": "materials/ring3", "ui": false },
 //                    { "shape": "circle", "radius": r }, { "shape": "polygon", "points": [[x, y], ...] } ],
 //     "body": { "kinematic": false, "mass": 1, "gravity_scale": 1, "linear_damping": 0,
 //               "angular_damping": 0.05, "bullet": true },
 //     "audio": [ { "clip": "audio/click", "volume": 1, "loop": false, "play_on_awake": false } ],
-//     "behaviours": [ "BallScript" ],
+//     "behaviours": [ "BallScript", { "type": "OnClickButton" } ],
 //     "children": [ ... ],
 //     "prefab": "prefabs/ball55" }   // starts from a template; the keys given here override it
+//
+// A scene file: { "camera": { "size": 5, "position": [x, y, z], "background": [r, g, b] },
+//                 "physics": { "gravity": [x, y] }, "preload": [ "texture/x", ... ],
+//                 "objects": [ ... ] }
+// A material file: { "friction": 0.4, "bounciness": 0 }
+//
+// One reader goes over an object twice: when its file loads, to check it (no scene), and
+// when the object is built. Every key it reads is known; any other key is a problem.
+#include "engine/scene_file.h"
+
+#include <cfloat>
+#include <climits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/behaviour.h"
-#include "engine/log.h"
-#include "engine/resources.h"
 #include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -27,126 +42,280 @@ namespace {
 
 using nlohmann::json;
 
-Vec3 ReadVec3(const json& j, Vec3 fallback) {
-  if (j.is_number()) {
-    float s = j.get<float>();
-    return {s, s, s};
-  }
-  if (!j.is_array() || j.size() < 2) return fallback;
-  return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : fallback.z};
+std::string TypeOf(const json& j) {
+  if (j.is_number()) return "a number";
+  if (j.is_string()) return "a string";
+  if (j.is_boolean()) return "true or false";
+  if (j.is_array()) return "a list";
+  if (j.is_object()) return "an object";
+  return "null";
 }
 
-Vec2 ReadVec2(const json& j, Vec2 fallback) {
-  if (!j.is_array() || j.size() < 2) return fallback;
-  return {j[0].get<float>(), j[1].get<float>()};
-}
+bool IsFloat(const json& j) { return j.is_number() && std::fabs(j.get<double>()) <= FLT_MAX; }
 
-Color ReadColor(const json& j, Color fallback) {
-  if (!j.is_array() || j.size() < 3) return fallback;
-  bool bytes = false;
-  for (auto& v : j)
-    if (v.get<float>() > 1.0f) bytes = true;
-  // Four byte channels when any is above 1, else four floats.
-  if (bytes) {
-    auto ch = [&](size_t i, int d) { return static_cast<uint8_t>(i < j.size() ? j[i].get<int>() : d); };
-    return Color(Color32{ch(0, 255), ch(1, 255), ch(2, 255), ch(3, 255)});
+// The keys of one JSON object, each read as the type it must have. Problems go to the
+// list (when checking); a key never read is reported as unknown when the reader ends.
+class Keys {
+ public:
+  Keys(const json& j, std::string where, std::vector<std::string>* problems)
+      : j_(j), where_(std::move(where)), problems_(problems) {
+    if (!j.is_object()) Problem("expected an object, found " + TypeOf(j));
   }
-  return Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f);
-}
+  Keys(const Keys&) = delete;
+  ~Keys() {
+    if (!j_.is_object()) return;
+    for (auto& [key, value] : j_.items())
+      if (std::find(read_.begin(), read_.end(), key) == read_.end()) Problem("unknown key '" + key + "'");
+  }
 
-Anchor ReadAnchor(const std::string& s) {
-  static const std::pair<const char*, Anchor> names[] = {
-      {"UpperLeft", Anchor::UpperLeft},     {"UpperCenter", Anchor::UpperCenter}, {"UpperRight", Anchor::UpperRight},
-      {"MiddleLeft", Anchor::MiddleLeft},   {"MiddleCenter", Anchor::MiddleCenter}, {"MiddleRight", Anchor::MiddleRight},
-      {"LowerLeft", Anchor::LowerLeft},     {"LowerCenter", Anchor::LowerCenter}, {"LowerRight", Anchor::LowerRight}};
-  for (auto& [n, a] : names)
-    if (s == n) return a;
-  return Anchor::MiddleCenter;
-}
+  const std::string& where() const { return where_; }
+  void Problem(const std::string& what) const {
+    if (problems_) problems_->push_back(where_ + ": " + what);
+  }
+  void KeyProblem(const char* key, const std::string& what) const { Problem("key '" + std::string(key) + "': " + what); }
 
-void ApplyComponents(Object& o, const json& d) {
-  if (d.contains("position")) o.SetLocalPosition(ReadVec3(d["position"], {}));
-  if (d.contains("scale")) o.SetLocalScale(ReadVec3(d["scale"], {1, 1, 1}));
-  if (d.contains("rotation")) o.SetLocalRotation(d["rotation"].get<float>());
-  if (d.contains("sprite")) {
-    const json& s = d["sprite"];
-    Sprite& sp = o.AddSprite(s.value("path", std::string()));
-    if (s.contains("color")) sp.color = ReadColor(s["color"], sp.color);
-    sp.order = s.value("order", sp.order);
+  // The value of a key, when it is there and passes `is`; else a problem naming `expected`.
+  const json* Get(const char* key, bool (*is)(const json&), const char* expected) {
+    read_.emplace_back(key);
+    if (!j_.is_object() || !j_.contains(key)) return nullptr;
+    const json& v = j_[key];
+    if (is(v)) return &v;
+    KeyProblem(key, std::string("expected ") + expected + ", found " + TypeOf(v));
+    return nullptr;
   }
-  if (d.contains("text")) {
-    const json& t = d["text"];
-    TextLabel& l = o.AddText();
-    l.text = t.value("text", l.text);
-    l.font = t.value("font", l.font);
-    l.font_size = t.value("font_size", l.font_size);
-    l.character_size = t.value("character_size", l.character_size);
-    if (t.contains("anchor")) l.anchor = ReadAnchor(t["anchor"].get<std::string>());
-    std::string align = t.value("alignment", std::string("center"));
-    l.alignment = align == "left" ? TextAlign::Left : align == "right" ? TextAlign::Right : TextAlign::Center;
-    if (t.contains("color")) l.color = ReadColor(t["color"], l.color);
-    l.wrap_width = t.value("wrap", l.wrap_width);
-    l.order = t.value("order", l.order);
+  std::optional<float> Number(const char* key) {
+    const json* v = Get(key, IsFloat, "a number");
+    return v ? std::optional<float>(v->get<float>()) : std::nullopt;
   }
-  if (d.contains("colliders")) {
-    for (const json& c : d["colliders"]) {
-      Collider col;
-      std::string shape = c.value("shape", std::string("box"));
-      col.shape = shape == "circle" ? ColliderShape::Circle : shape == "polygon" ? ColliderShape::Polygon : ColliderShape::Box;
-      col.size = ReadVec2(c.value("size", json()), col.size);
-      col.radius = c.value("radius", col.radius);
-      if (c.contains("points"))
-        for (const json& p : c["points"]) col.points.push_back(ReadVec2(p, {}));
-      col.SetOffset(ReadVec2(c.value("offset", json()), {}));
-      col.SetTrigger(c.value("trigger", false));
-      col.SetMaterial(c.value("material", std::string()));
-      col.ui = c.value("ui", false);
-      o.AddCollider(std::move(col));
+  std::optional<int> Whole(const char* key) {
+    const json* v = Get(key, [](const json& j) { return j.is_number_integer() && j >= INT_MIN && j <= INT_MAX; },
+                        "a whole number");
+    return v ? std::optional<int>(v->get<int>()) : std::nullopt;
+  }
+  std::optional<bool> Bool(const char* key) {
+    const json* v = Get(key, [](const json& j) { return j.is_boolean(); }, "true or false");
+    return v ? std::optional<bool>(v->get<bool>()) : std::nullopt;
+  }
+  std::optional<std::string> String(const char* key) {
+    const json* v = Get(key, [](const json& j) { return j.is_string(); }, "a string");
+    return v ? std::optional<std::string>(v->get<std::string>()) : std::nullopt;
+  }
+  const json* List(const char* key) { return Get(key, [](const json& j) { return j.is_array(); }, "a list"); }
+  const json* Object(const char* key) { return Get(key, [](const json& j) { return j.is_object(); }, "an object"); }
+  // [x, y] ([x, y, z] with `z`), or one number for all of them with `scalar`.
+  std::optional<Vec3> Vector(const char* key, bool z, bool scalar, Vec3 fallback = {}) {
+    const json* v = Get(key, [](const json& j) { return j.is_number() || j.is_array(); }, "a list of numbers");
+    if (!v) return std::nullopt;
+    if (v->is_number() && scalar && IsFloat(*v)) {
+      float s = v->get<float>();
+      return Vec3{s, s, s};
     }
-  }
-  if (d.contains("body")) {
-    const json& b = d["body"];
-    RigidBody& rb = o.AddRigidBody();
-    rb.SetKinematic(b.value("kinematic", rb.isKinematic()));
-    rb.mass = b.value("mass", rb.mass);
-    rb.gravity_scale = b.value("gravity_scale", rb.gravity_scale);
-    rb.linear_damping = b.value("linear_damping", rb.linear_damping);
-    rb.angular_damping = b.value("angular_damping", rb.angular_damping);
-    rb.bullet = b.value("bullet", rb.bullet);
-  }
-  if (d.contains("audio")) {
-    for (const json& a : d["audio"]) {
-      AudioSource& src = o.AddAudioSource();
-      src.clip = a.value("clip", std::string());
-      src.volume = a.value("volume", 1.0f);
-      src.loop = a.value("loop", false);
-      src.playOnAwake = a.value("play_on_awake", false);
+    bool ok = v->is_array() && v->size() >= 2 && v->size() <= (z ? 3u : 2u);
+    for (const json& e : *v) ok = ok && IsFloat(e);
+    if (!ok) {
+      KeyProblem(key, z ? "expected [x, y] or [x, y, z]" : "expected [x, y]");
+      return std::nullopt;
     }
+    return Vec3{(*v)[0].get<float>(), (*v)[1].get<float>(), v->size() > 2 ? (*v)[2].get<float>() : fallback.z};
   }
+  // Four byte channels (0 to 255) when any is above 1, else four floats (0 to 1); alpha
+  // may be left out.
+  std::optional<Color> Colour(const char* key) {
+    const json* v = Get(key, [](const json& j) { return j.is_array(); }, "a list of 3 or 4 numbers");
+    if (!v) return std::nullopt;
+    bool ok = v->size() == 3 || v->size() == 4;
+    bool bytes = false;
+    for (const json& e : *v) {
+      ok = ok && e.is_number() && e >= 0 && e <= 255;
+      if (ok && e.get<double>() > 1) bytes = true;
+    }
+    if (bytes)
+      for (const json& e : *v) ok = ok && e.is_number_integer();
+    if (!ok) {
+      KeyProblem(key, "expected 3 or 4 channels, each from 0 to 1 or all from 0 to 255");
+      return std::nullopt;
+    }
+    auto at = [&](size_t i, double d) { return i < v->size() ? (*v)[i].get<double>() : d; };
+    if (bytes) {
+      auto ch = [&](size_t i) { return static_cast<uint8_t>(at(i, 255)); };
+      return Color(Color32{ch(0), ch(1), ch(2), ch(3)});
+    }
+    return Color(static_cast<float>(at(0, 1)), static_cast<float>(at(1, 1)), static_cast<float>(at(2, 1)),
+                 static_cast<float>(at(3, 1)));
+  }
+  // A string that must be one of `names`.
+  template <typename T, size_t N>
+  std::optional<T> OneOf(const char* key, const char* what, const std::pair<const char*, T> (&names)[N]) {
+    std::optional<std::string> s = String(key);
+    if (!s) return std::nullopt;
+    std::string known;
+    for (auto& [n, value] : names) {
+      if (*s == n) return value;
+      known += (known.empty() ? "" : ", ") + std::string(n);
+    }
+    KeyProblem(key, "unknown " + std::string(what) + " '" + *s + "' (known: " + known + ")");
+    return std::nullopt;
+  }
+
+ private:
+  const json& j_;
+  std::string where_;
+  std::vector<std::string>* problems_;
+  std::vector<std::string> read_;
+};
+
+const std::pair<const char*, Anchor> kAnchors[] = {
+    {"UpperLeft", Anchor::UpperLeft},     {"UpperCenter", Anchor::UpperCenter},   {"UpperRight", Anchor::UpperRight},
+    {"MiddleLeft", Anchor::MiddleLeft},   {"MiddleCenter", Anchor::MiddleCenter}, {"MiddleRight", Anchor::MiddleRight},
+    {"LowerLeft", Anchor::LowerLeft},     {"LowerCenter", Anchor::LowerCenter},   {"LowerRight", Anchor::LowerRight}};
+const std::pair<const char*, TextAlign> kAlignments[] = {
+    {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
+const std::pair<const char*, ColliderShape> kShapes[] = {
+    {"box", ColliderShape::Box}, {"circle", ColliderShape::Circle}, {"polygon", ColliderShape::Polygon}};
+
+// Box2D takes convex polygons of 3 to 8 corners.
+constexpr size_t kMostCorners = 8;
+
+// One pass over an object description: checking it when `o` is null, else building it.
+struct Pass {
+  Resources& resources;
+  std::vector<std::string>* problems;  // null when building: the file was checked as it loaded
+};
+
+// The items of a list, each read as an object.
+template <typename F>
+void EachObject(Keys& k, const char* key, F&& read) {
+  const json* list = k.List(key);
+  if (!list) return;
+  for (size_t i = 0; i < list->size(); ++i) read((*list)[i], k.where() + ": " + key + "[" + std::to_string(i) + "]");
 }
 
-}  // namespace
+void ReadColliders(Keys& k, Object* o, Pass& pass) {
+  EachObject(k, "colliders", [&](const json& c, const std::string& where) {
+    Keys ck(c, where, pass.problems);
+    Collider col;
+    if (auto shape = ck.OneOf("shape", "shape", kShapes)) col.shape = *shape;
+    if (auto size = ck.Vector("size", false, false)) {
+      if (size->x > 0 && size->y > 0) col.size = size->xy();
+      else ck.KeyProblem("size", "a box needs a width and a height above 0");
+    }
+    if (auto r = ck.Number("radius")) {
+      if (*r > 0) col.radius = *r;
+      else ck.KeyProblem("radius", "a circle needs a radius above 0");
+    }
+    if (const json* points = ck.List("points")) {
+      for (const json& p : *points) {
+        if (!p.is_array() || p.size() != 2 || !IsFloat(p[0]) || !IsFloat(p[1])) {
+          ck.KeyProblem("points", "expected a list of [x, y]");
+          col.points.clear();
+          break;
+        }
+        col.points.push_back({p[0].get<float>(), p[1].get<float>()});
+      }
+      if (!col.points.empty() && (col.points.size() < 3 || col.points.size() > kMostCorners))
+        ck.KeyProblem("points", "a polygon has 3 to " + std::to_string(kMostCorners) + " corners");
+    }
+    if (col.shape == ColliderShape::Polygon && col.points.empty()) ck.KeyProblem("points", "a polygon needs its corners");
+    if (auto off = ck.Vector("offset", false, false)) col.SetOffset(off->xy());
+    if (auto t = ck.Bool("trigger")) col.SetTrigger(*t);
+    if (auto m = ck.String("material")) {
+      if (!o && !pass.resources.MaterialFile(*m)) ck.KeyProblem("material", "no valid physics material '" + *m + "'");
+      col.SetMaterial(*m);
+    }
+    if (auto ui = ck.Bool("ui")) col.ui = *ui;
+    if (o) o->AddCollider(std::move(col));
+  });
+}
 
-Object* Scene::Build(const json& d, Object* parent) {
+void ReadComponents(Keys& k, Object* o, Pass& pass) {
+  if (auto p = k.Vector("position", true, true)) if (o) o->SetLocalPosition(*p);
+  if (auto s = k.Vector("scale", true, true, {1, 1, 1})) if (o) o->SetLocalScale(*s);
+  if (auto r = k.Number("rotation")) if (o) o->SetLocalRotation(*r);
+  if (const json* s = k.Object("sprite")) {
+    Keys sk(*s, k.where() + ": sprite", pass.problems);
+    Sprite scratch;
+    std::string path = sk.String("path").value_or("");
+    Sprite& sp = o ? o->AddSprite(path) : scratch;
+    if (auto c = sk.Colour("color")) sp.color = *c;
+    if (auto order = sk.Whole("order")) sp.order = *order;
+  }
+  if (const json* t = k.Object("text")) {
+    Keys tk(*t, k.where() + ": text", pass.problems);
+    TextLabel scratch;
+    TextLabel& l = o ? o->AddText() : scratch;
+    if (auto v = tk.String("text")) l.text = *v;
+    if (auto v = tk.String("font")) l.font = *v;
+    if (auto v = tk.Whole("font_size")) l.font_size = *v;
+    if (auto v = tk.Number("character_size")) l.character_size = *v;
+    if (auto v = tk.OneOf("anchor", "anchor", kAnchors)) l.anchor = *v;
+    if (auto v = tk.OneOf("alignment", "alignment", kAlignments)) l.alignment = *v;
+    if (auto v = tk.Colour("color")) l.color = *v;
+    if (auto v = tk.Number("wrap")) l.wrap_width = *v;
+    if (auto v = tk.Whole("order")) l.order = *v;
+  }
+  ReadColliders(k, o, pass);
+  if (const json* b = k.Object("body")) {
+    Keys bk(*b, k.where() + ": body", pass.problems);
+    RigidBody scratch;
+    RigidBody& rb = o ? o->AddRigidBody() : scratch;
+    if (auto v = bk.Bool("kinematic")) rb.SetKinematic(*v);
+    if (auto v = bk.Number("mass")) {
+      if (*v > 0) rb.mass = *v;
+      else bk.KeyProblem("mass", "a body needs a mass above 0");
+    }
+    if (auto v = bk.Number("gravity_scale")) rb.gravity_scale = *v;
+    if (auto v = bk.Number("linear_damping")) rb.linear_damping = *v;
+    if (auto v = bk.Number("angular_damping")) rb.angular_damping = *v;
+    if (auto v = bk.Bool("bullet")) rb.bullet = *v;
+  }
+  EachObject(k, "audio", [&](const json& a, const std::string& where) {
+    Keys ak(a, where, pass.problems);
+    AudioSource scratch;
+    AudioSource& src = o ? o->AddAudioSource() : scratch;
+    if (auto v = ak.String("clip")) src.clip = *v;
+    if (auto v = ak.Number("volume")) src.volume = *v;
+    if (auto v = ak.Bool("loop")) src.loop = *v;
+    if (auto v = ak.Bool("play_on_awake")) src.playOnAwake = *v;
+  });
+}
+
+// Reads an object and its children; builds them under `parent` in `scene` when it is set.
+Object* ReadObject(const json& d, const std::string& where, Scene* scene, Object* parent, Pass& pass) {
+  std::string name_in_file = d.is_object() && d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : "";
+  Keys k(d, where + (name_in_file.empty() ? "" : " '" + name_in_file + "'"), pass.problems);
+  if (!d.is_object()) return nullptr;
   Object* o = nullptr;
-  if (d.contains("prefab")) {
-    const json* p = engine_->resources().Prefab(d["prefab"].get<std::string>());
+  std::optional<std::string> name = k.String("name");
+  if (std::optional<std::string> prefab = k.String("prefab")) {
+    const json* p = pass.resources.Prefab(*prefab);
     if (!p) {
-      Debug("error: no prefab '" + d["prefab"].get<std::string>() + "'");
-      o = CreateEmpty(d.value("name", std::string()), parent);
-    } else {
-      o = Build(*p, parent);
-      if (d.contains("name")) o->SetName(d["name"].get<std::string>());
+      k.KeyProblem("prefab", pass.resources.PrefabProblem(*prefab));
+      if (scene) o = scene->CreateEmpty(name.value_or(""), parent);
+    } else if (scene) {
+      o = scene->Build(*p, parent);
+      if (name) o->SetName(*name);
     }
-  } else {
-    o = CreateEmpty(d.value("name", std::string()), parent);
+  } else if (scene) {
+    o = scene->CreateEmpty(name.value_or(""), parent);
   }
-  ApplyComponents(*o, d);
-  if (d.contains("children"))
-    for (const json& c : d["children"]) Build(c, o);
-  if (d.contains("behaviours")) {
-    for (const json& b : d["behaviours"]) {
-      std::string type = b.is_string() ? b.get<std::string>() : b.value("type", std::string());
+  ReadComponents(k, o, pass);
+  EachObject(k, "children", [&](const json& c, const std::string& w) { ReadObject(c, w, scene, o, pass); });
+  if (const json* list = k.List("behaviours")) {
+    for (size_t i = 0; i < list->size(); ++i) {
+      const json& b = (*list)[i];
+      std::string type;
+      if (b.is_string()) {
+        type = b.get<std::string>();
+      } else {
+        Keys bk(b, k.where() + ": behaviours[" + std::to_string(i) + "]", pass.problems);
+        if (b.is_object()) {
+          if (auto t = bk.String("type")) type = *t;
+          else bk.KeyProblem("type", "a behaviour needs its class name");
+        }
+        if (!b.is_object() && !b.is_string()) continue;
+      }
+      if (!o) continue;
+      // The class may come with a later part of the game: said, and the object built.
       auto behaviour = BehaviourRegistry::Create(type);
       if (!behaviour) {
         Debug("error: no behaviour '" + type + "' (object '" + o->name() + "')");
@@ -155,6 +324,64 @@ Object* Scene::Build(const json& d, Object* parent) {
       o->AddBehaviour(std::move(behaviour));
     }
   }
+  return o;
+}
+
+}  // namespace
+
+void CheckPrefabFile(const json& object, const std::string& where, Resources& resources,
+                     std::vector<std::string>& problems) {
+  Pass pass{resources, &problems};
+  ReadObject(object, where + ": object", nullptr, nullptr, pass);
+}
+
+void CheckSceneFile(const json& file, const std::string& where, Resources& resources,
+                    std::vector<std::string>& problems) {
+  Pass pass{resources, &problems};
+  Keys k(file, where, &problems);
+  if (const json* c = k.Object("camera")) {
+    Keys ck(*c, where + ": camera", &problems);
+    if (auto size = ck.Number("size"); size && *size <= 0) ck.KeyProblem("size", "a camera shows a size above 0");
+    ck.Vector("position", true, false);
+    ck.Colour("background");
+  }
+  if (const json* p = k.Object("physics")) {
+    Keys pk(*p, where + ": physics", &problems);
+    pk.Vector("gravity", false, false);
+  }
+  if (const json* preload = k.List("preload"))
+    for (const json& path : *preload)
+      if (!path.is_string()) k.KeyProblem("preload", "expected resource paths, found " + TypeOf(path));
+  EachObject(k, "objects", [&](const json& o, const std::string& w) { ReadObject(o, w, nullptr, nullptr, pass); });
+}
+
+void CheckMaterialFile(const json& material, const std::string& where, std::vector<std::string>& problems) {
+  Keys k(material, where, &problems);
+  if (auto f = k.Number("friction"); f && *f < 0) k.KeyProblem("friction", "expected 0 or more");
+  if (auto b = k.Number("bounciness"); b && *b < 0) k.KeyProblem("bounciness", "expected 0 or more");
+}
+
+void ApplySceneSettings(const json& file, Scene& scene) {
+  Keys k(file, "", nullptr);
+  Camera& cam = scene.camera();
+  if (const json* c = k.Object("camera")) {
+    Keys ck(*c, "", nullptr);
+    if (auto size = ck.Number("size")) cam.orthographicSize = *size;
+    if (auto p = ck.Vector("position", true, false, cam.position)) cam.position = *p;
+    if (auto b = ck.Colour("background")) cam.background = b->ToBytes();
+  }
+  if (const json* p = k.Object("physics")) {
+    Keys pk(*p, "", nullptr);
+    if (auto g = pk.Vector("gravity", false, false)) scene.physics().SetGravity(g->xy());
+  }
+  k.List("preload");
+  k.List("objects");
+}
+
+Object* Scene::Build(const json& d, Object* parent) {
+  Pass pass{engine_->resources(), nullptr};
+  Object* o = ReadObject(d, "object", this, parent, pass);
+  if (!o) return nullptr;
   for (auto& src : o->audio_sources())
     if (src->playOnAwake && awake_) src->Play();
   return o;

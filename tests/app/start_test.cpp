@@ -140,3 +140,34 @@ TEST_F(AppTest, FailuresToWriteAreToldAndAMissingScreenshotFailsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppTest, AStartWhoseSceneDoesNotLoadSaysWhy) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"objects as an object", R"({"objects": {}})", "Broken.json: key 'objects': expected a list, found an object"},
+      {"cut short", R"({"objects": [{"name": "a", )", "Broken.json: [json.exception.parse_error"},
+      {"a type error deep down", R"({"objects": [{"name": "a", "children": [{"name": "b", "scale": [1, "2"]}]}]})",
+       "Broken.json: objects[0] 'a': children[0] 'b': key 'scale': expected [x, y] or [x, y, z]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteScene("Broken", c.file);
+    test_support::Ran r =
+        Run(Headless({"--frames", "3", "--scene", "Broken", "--assets", scratch_.string() + ":" + SLINGHOOPS_ASSETS}));
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("slinghoops: cannot start: the scene Broken does not load"), std::string::npos) << r.err;
+  }
+  test_support::Ran r = Run(Headless({"--frames", "1", "--scene", "Nowhere"}));
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("slinghoops: cannot start: no scene named Nowhere"), std::string::npos) << r.err;
+}
+
+}  // namespace
