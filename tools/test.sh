@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then fuzzes the save-file reader for a bounded time.
+# Sets up, checks that the generated art, sound and scenes match their scripts, builds
+# and runs the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then fuzzes the save-file reader for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+bash tools/check_generated.sh
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLINGHOOPS_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$jobs"
