@@ -33,7 +33,8 @@ void Clamp(const char* field, T& value, T low, T high, std::vector<std::string>&
 
 void Item(const char* field, int32_t& item, const Grid& grid, int count, int first, std::vector<std::string>& notes) {
   int held = std::min(grid.rows, count);
-  if (item >= 1 && item <= held) return;
+  // A grid too short to hold even the first item leaves that one in use.
+  if ((item >= 1 && item <= held) || item == first) return;
   notes.push_back(std::string(field) + " " + std::to_string(item) + " is not an item of its grid: taken as " +
                   std::to_string(first));
   item = first;

@@ -80,12 +80,17 @@ TEST_F(SaveTest, ValuesTheGameCannotPlayOnAreBroughtWithinReach) {
     EXPECT_FALSE(Exchange::audio);
     EXPECT_EQ(ReadFile(services_.SavePath()), file);
   }
-  // A file the game takes as it is says nothing.
-  WriteFile(services_.SavePath(), ReadFile(Fixture("midgame.dat")));
-  Exchange::ResetToDefaults(services_.clock().Now());
-  engine::log().Clear();
-  LoadData();
-  EXPECT_FALSE(LogHas("not taken"));
+  // A file the game takes as it is says nothing, nor does the first ball with a grid of
+  // fewer balls (an older file's).
+  PlayerData short_grid = FixtureValues("fresh");
+  short_grid.balls_state = Grid(3, 2);
+  for (const Bytes& file : {ReadFile(Fixture("midgame.dat")), EncodePlayerData(short_grid)}) {
+    WriteFile(services_.SavePath(), file);
+    Exchange::ResetToDefaults(services_.clock().Now());
+    engine::log().Clear();
+    LoadData();
+    EXPECT_FALSE(LogHas("not taken"));
+  }
 }
 
 TEST_F(SaveTest, ASaveWritesThroughASymbolicLink) {
