@@ -161,7 +161,7 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   auto seen = steady_.find(o.id());
   bool changing = seen != steady_.end() && (seen->second.w != iw || seen->second.h != ih);
   bool moved = seen != steady_.end() && (seen->second.x != cx || seen->second.y != cy);
-  steady_[o.id()] = {iw, ih, cx, cy, changing};
+  steady_[o.id()] = {iw, ih, cx, cy};
   plan = SpritePlan{};
   plan.art = art;
   plan.path = sp.path;

@@ -186,7 +186,6 @@ class Renderer {
   struct Steady {
     int w = 0, h = 0;
     float x = 0, y = 0;
-    bool changing = false;
   };
   std::unordered_map<uint64_t, Steady> steady_;
 };
