@@ -160,9 +160,13 @@ def banded(svg, items, x0=0, x1=W, **kw):
     svg.path(" ".join(d for d, _, _ in items), fill=svg.lin(x0, 0, x1, 0, stops), **kw)
 
 
-def light_beam(svg, x, y, w_top, w_bot, length, col, op=0.18, tilt=0):
-    svg.path(pts([(x - w_top / 2, y), (x + w_top / 2, y), (x + tilt + w_bot / 2, y + length),
-                  (x + tilt - w_bot / 2, y + length)]),
+def light_beam(svg, x, y, w_top, w_bot, length, col, op=0.18, tilt=0, stop=None):
+    """A cone of light fading over `length`; cut at y `stop` where something covers the rest."""
+    end = y + length if stop is None else min(stop, y + length)
+    t = (end - y) / length
+    w_end = w_top + (w_bot - w_top) * t
+    svg.path(pts([(x - w_top / 2, y), (x + w_top / 2, y), (x + tilt * t + w_end / 2, end),
+                  (x + tilt * t - w_end / 2, end)]),
              fill=svg.lin(0, y, 0, y + length, [(0, col, op), (1, col, 0)]))
 
 
@@ -171,14 +175,21 @@ def field1():
     """Indoor arena: tiered stands under the roof lights."""
     svg = Svg(W, H)
     rnd = random.Random(101)
-    sky(svg, [(0, "#070d1f"), (0.5, "#10204a"), (1, "#1b2d5c")])
+    # The stands cover the sky below y 250 but for the two gaps between their tiers: the sky
+    # is painted only where it shows, and the lamps' beams stop where the stands begin.
+    tiers = [(250, 110, 0.55), (380, 110, 0.75), (500, 100, 0.95)]
+    air = svg.lin(0, 0, 0, HZ, [(0, "#070d1f"), (0.5, "#10204a"), (1, "#1b2d5c")])
+    svg.rect(0, 0, W, tiers[0][0] + 2, fill=air)
+    for (top, height, _), (below, _, _) in zip(tiers, tiers[1:]):
+        svg.rect(0, top + height - 2, W, below - top - height + 4, fill=air)
     # Roof truss and lamps.
     svg.rect(0, 60, W, 14, fill="#1f2b48")
     for x in range(0, W + 1, 70):
         svg.line(x, 60, x + 35, 74, stroke="#2c3a5e", stroke_width=3)
         svg.line(x + 70, 60, x + 35, 74, stroke="#2c3a5e", stroke_width=3)
     for x in (120, 330, 790, 1000):
-        light_beam(svg, x, 80, 30, 260, 520, "#fff3d6", 0.10, tilt=(x - 560) * 0.25)
+        light_beam(svg, x, 80, 30, 260, 520, "#fff3d6", 0.10, tilt=(x - 560) * 0.25,
+                   stop=tiers[0][0] + 2)
         svg.rect(x - 24, 70, 48, 14, rx=4, fill="#d9e2f2")
         glow(svg, x, 84, 60, "#fff6e0", 0.55)
     # Score screen hanging from the roof (just shapes, lit panels).
@@ -187,7 +198,6 @@ def field1():
     svg.rect(566, 108, 70, 64, rx=6, fill="#19a7b0", fill_opacity=0.85)
     svg.line(560, 0, 560, 95, stroke="#2c3a5e", stroke_width=4)
     # Stands: three tiers of people.
-    tiers = [(250, 110, 0.55), (380, 110, 0.75), (500, 100, 0.95)]
     shirt = ["#ff6400", "#19a7b0", "#e8e1d4", "#4a5a85", "#c23a4a", "#f2b630", "#2a3f7a"]
     for top, height, lum in tiers:
         tier = mix("#0f1a38", "#24365e", lum * 0.8)
