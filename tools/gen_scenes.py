@@ -317,7 +317,8 @@ def header(points_z, title=True):
                        "sprite": {"path": "texture/canestro1"}}]},
         {"name": "current_points", "position": v3(2.4 - H, HEADER_Y, points_z), "scale": 0.55,
          "sprite": {"path": "texture/pt_frame"}, "audio": [{"clip": "audio/coin", "volume": 1}],
-         "children": [label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=70, color=(255, 255, 255, 255),
+         # Sized for five digits and " pt" between the coin and the frame's end.
+         "children": [label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=58, color=(255, 255, 255, 255),
                             shadow=False)]},
     ] + ([label("shop_title", v3(0, HEADER_Y, -3), "", size=60, char=0.1)] if title else [])
 
