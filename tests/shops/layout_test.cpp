@@ -1,0 +1,75 @@
+// Where the shops put their header and buttons for the screen: the balance, the arrows,
+// the back button and the background at 16:9 and 4:3, and the backboards' buttons.
+#include <gtest/gtest.h>
+
+#include "shop_fixture.h"
+
+namespace {
+
+using shop_test::ShopTest;
+
+void ExpectAt(ShopTest& t, const std::string& name, engine::Vec3 want) {
+  engine::Vec3 p = t.Find(name)->position();
+  EXPECT_NEAR(p.x, want.x, 1e-4) << name;
+  EXPECT_NEAR(p.y, want.y, 1e-4) << name;
+  EXPECT_NEAR(p.z, want.z, 1e-4) << name;
+}
+
+TEST_F(ShopTest, TheHeaderIsLaidOutForTheScreen) {
+  struct Case {
+    const char* scene;
+    const char* back;
+    float points_z, arrows_y, arrows_z;
+  };
+  const Case cases[] = {
+      {"Balls_Shop", "back_button_balls_shop", 0, -0.95f, -2},
+      {"Playfield_Shop", "back_button_fields_shop", -2, 0, -2},
+      {"Border_Shop", "back_button_borders_shop", -2, 0, -3},
+  };
+  for (auto [w, h] : {std::pair{1280, 720}, {960, 720}})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.scene) + " at " + std::to_string(w) + "x" + std::to_string(h));
+      shop_test::ResetShopState();
+      Start(c.scene, w, h);
+      const float a = static_cast<float>(w) / h, S = 5, R = S * a;
+      ExpectAt(*this, "current_points", {2.4f - R, S - 0.71875f, c.points_z});
+      ExpectAt(*this, "arrow_left", {0.65f - R, c.arrows_y, c.arrows_z});
+      ExpectAt(*this, "arrow_right", {R - 0.65f, c.arrows_y, c.arrows_z});
+      ExpectAt(*this, c.back, {R - 1.8f, S - 0.71875f, -3});
+      EXPECT_NEAR(Scale("background").x, a - 0.12f, 1e-5);
+      EXPECT_EQ(Text("text_pts"), "0 pt");
+    }
+}
+
+TEST_F(ShopTest, TheBackboardsButtonsKeepTheirPlaceForTheWidth) {
+  for (auto [w, h] : {std::pair{1280, 720}, {960, 720}, {1440, 720}}) {
+    Start("Border_Shop", w, h);
+    const float W = 10.0f * w / h;
+    for (int n = 1; n <= 4; ++n) {
+      engine::Vec3 p = Find("button_playfield" + std::to_string(n))->localPosition();
+      EXPECT_NEAR(p.x, 9.52f / W * 5.4f, 1e-5);
+      EXPECT_EQ(p.y, -3.44f);
+    }
+  }
+}
+
+// On a narrow screen the balls shop shows its pages smaller, so the widest row stays
+// between the arrows; the scroll step follows.
+TEST_F(ShopTest, TheBallsPagesFitBetweenTheArrows) {
+  for (auto [w, h] : {std::pair{1280, 720}, {960, 720}}) {
+    SCOPED_TRACE(w);
+    Start("Balls_Shop", w, h);
+    Shop* shop = Find("controller")->GetBehaviour<Shop>();
+    const float R = 5.0f * w / h;
+    const float arrow_inner = R - 0.65f - 0.5f;
+    for (const char* ball : {"Ball48", "Ball53", "Ball42", "Ball46"}) {  // the golf page's row ends
+      engine::Object* card = Find(ball)->FindChild("card");
+      const float half = 1.15f * card->lossyScale().x;
+      const float x = card->position().x - shop->space * 5;  // with the golf page in view
+      EXPECT_LT(std::abs(x) + half, arrow_inner) << ball;
+    }
+    EXPECT_NEAR(shop->space, Find("volleyball_balls")->position().x, 1e-4);
+  }
+}
+
+}  // namespace
