@@ -1,7 +1,7 @@
 // The balls shop: opening it (loading the scene and building its nine pages of 82 balls;
 // the loading bar's fixed 0.2-second hold is not part of it), and one frame while its
 // carousel scrolls: the engine's own work (input, hooks, the scroll routine; no drawing)
-// and the drawing of the frame in software at 1280 x 720.
+// and the frame with its drawing in software at 1280 x 720.
 //
 //   bench_shops --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -61,12 +61,17 @@ void BM_BallsShopScrollFrameWithoutDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_BallsShopScrollFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
 
+// A whole frame with its drawing while the pages slide: the picture changes all over in
+// every frame, so the renderer redraws the whole screen. The engine's own share is the
+// benchmark above.
 void BM_DrawBallsShopScrolling(benchmark::State& state) {
   auto e = MakeEngine(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   e->StartWith("Balls_Shop");
-  Exchange::button_clicked = "arrow_right";
-  e->Run(20);  // half-way to the next page; the art is rasterised at its sizes
-  for (auto _ : state) e->Draw();
+  e->Run(5);  // the art of the first page is made
+  for (auto _ : state) {
+    KeepScrolling(*e);
+    e->Frame();
+  }
 }
 BENCHMARK(BM_DrawBallsShopScrolling)->Args({1280, 720})->Unit(benchmark::kMillisecond);
 
