@@ -1,8 +1,9 @@
 // Start-up and memory of the game against the bare program of the same libraries
 // (bare/bare_start.cpp), side by side in one run: every iteration starts the bare program
 // and then the game, and the counters give the medians of both, their ratio and their peak
-// memory. The time is to the first drawn frame of the game scene (both report when it
-// reached the screen); the whole run, with its tear-down, is the "_run" figures.
+// memory. The time is to the first drawn frame of the game scene (both print when it
+// reached the screen, the game with --time-first-frame); the whole run, with its
+// tear-down, is the "_run" figures.
 //   - first start: the raster cache empty (a new cache folder each time);
 //   - second start: the cache filled by the start before;
 //   - 600 frames with the pause menu open, and without it: wall time a frame and peak memory.
@@ -46,8 +47,8 @@ struct RunResult {
   bool ok = false;
 };
 
-// Runs the program with its output (and the log, where its arguments name `report`) into
-// `report`, and reads when its first frame was presented from there.
+// Runs the program with its output into `report`, and reads when its first frame was
+// presented from there.
 RunResult Run(std::vector<std::string> args, const fs::path& report) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -98,7 +99,7 @@ std::vector<std::string> Bare(bool window) {
 std::vector<std::string> Game(bool window, const fs::path& cache, long frames = 1) {
   std::vector<std::string> a{SLINGHOOPS_BINARY, "--frames", std::to_string(frames), "--scene", "Game",
                              "--data-dir", (Scratch() / "data").string(), "--cache-dir", cache.string(),
-                             "--log", (Scratch() / "report.txt").string()};
+                             "--time-first-frame"};
   if (!window) a.push_back("--headless");
   return a;
 }

@@ -135,6 +135,8 @@ std::string UsageText() {
          "  --screenshot F:PATH   write a PNG of frame F (may be given several times)\n"
          "  --size WxH            the screen size in pixels (default 1280x720; 64 to 8192 each)\n"
          "  --log FILE            write the log to FILE\n"
+         "  --time-first-frame    print when the first frame reached the screen (seconds on the\n"
+         "                        system's monotonic clock), for measuring the start-up\n"
          "  --print-save [PATH]   print a save file as JSON (default: the player's own) and exit\n"
          "  --ads fill|fail|slow|off  what the stand-in ad network does\n"
          "  --help                this text\n";
@@ -181,6 +183,7 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
     const std::string shot = "FRAME:PATH, a frame number and the PNG file to write";
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--headless") o.engine.headless = true;
+    else if (a == "--time-first-frame") o.engine.time_first_frame = true;
     else if (a == "--data-dir") { if (!value("a folder")) return false; o.engine.data_dir = v; }
     else if (a == "--cache-dir") { if (!value("a folder")) return false; o.engine.cache_dir = v; }
     else if (a == "--assets") { if (!value("a folder")) return false; o.engine.assets_dir = v; }

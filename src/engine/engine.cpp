@@ -297,15 +297,15 @@ bool Engine::Frame() {
     Draw();
     TakeScreenshots();
     renderer_->Present();
-    if (!presented_) {
-      // For the start-up benchmark: when the first frame reached the screen, on the
-      // system's monotonic clock (the one a parent process reads too).
-      presented_ = true;
+    if (!presented_ && options_.time_first_frame) {
+      // For start-up measurements: when the first frame reached the screen, on the system's
+      // monotonic clock (the one a parent process reads too). Not in the log, which stays
+      // the same from run to run.
       double at = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-      char line[64];
-      std::snprintf(line, sizeof line, "first frame: presented at %.6f", at);
-      Debug(line);
+      std::printf("first frame: presented at %.6f\n", at);
+      std::fflush(stdout);
     }
+    presented_ = true;
   }
   if (after_frame) after_frame(*this);
   if (quit_ && !quit_notified_) {

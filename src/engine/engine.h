@@ -61,6 +61,7 @@ struct EngineOptions {
   bool headless = false;
   bool render = true;       // headless runs may skip drawing altogether
   bool audio = true;
+  bool time_first_frame = false;  // print when the first frame reached the screen
   int width = 1280;
   int height = 720;
   double fixed_dt = 0;      // > 0: every frame lasts this long

@@ -1,4 +1,5 @@
 // The clock, date arithmetic and formatting, and the application's quit and pause calls.
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/app.h"
@@ -66,10 +67,11 @@ TEST(CommandLine, ParsesTheRunSwitchesAndRejectsBadOnes) {
   engine::RunOptions o;
   std::string error;
   ASSERT_TRUE(parse({"--headless", "--frames", "120", "--fixed-dt", "0.02", "--screenshot", "60:/tmp/a.png", "--lang", "it",
-                     "--data-dir", "/tmp/d", "--print-save", "--ads", "fail"},
+                     "--data-dir", "/tmp/d", "--print-save", "--ads", "fail", "--time-first-frame"},
                     o, error))
       << error;
   EXPECT_TRUE(o.engine.headless);
+  EXPECT_TRUE(o.engine.time_first_frame);
   EXPECT_EQ(o.frames, 120);
   EXPECT_DOUBLE_EQ(o.engine.fixed_dt, 0.02);
   ASSERT_EQ(o.screenshots.size(), 1u);
@@ -84,6 +86,26 @@ TEST(CommandLine, ParsesTheRunSwitchesAndRejectsBadOnes) {
     engine::RunOptions x;
     EXPECT_FALSE(parse(bad, x, error)) << bad[0];
   }
+}
+
+// For start-up measurements the run tells when its first frame reached the screen, once,
+// on standard output and not in the log, which stays the same from run to run.
+TEST_F(EngineTest, TheFirstFrameIsTimedOnceOnStandardOutputWhenAsked) {
+  engine::EngineOptions o = HeadlessOptions(testing_engine::TestAssets() + ":" + SLINGHOOPS_ASSETS, true);
+  o.time_first_frame = true;
+  auto& e = MakeEngine(o);
+  ASSERT_TRUE(e.StartWith("Probe"));
+  double before = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  testing::internal::CaptureStdout();
+  e.Run(3);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string key = "first frame: presented at ";
+  ASSERT_EQ(out.rfind(key, 0), 0u) << out;
+  EXPECT_EQ(out.find(key, 1), std::string::npos) << out;  // once
+  double at = std::stod(out.substr(key.size()));
+  EXPECT_GE(at, before);
+  EXPECT_LT(at, before + 60);
+  EXPECT_TRUE(LogLines("first frame").empty());
 }
 
 // With an audio device (SDL's dummy one in tests), the game's sounds load and play.
