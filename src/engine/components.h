@@ -39,6 +39,26 @@ struct TextLabel {
   int order = 0;
 };
 
+// A user-interface rectangle (the info and upgrades screens' panels): the element's box,
+// with its upper-left corner at the object's position, in the object's own units. The
+// layout (engine/ui.h) sizes a tree of them from its root down.
+struct UiRect {
+  // The rectangle's size; with `stretch`, the amount by which it exceeds the rectangle
+  // its anchors span (its parent's, less the parent's padding).
+  Vec2 sizeDelta;
+  bool stretch = false;
+  bool mask = false;      // clips what it and its children draw to the rectangle
+  bool fit_text = false;  // its text wraps at its width, and it grows as high as the text
+  float spacing = -1;     // >= 0: stacks its children top to bottom, this far apart,
+                          // and grows as high as they are
+  Vec2 padding;           // a stack's room at the sides (x) and at top and bottom (y)
+  float indent = 0;       // in a stack: how far right of the stack's padding it stands
+  Vec2 size;              // as laid out
+  // The text height measured last, and for what text, wrap and size.
+  std::string measured_for;
+  float measured_height = 0;
+};
+
 enum class ColliderShape { Box, Circle, Polygon };
 
 class Collider {

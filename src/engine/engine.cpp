@@ -23,6 +23,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/scene_file.h"
+#include "engine/ui.h"
 #include "platform/system_language.h"
 
 extern char** environ;
@@ -79,6 +80,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(opt
   if (!options_.data_dir.empty()) std::filesystem::create_directories(options_.data_dir, ec);
   if (!options_.cache_dir.empty()) std::filesystem::create_directories(options_.cache_dir, ec);
   SetServices(this);
+  RegisterEngineBehaviours();
   if (options_.render) {
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
@@ -125,6 +127,7 @@ bool Engine::Activate(const std::string& name) {
   }
   // The old scene ends first, with all of its behaviours and routines.
   scene_.reset();
+  Debug("scene: " + name);
   if (audio_) audio_->StopAll();
   pressed_object_ = 0;
   physics_accumulator_ = 0;
@@ -200,27 +203,33 @@ void Engine::ActivatePending() {
   }
 }
 
+Object* Engine::ObjectAt(Vec2 screen) const {
+  if (!scene_) return nullptr;
+  Vec3 w = scene_->camera().ScreenToWorldPoint({screen.x, screen.y, 0});
+  Object* top = nullptr;
+  float top_z = 0;
+  for (Object* o : scene_->objects()) {
+    bool hit = false;
+    for (const Collider& c : o->colliders())
+      if ((c.ui || !c.isTrigger()) && HitCollider(*o, c, w.xy())) {
+        hit = true;
+        break;
+      }
+    if (!hit) continue;
+    float z = o->position().z;
+    if (!top || z <= top_z) {
+      top = o;
+      top_z = z;
+    }
+  }
+  return top;
+}
+
 void Engine::DeliverPointer(const InputEvent& e) {
   if (!scene_) return;
   input_.SetPointer(e.screen, e.action != PointerAction::Up);
   if (e.action == PointerAction::Down) {
-    Vec3 w = scene_->camera().ScreenToWorldPoint({e.screen.x, e.screen.y, 0});
-    Object* top = nullptr;
-    float top_z = 0;
-    for (Object* o : scene_->objects()) {
-      bool hit = false;
-      for (const Collider& c : o->colliders())
-        if ((c.ui || !c.isTrigger()) && HitCollider(*o, c, w.xy())) {
-          hit = true;
-          break;
-        }
-      if (!hit) continue;
-      float z = o->position().z;
-      if (!top || z <= top_z) {
-        top = o;
-        top_z = z;
-      }
-    }
+    Object* top = ObjectAt(e.screen);
     pressed_object_ = top ? top->id() : 0;
     if (top)
       for (size_t i = 0; i < top->behaviours().size(); ++i) top->behaviours()[i]->OnPointerDown();
@@ -236,6 +245,10 @@ void Engine::ApplyInput() {
   input_.BeginFrame();
   while (script_pos_ < script_.size() && script_[script_pos_].frame <= clock_.FrameCount()) {
     ScriptedEvent s = script_[script_pos_++];
+    if (!s.tap.empty()) {
+      QueueTap(s.tap);
+      continue;
+    }
     if (s.world && s.event.kind == InputEvent::Kind::Pointer && scene_) {
       Vec3 p = scene_->camera().WorldToScreenPoint({s.event.screen.x, s.event.screen.y, 0});
       s.event.screen = {p.x, p.y};
@@ -246,6 +259,10 @@ void Engine::ApplyInput() {
   for (const InputEvent& e : input_.TakeQueued()) {
     if (e.kind == InputEvent::Kind::Key) {
       input_.PressKey(e.key);
+      continue;
+    }
+    if (e.kind == InputEvent::Kind::Wheel) {
+      input_.TurnWheel(e.wheel);
       continue;
     }
     if (e.action == PointerAction::Down) pressed_now = true;
@@ -259,6 +276,39 @@ void Engine::ApplyInput() {
   if (!pressed_now && input_.pointerHeld() && pressed_object_ && scene_)
     if (Object* o = scene_->FindById(pressed_object_))
       for (size_t i = 0; i < o->behaviours().size(); ++i) o->behaviours()[i]->OnPointerDrag();
+}
+
+void Engine::QueueTap(const std::string& name) {
+  const std::string what = "error: input script: tap " + name + ": ";
+  Object* o = scene_ ? scene_->Find(name) : nullptr;
+  if (!o) {
+    Debug(what + "no object of that name");
+    return;
+  }
+  if (o->colliders().empty()) {
+    Debug(what + "it has no collider to press");
+    return;
+  }
+  Vec3 s = o->lossyScale();
+  if (s.x == 0 || s.y == 0) {
+    Debug(what + "it is hidden");
+    return;
+  }
+  Vec2 off = o->colliders().front().offset();
+  Vec3 at = scene_->camera().WorldToScreenPoint(o->TransformPoint({off.x, off.y, 0}));
+  if (at.x < 0 || at.y < 0 || at.x >= width_ || at.y >= height_) {
+    Debug(what + "it is off the screen");
+    return;
+  }
+  // The press goes where a finger would put it: something in front (a dialog) takes it.
+  Object* top = ObjectAt({at.x, at.y});
+  if (top != o) Debug("input script: tap " + name + " lands on " + (top ? "'" + top->name() + "'" : "nothing"));
+  InputEvent press;
+  press.screen = {at.x, at.y};
+  press.action = PointerAction::Down;
+  input_.Queue(press);
+  press.action = PointerAction::Up;
+  input_.Queue(press);
 }
 
 void Engine::StepPhysics() {

@@ -101,6 +101,9 @@ class Engine : public Services {
 
   // Pointer events, at the start of the next frame.
   void QueueInput(const InputEvent& e) { input_.Queue(e); }
+  // The object a press at this screen point would reach: the nearest whose collider is
+  // under it (solid or press-only colliders, not triggers, not hidden objects).
+  Object* ObjectAt(Vec2 screen) const;
   // A script of events by frame number; world coordinates use the camera of the moment.
   void SetInputScript(std::vector<ScriptedEvent> events) { script_ = std::move(events); script_pos_ = 0; }
   // Screenshots by frame number, written as PNG after that frame has been drawn.
@@ -135,6 +138,7 @@ class Engine : public Services {
  private:
   void ApplyInput();
   void DeliverPointer(const InputEvent& e);
+  void QueueTap(const std::string& name);
   void StepPhysics();
   void AdvanceLoads();
   void ActivatePending();

@@ -55,11 +55,26 @@ bool KeyPress(std::istringstream& words, ScriptedEvent& e, std::string& error) {
   return false;
 }
 
+bool Tap(std::istringstream& words, ScriptedEvent& e, std::string& error) {
+  if (words >> e.tap) return true;
+  error = "expected the name of an object to tap";
+  return false;
+}
+
+bool Wheel(std::istringstream& words, ScriptedEvent& e, std::string& error) {
+  e.event.kind = InputEvent::Kind::Wheel;
+  if (words >> e.event.wheel && std::isfinite(e.event.wheel)) return true;
+  error = "expected the notches to turn the wheel";
+  return false;
+}
+
 const std::pair<const char*, ReadAction> kActions[] = {
     {"down", Pointer<PointerAction::Down>},
     {"move", Pointer<PointerAction::Move>},
     {"up", Pointer<PointerAction::Up>},
     {"key", KeyPress},
+    {"tap", Tap},
+    {"wheel", Wheel},
 };
 
 }  // namespace

@@ -91,6 +91,11 @@ TextLabel& Object::AddText() {
   return *text_;
 }
 
+UiRect& Object::AddUiRect() {
+  if (!ui_rect_) ui_rect_ = std::make_unique<UiRect>();
+  return *ui_rect_;
+}
+
 Collider& Object::AddCollider(Collider c) {
   colliders_.push_back(std::move(c));
   return colliders_.back();

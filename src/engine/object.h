@@ -58,6 +58,8 @@ class Object {
   Sprite& AddSprite(std::string path = "");
   TextLabel* text() { return text_.get(); }
   TextLabel& AddText();
+  UiRect* ui_rect() const { return ui_rect_.get(); }
+  UiRect& AddUiRect();
   std::vector<Collider>& colliders() { return colliders_; }
   Collider& AddCollider(Collider c);
   RigidBody* rigidbody() { return body_.get(); }
@@ -97,6 +99,7 @@ class Object {
   uint64_t transform_version_ = 0;
   std::unique_ptr<Sprite> sprite_;
   std::unique_ptr<TextLabel> text_;
+  std::unique_ptr<UiRect> ui_rect_;
   std::vector<Collider> colliders_;
   std::unique_ptr<RigidBody> body_;
   std::vector<std::unique_ptr<AudioSource>> audio_;

@@ -458,6 +458,50 @@ Vec2 Renderer::TextSize(const Object& o) {
   return size;
 }
 
+Vec2 Renderer::LabelSize(Object& o) {
+  const TextLabel* l = o.text();
+  if (!l || l->text.empty() || !o.scene().camera().orthographicSize) return {0, 0};
+  float ppu = height_ / (2.0f * o.scene().camera().orthographicSize);
+  float sy = std::fabs(o.lossyScale().y);
+  if (sy == 0) return {0, 0};
+  int px = std::max(2, static_cast<int>(std::lround(l->font_size * l->character_size * 0.1f * sy * ppu)));
+  TTF_Font* f = Font(l->font, px);
+  if (!f) return {0, 0};
+  int wrap = l->wrap_width > 0 ? std::max(1, static_cast<int>(l->wrap_width * sy * ppu)) : 0;
+  int w = 0, h = 0;
+  // Measured as a label is drawn: the wrapped block's height, line by line.
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, l->text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+  if (s) {
+    w = s->w;
+    h = s->h;
+    SDL_FreeSurface(s);
+  }
+  return {w / (sy * ppu), h / (sy * ppu)};
+}
+
+bool Renderer::Overlaps(const Object& o, float ppu, const SDL_Rect& clip) const {
+  const UiRect* r = o.ui_rect();
+  if (!r) return true;  // only laid-out elements know their extent before they are drawn
+  Vec3 p = o.position();
+  Vec3 s = o.lossyScale();
+  float x = (p.x - cam_x_) * ppu + width_ * 0.5f, y = height_ * 0.5f - (p.y - cam_y_) * ppu;
+  float w = r->size.x * std::fabs(s.x) * ppu, h = r->size.y * std::fabs(s.y) * ppu;
+  return x < clip.x + clip.w && x + w > clip.x && y < clip.y + clip.h && y + h > clip.y;
+}
+
+bool Renderer::ClipOf(const Object& o, float ppu, SDL_Rect& out) const {
+  const Object* m = &o;
+  while (m && !(m->ui_rect() && m->ui_rect()->mask)) m = m->parent();
+  if (!m) return false;
+  Vec3 p = m->position();
+  Vec3 s = m->lossyScale();
+  Vec2 size = m->ui_rect()->size;
+  float x = (p.x - cam_x_) * ppu + width_ * 0.5f, y = height_ * 0.5f - (p.y - cam_y_) * ppu;
+  out = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+         static_cast<int>(std::lround(size.x * std::fabs(s.x) * ppu)), static_cast<int>(std::lround(size.y * std::fabs(s.y) * ppu))};
+  return true;
+}
+
 bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
   TextLabel& l = *o.text();
   if (l.text.empty()) return false;
@@ -590,9 +634,15 @@ void Renderer::Draw(Scene& scene) {
   plans_.assign(items_.size(), SpritePlan{});
   text_plans_.assign(items_.size(), TextPlan{});
   std::vector<bool> shown(items_.size(), false);
+  // Elements inside a masking rectangle (a scrolling panel's viewport) are cut to it.
+  clips_.assign(items_.size(), SDL_Rect{0, 0, 0, 0});
+  std::vector<bool> clipped(items_.size(), false);
   for (size_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];
+    clipped[i] = ClipOf(*it.object, ppu, clips_[i]);
     if (it.text) {
+      // A text scrolled out of its viewport is not even made.
+      if (clipped[i] && !Overlaps(*it.object, ppu, clips_[i])) continue;
       shown[i] = PlanText(*it.object, ppu, text_plans_[i]);
       continue;
     }
@@ -623,6 +673,7 @@ void Renderer::Draw(Scene& scene) {
     SDL_Rect rect{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1, 0, 0};
     rect.w = static_cast<int>(std::ceil(right)) + 1 - rect.x;
     rect.h = static_cast<int>(std::ceil(bottom)) + 1 - rect.y;
+    if (clipped[i] && !SDL_IntersectRect(&rect, &clips_[i], &rect)) rect = {0, 0, 0, 0};
     uint64_t id = (o.id() << 1) | (it.text ? 1 : 0);
     Drawn& drawn = now[id];
     drawn.sig = Signature(o, it, i);
@@ -671,13 +722,23 @@ void Renderer::Draw(Scene& scene) {
     stats_.redrawn_pixels += static_cast<long>(width_) * height_;
     SDL_RenderClear(renderer_);
   }
+  bool clipping = false;
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!shown[i]) continue;
     const Item& it = items_[i];
+    if (clipped[i]) {
+      SDL_Rect cut = clips_[i];
+      if (partial && !SDL_IntersectRect(&cut, &dirty, &cut)) continue;
+      SDL_RenderSetClipRect(renderer_, &cut);
+      clipping = true;
+    } else if (clipping) {
+      SDL_RenderSetClipRect(renderer_, partial ? &dirty : nullptr);
+      clipping = false;
+    }
     if (it.text) DrawText(*it.object, text_plans_[i]);
     else DrawSprite(*it.object, plans_[i]);
   }
-  if (partial) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (partial || clipping) SDL_RenderSetClipRect(renderer_, nullptr);
   Evict();
 }
 

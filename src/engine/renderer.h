@@ -30,6 +30,7 @@ struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -74,6 +75,9 @@ class Renderer {
   Vec2 SpriteSize(const std::string& path);
   // The size a label takes in world units (before its object's scale).
   Vec2 TextSize(const Object& o);
+  // The same, measured at the size the label is drawn on this screen (so its lines break
+  // where they will be seen to break), in its object's own units.
+  Vec2 LabelSize(Object& o);
   SDL_Renderer* sdl() { return renderer_; }
   const RenderStats& stats() const { return stats_; }
   RasterCache* raster_cache() { return cache_.get(); }
@@ -149,6 +153,10 @@ class Renderer {
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
   bool PlanText(Object& o, float ppu, TextPlan& plan);
+  // The screen rectangle that clips an object: that of its nearest masking UiRect.
+  bool ClipOf(const Object& o, float ppu, SDL_Rect& out) const;
+  // Whether a laid-out element reaches into a clip rectangle at all.
+  bool Overlaps(const Object& o, float ppu, const SDL_Rect& clip) const;
   void DrawText(Object& o, const TextPlan& plan);
   void Evict();
   void DropTextures();
@@ -171,6 +179,7 @@ class Renderer {
   std::unique_ptr<RasterCache> cache_;
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;
+  std::vector<SDL_Rect> clips_;  // per item: the viewport that cuts it, if any
   // Offscreen, the picture stays between frames: only where an item changed, appeared or
   // went is drawn again.
   std::unordered_map<uint64_t, Drawn> drawn_;

@@ -13,7 +13,12 @@
 //     "audio": [ { "clip": "audio/click", "volume": 1, "loop": false, "play_on_awake": false } ],
 //     "behaviours": [ "BallScript", { "type": "OnClickButton" } ],
 //     "children": [ ... ],
-//     "prefab": "prefabs/ball55" }   // starts from a template; the keys given here override it
+//     "ui": { "size_delta": [w, h], "stretch": false, "mask": false, "fit_text": false,
+//             "spacing": -1, "padding": [x, y], "indent": 0 },   // a user-interface rectangle (engine/ui.h)
+//     "prefab": "prefabs/ball55",    // starts from a template; the keys given here override it
+//     "rename": { "button_yes": "button_yes_main" },   // names of the template's objects
+//                                                      // that this copy gives its own
+//     "omit": [ "alert_blocker" ] }   // the template's objects this copy leaves out
 //
 // A scene file: { "camera": { "size": 5, "position": [x, y, z], "background": [r, g, b] },
 //                 "physics": { "gravity": [x, y] }, "preload": [ "texture/x", ... ],
@@ -253,6 +258,18 @@ void ReadComponents(Keys& k, Object* o, Pass& pass) {
     if (auto v = tk.Number("wrap")) l.wrap_width = *v;
     if (auto v = tk.Whole("order")) l.order = *v;
   }
+  if (const json* u = k.Object("ui")) {
+    Keys uk(*u, k.where() + ": ui", pass.problems);
+    UiRect scratch;
+    UiRect& r = o ? o->AddUiRect() : scratch;
+    if (auto v = uk.Vector("size_delta", false, false)) r.sizeDelta = v->xy();
+    if (auto v = uk.Bool("stretch")) r.stretch = *v;
+    if (auto v = uk.Bool("mask")) r.mask = *v;
+    if (auto v = uk.Bool("fit_text")) r.fit_text = *v;
+    if (auto v = uk.Number("spacing")) r.spacing = *v;
+    if (auto v = uk.Vector("padding", false, false)) r.padding = v->xy();
+    if (auto v = uk.Number("indent")) r.indent = *v;
+  }
   ReadColliders(k, o, pass);
   if (const json* b = k.Object("body")) {
     Keys bk(*b, k.where() + ": body", pass.problems);
@@ -279,6 +296,21 @@ void ReadComponents(Keys& k, Object* o, Pass& pass) {
   });
 }
 
+// Leaves the objects of that name out of a description's children, at any depth.
+void Omit(json& d, const std::string& name) {
+  if (!d.is_object() || !d.contains("children") || !d["children"].is_array()) return;
+  json& children = d["children"];
+  for (size_t i = children.size(); i-- > 0;)
+    if (children[i].is_object() && children[i].value("name", std::string()) == name) children.erase(i);
+    else Omit(children[i], name);
+}
+
+// Gives every object of that name in the tree its new name.
+void RenameWithin(Object& root, const std::string& from, const std::string& to) {
+  if (root.name() == from) root.SetName(to);
+  for (Object* c : root.children()) RenameWithin(*c, from, to);
+}
+
 // Reads an object and its children; builds them under `parent` in `scene` when it is set.
 Object* ReadObject(const json& d, const std::string& where, Scene* scene, Object* parent, Pass& pass) {
   std::string name_in_file = d.is_object() && d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : "";
@@ -286,14 +318,36 @@ Object* ReadObject(const json& d, const std::string& where, Scene* scene, Object
   if (!d.is_object()) return nullptr;
   Object* o = nullptr;
   std::optional<std::string> name = k.String("name");
+  // A prefab's copy may rename its objects and leave some out: names to names, and names.
+  std::vector<std::pair<std::string, std::string>> renames;
+  if (const json* r = k.Object("rename"))
+    for (auto& [from, to] : r->items()) {
+      if (to.is_string()) renames.push_back({from, to.get<std::string>()});
+      else k.KeyProblem("rename", "expected new names, found " + TypeOf(to));
+    }
+  std::vector<std::string> omitted;
+  if (const json* list = k.List("omit"))
+    for (const json& n : *list) {
+      if (n.is_string()) omitted.push_back(n.get<std::string>());
+      else k.KeyProblem("omit", "expected names, found " + TypeOf(n));
+    }
+  if ((!renames.empty() || !omitted.empty()) && !d.contains("prefab"))
+    k.Problem("rename and omit are for the copy of a prefab");
   if (std::optional<std::string> prefab = k.String("prefab")) {
     const json* p = pass.resources.Prefab(*prefab);
     if (!p) {
       k.KeyProblem("prefab", pass.resources.PrefabProblem(*prefab));
       if (scene) o = scene->CreateEmpty(name.value_or(""), parent);
     } else if (scene) {
-      o = scene->Build(*p, parent);
+      if (omitted.empty()) {
+        o = scene->Build(*p, parent);
+      } else {
+        json trimmed = *p;
+        for (const std::string& n : omitted) Omit(trimmed, n);
+        o = scene->Build(trimmed, parent);
+      }
       if (name) o->SetName(*name);
+      for (auto& [from, to] : renames) RenameWithin(*o, from, to);
     }
   } else if (scene) {
     o = scene->CreateEmpty(name.value_or(""), parent);

@@ -47,9 +47,11 @@ TEST_F(EngineTest, SameScriptGivesTheSameLogRunAfterRun) {
   auto first = RunOnce(*this, Make(false, 1.0 / 60));
   engine::log().Clear();
   auto second = RunOnce(*this, Make(false, 1.0 / 60));
-  ASSERT_EQ(first.size(), 240u);
+  // The scene's activation, then a line a frame.
+  ASSERT_EQ(first.size(), 241u);
+  EXPECT_EQ(first[0], "scene: Court");
   EXPECT_EQ(first, second);
-  EXPECT_NE(first[20], first[100]);  // it did fly
+  EXPECT_NE(first[21], first[101]);  // it did fly
 }
 
 }  // namespace

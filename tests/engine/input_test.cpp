@@ -86,6 +86,9 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
       {"3 move nan 2", "line 1: expected X Y"},
       {"-3 down 1 2", "line 1: expected a frame number"},
       {"99999999999999999999 down 1 2", "line 1: expected a frame number"},
+      {"3 tap", "line 1: expected the name of an object to tap"},
+      {"3 tap play_button now", "line 1: unexpected 'now' after the tap action"},
+      {"3 wheel", "line 1: expected the notches"},
   };
   for (const Case& c : cases) {
     std::vector<engine::ScriptedEvent> out;
@@ -100,6 +103,60 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
   EXPECT_EQ(out[0].frame, 2);  // sorted by frame
 }
 
+TEST_F(EngineTest, TapPressesTheNamedObjectWhereItStandsOrSaysWhyNot) {
+  Pressable::log.clear();
+  WriteScene("T", R"({"objects": [
+    {"name": "back", "position": [0, 0, 0], "colliders": [{"size": [4, 4]}], "behaviours": ["Pressable"]},
+    {"name": "front", "position": [0, 0, -1], "colliders": [{"size": [1, 1], "offset": [0.25, 0]}], "behaviours": ["Pressable"]},
+    {"name": "holder", "position": [-4, 2, 0], "scale": 0, "children": [
+      {"name": "inside", "colliders": [{"size": [1, 1], "ui": true}], "behaviours": ["Pressable"]}]},
+    {"name": "far", "position": [40, 0, 0], "colliders": [{"size": [1, 1]}], "behaviours": ["Pressable"]},
+    {"name": "plain", "position": [2, 2, 0]},
+    {"name": "mover", "position": [-3, -3, 0], "colliders": [{"size": [1, 1]}], "behaviours": ["Pressable"]}
+  ]})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  e.SetInputScript(Script(
+      "1 tap front\n"      // at the centre of its collider, its offset included
+      "2 tap nobody\n"
+      "3 tap inside\n"     // its parent hides it
+      "4 tap far\n"
+      "5 tap plain\n"
+      "6 tap back\n"       // its centre is under the nearer "front": that one takes it
+      "8 tap mover\n"));   // where it stands by then
+  std::vector<engine::Vec2> pointer;
+  e.after_frame = [&](engine::Engine& en) {
+    if (en.clock().FrameCount() == 7) en.scene()->Find("mover")->SetPosition({3, -3, 0});
+    if (en.clock().FrameCount() == 1 || en.clock().FrameCount() == 8) pointer.push_back(en.input().pointerPosition());
+  };
+  e.Run(9);
+  EXPECT_EQ(Pressable::log, (std::vector<std::string>{"down front", "up front", "down front", "up front",
+                                                      "down mover", "up mover"}));
+  EXPECT_TRUE(Logged("error: input script: tap nobody: no object of that name"));
+  EXPECT_TRUE(Logged("error: input script: tap inside: it is hidden"));
+  EXPECT_TRUE(Logged("error: input script: tap far: it is off the screen"));
+  EXPECT_TRUE(Logged("error: input script: tap plain: it has no collider to press"));
+  EXPECT_TRUE(Logged("input script: tap back lands on 'front'"));
+  ASSERT_EQ(pointer.size(), 2u);
+  engine::Vec3 front = e.scene()->camera().WorldToScreenPoint({0.25f, 0, 0});
+  EXPECT_NEAR(pointer[0].x, front.x, 1e-3);
+  EXPECT_NEAR(pointer[0].y, front.y, 1e-3);
+  engine::Vec3 mover = e.scene()->camera().WorldToScreenPoint({3, -3, 0});
+  EXPECT_NEAR(pointer[1].x, mover.x, 1e-3);
+}
+
+TEST_F(EngineTest, TheWheelIsSeenInItsFrameOnly) {
+  WriteScene("T", R"({"objects": []})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  e.SetInputScript(Script("2 wheel 1.5\n2 wheel -0.5\n3 wheel -2\n"));
+  std::vector<float> seen;
+  e.after_frame = [&](engine::Engine& en) { seen.push_back(en.input().wheelDelta()); };
+  e.Run(4);
+  EXPECT_EQ(seen, (std::vector<float>{0, 1, -2, 0}));
+}
+
+TEST_F(EngineTest, BackKeyIsSeenForOneFrame) {
 TEST_F(EngineTest, EachKeyIsSeenForOneFrame) {
   WriteScene("T", R"({"objects": []})");
   for (auto [line, key] : {std::pair{"escape", engine::Key::Escape}, {"left", engine::Key::Left}, {"right", engine::Key::Right}}) {
