@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes every sprite of the game into assets/texture/ as SVG.
+"""Writes every sprite of the game into assets/texture/ as SVG (and the few smooth
+full-screen shades as small PNGs).
 
     python3 tools/gen_art.py            # everything
     python3 tools/gen_art.py balls ui   # only some groups
@@ -32,11 +33,13 @@ def groups():
 
 def run(job):
     name, fn, arg = job
-    svg = fn(arg) if arg is not None else fn()
-    text = svg.render()
-    with open(os.path.join(OUT, name + ".svg"), "w") as f:
-        f.write(text)
-    return name, len(text)
+    art = fn(arg) if arg is not None else fn()
+    data = art.render()
+    # Vector art as SVG; the few bitmaps (see art/bitmap.py) as PNG.
+    ext = getattr(art, "ext", "svg")
+    with open(os.path.join(OUT, name + "." + ext), "wb" if isinstance(data, bytes) else "w") as f:
+        f.write(data)
+    return name, len(data)
 
 
 def main(argv):

@@ -7,8 +7,9 @@ with a soft shadow so they sit on the orange discs.
 import math
 
 from . import glyphs
-from .svg import (INK, NAVY, NAVY_2, ORANGE, ORANGE_DEEP, ORANGE_HI, Svg, dark, light, num,
-                  pts)
+from .bitmap import Bitmap
+from .svg import (INK, NAVY, NAVY_2, ORANGE, ORANGE_DEEP, ORANGE_HI, Svg, dark, hexrgb, light,
+                  num, pts)
 
 WHITE = "#ffffff"
 
@@ -140,6 +141,14 @@ def frame(kind):
         heart(svg, 56, 56, 27)
     elif kind == "pt":
         coin(svg, 56, 54, 30)
+    elif kind == "record":
+        svg.circle(56, 54, 38, fill="#ffd84a", fill_opacity=0.12)
+        glyph(svg, "M40 32 L72 32 L70 50 C68 59 63 63 56 63 C49 63 44 59 42 50 Z", width=4,
+              colour="#ffd84a", fill="#ffd84a")
+        glyph(svg, "M41 37 C30 37 31 52 44 53 M71 37 C82 37 81 52 68 53", width=4.5,
+              colour="#ffd84a")
+        glyph(svg, "M56 63 L56 70 M46 76 L66 76", width=6.5, colour="#ffd84a")
+        svg.ellipse(50, 40, 5, 8, fill=WHITE, fill_opacity=0.55)
     else:
         mini_ball(svg, 56, 54, 30)
         star = []
@@ -203,6 +212,45 @@ def upgrade_row():
     return svg
 
 
+def large_button_green():
+    """The play button: the big pill in green, so the way into the game stands out."""
+    svg = Svg(500, 130)
+    pill(svg, 6, 6, 488, 114, "#6ee36f", "#1f9a3c", rim="#dcffd8")
+    return svg
+
+
+def menu_shade():
+    """Darkens the menu's right side, where the column of buttons stands, and the top
+    and bottom edges, so the buttons and counters read over any field. A smooth shade over
+    the whole screen: a small bitmap the renderer stretches (see art/bitmap.py)."""
+    navy = hexrgb(NAVY)
+    w, h = 56, 43
+
+    def ramp(t, stops):
+        for (t0, a0), (t1, a1) in zip(stops, stops[1:]):
+            if t <= t1:
+                return a0 + (a1 - a0) * (t - t0) / (t1 - t0)
+        return stops[-1][1]
+
+    def pixel(x, y):
+        side = ramp((x + 0.5) / w, [(0, 0), (0.45, 0.05), (0.75, 0.55), (1, 0.75)])
+        edge = ramp((y + 0.5) / h, [(0, 0.45), (0.22, 0), (0.8, 0), (1, 0.5)])
+        # The side's navy over the edges' black, as two layers would blend.
+        a = side + edge * (1 - side)
+        mix_t = side / a if a else 0
+        return (*(c * mix_t for c in navy), 255 * a)
+
+    return Bitmap(w, h, pixel)
+
+
+def info_panel():
+    """The info screen's reading panel: a deep navy sheet with the orange border, less
+    see-through than a dialog so long texts read easily."""
+    svg = Svg(1200, 800)
+    panel(svg, 6, 6, 1188, 788, r=30, op=0.94)
+    return svg
+
+
 def pause_button():
     svg = Svg(110, 110)
     disc(svg, 55, 53, 50)
@@ -212,7 +260,7 @@ def pause_button():
 
 def alert():
     svg = Svg(900, 520)
-    panel(svg, 6, 6, 888, 506, r=44)
+    panel(svg, 6, 6, 888, 506, r=44, op=0.97)
     svg.rect(60, 118, 780, 3, rx=1.5, fill=ORANGE, fill_opacity=0.6)
     return svg
 
@@ -376,6 +424,11 @@ def jobs():
         ("page_dot", page_dot, None),
         ("level_mark", level_mark, None),
         ("upgrade_row", upgrade_row, None),
+        ("record_frame", frame, "record"),
+        ("large_button_green", large_button_green, None),
+        ("menu_shade", menu_shade, None),
+        ("info_panel", info_panel, None),
+        ("scroll_thumb", scroll_thumb, None),
         ("pause_button", pause_button, None),
         ("alert", alert, None),
         ("button_yes", yes_no, "yes"),
@@ -401,3 +454,12 @@ def jobs():
         ("heart", heart_sprite, None),
     ]
     return out
+
+
+def scroll_thumb():
+    """The scrolling panel's position marker: a slim rounded bar (stretched along its
+    length by the panel)."""
+    svg = Svg(16, 100)
+    svg.rect(1, 1, 14, 98, rx=7, fill=ORANGE, fill_opacity=0.85)
+    svg.rect(4, 6, 4, 88, rx=2, fill=WHITE, fill_opacity=0.35)
+    return svg
