@@ -3,6 +3,8 @@
 
 #include "engine/app.h"
 #include "engine/engine.h"
+#include "menus/main_menu.h"
+#include "state/exchange.h"
 #include "state/print_save.h"
 #include "state/start_of_run.h"
 
@@ -27,7 +29,14 @@ int main(int argc, char** argv) {
   for (auto& [name, value] : options.extra)
     if (name == "--print-save")
       return PrintSave(value.empty() ? options.engine.data_dir + "/playerInfo.dat" : value, std::cout, std::cerr);
-  if (options.scene.empty()) options.scene = "Game";
-  options.on_start = [](engine::Engine& e) { StartOfRun(e.clock().Now()); };
+  if (options.scene.empty()) options.scene = "Main_Menu";
+  // The main menu chooses the language and reads the save when its scene is created; a
+  // run that starts on another scene does it here, so that no save replaces the file
+  // unread.
+  const bool on_menu = options.scene == "Main_Menu";
+  options.on_start = [on_menu](engine::Engine& e) {
+    if (on_menu) Exchange::ResetToDefaults(e.clock().Now());
+    else StartOfRun(e.clock().Now());
+  };
   return engine::RunApplication(options);
 }

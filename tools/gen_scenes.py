@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the game scene, the shops, the upgrades screen, the ball prefabs, the rim and
-court materials and the ball gallery as data:
+"""Writes the scenes, the ball prefabs, the dialogs, the rim and court materials and the
+ball gallery as data:
 
+    assets/scenes/Main_Menu.json     the main menu, the first scene
     assets/scenes/Game.json          the game scene
+    assets/scenes/Info.json          the info screen
     assets/scenes/Balls_Shop.json, Playfield_Shop.json, Border_Shop.json, Upgrades.json
     assets/prefabs/ball.json         the balls shop's template of one ball
     assets/scenes/BallsGallery.json  all 82 balls on one page, for looking at the art
     assets/prefabs/ball1..82.json    the balls
+    assets/prefabs/offer_dialogs.json  the alert dialog and the loading overlay that every
+                                     screen with offers places, naming its buttons its way
     assets/materials/*.json          friction and bounciness of the court's surfaces
 
     python3 tools/gen_scenes.py
@@ -207,11 +211,7 @@ def game_scene():
     objs.append({"name": "points_text", "position": v3(-3.7, 2.3, -3),
                  "text": text("", size=60, color=(30, 255, 0, 255))})
     objs.append(pause_menu())
-    objs.append(alert())
-    objs.append({"name": "loading_ads", "position": v3(0, 0, -9), "scale": 0,
-                 "children": [dim("loading_ads_dim", alpha=200),
-                              {"name": "loading_text", "position": v3(0, 0, -0.1),
-                               "text": text("Loading ads", size=50)}]})
+    objs.append(offer_dialogs("button_yes_game", "button_no_game", modal=False))
     objs.append(loading_bar())
     objs.append({"name": "music_loop", "audio": [{"clip": "audio/music_loop", "volume": 0.5, "loop": True}]})
     objs.append({"name": "buzzer_music", "audio": [{"clip": "audio/buzzer", "volume": 1}]})
@@ -251,29 +251,79 @@ def pause_menu():
     }
 
 
-def alert(yes="button_yes_game", no="button_no_game"):
-    return {
+# -- the dialogs every screen with offers places ---------------------------------------------
+def shown_at(name, pos, sprite, size, shown, label=None, label_size=45):
+    """A button that its screen shows at a fixed local scale (the offer shows its yes at
+    (0.5, 0.5), the quit confirmation its yes at (0.13, 0.5)): hidden in the file, with its
+    art and label scaled back so that, shown, it is `size` units and undistorted."""
+    back = [round(1 / shown[0], 5), round(1 / shown[1], 5), 1]
+    children = [{"name": name + "_art", "position": v3(0, 0, 0), "scale": back, "sprite": {"path": sprite}}]
+    if label:
+        children.append({"name": label, "position": v3(0, 0, -0.1), "scale": back, "text": text("YES", size=label_size)})
+    return {"name": name, "position": pos, "scale": 0,
+            "colliders": [{"shape": "box", "size": [round(size[0] / shown[0], 5), round(size[1] / shown[1], 5)],
+                           "ui": True}],
+            "behaviours": ["OnClickButton"], "children": children}
+
+
+def offer_dialogs_prefab():
+    """The alert dialog and the loading overlay. The buttons have the balls shop's names;
+    each scene that places the prefab renames them to its own. Yes and the third button
+    share the left slot: an offer shows yes, the main menu's quit confirmation the third."""
+    alert = {
         "name": "alert", "position": v3(0, 0, -8), "scale": 0, "sprite": {"path": "texture/alert"},
         "children": [
-            dim("alert_dim", z=0.5, alpha=140),
-            {"name": "alert_text_title", "position": v3(0, 1.75, -0.1), "text": text("MESSAGE", size=60)},
-            {"name": "alert_description_text", "position": v3(0, 0.35, -0.1),
+            dim("alert_dim", z=0.5, alpha=165),
+            blocker("alert_blocker", z=0.5),
+            {"name": "alert_text_title", "position": v3(0, 1.86, -0.1),
+             "text": text("MESSAGE", size=62, color=(255, 100, 0, 255))},
+            {"name": "alert_description_text", "position": v3(0, 0.38, -0.1),
              "text": text("", size=38, wrap=8.0)},
-            button(yes, v3(-1.6, -1.6, -0.1), "texture/button_yes", (2.6, 1.0),
-                   children=[{"name": "button_yes_text", "position": v3(0, 0, -0.1), "text": text("YES", size=45)}]),
-            button(no, v3(1.6, -1.6, -0.1), "texture/button_no", (2.6, 1.0),
+            shown_at("button_yes", v3(-1.7, -1.62, -0.1), "texture/button_yes", (2.6, 1.0), (0.5, 0.5),
+                     label="button_yes_text"),
+            shown_at("button_first", v3(-1.7, -1.62, -0.1), "texture/button_yes", (2.6, 1.0), (0.13, 0.5),
+                     label="button_first_text"),
+            button("button_no", v3(1.7, -1.62, -0.1), "texture/button_no", (2.6, 1.0),
                    children=[{"name": "button_no_text", "position": v3(0, 0, -0.1), "text": text("NO", size=45)}]),
         ],
     }
+    loading = {
+        "name": "loading_ads", "position": v3(0, 0, -9), "scale": 0,
+        "children": [dim("loading_ads_dim", alpha=205),
+                     blocker("loading_ads_blocker", z=0.5),
+                     {"name": "loading_ball", "position": v3(0, 0.75, -0.1), "scale": 0.42,
+                      "sprite": {"path": "texture/ball55"}},
+                     # The label grows by dots to the right: it starts at a fixed left edge.
+                     {"name": "loading_text", "position": v3(-1.6, -0.45, -0.1),
+                      "text": text("Loading ads", size=50, anchor="MiddleLeft", align="left")}]}
+    return {"name": "offer_dialogs", "children": [alert, loading]}
 
 
-def loading_bar(bar="bar_bar"):
+def blocker(name, z):
+    """A press area over the whole view: while its dialog shows, presses that are not on
+    the dialog's own buttons go nowhere."""
+    return {"name": name, "position": v3(0, 0, z), "colliders": [{"shape": "box", "size": [40, 40], "ui": True}]}
+
+
+def offer_dialogs(yes, no, first=None, modal=True):
+    """The dialogs, their buttons named the scene's way. A menu screen's dialogs are
+    modal; the game's are not: the next ball can be thrown while the extra-life offer
+    shows."""
+    o = {"prefab": "prefabs/offer_dialogs", "rename": {"button_yes": yes, "button_no": no}}
+    if first:
+        o["rename"]["button_first"] = first
+    if not modal:
+        o["omit"] = ["alert_blocker", "loading_ads_blocker"]
+    return o
+
+
+def loading_bar(bar="bar_bar", y=-3.3):
     """The loader moves the bar ("bar_bar" in the game, "bar" on the menu screens) to world x 100 p 0.037 - 3.98 and stretches its second
     axis from 0.1 to 2.1: the bar is turned a quarter so that axis runs left to right, and
     its fill (0.2 x 1 units of art) is scaled to a 0.4-high bar 3.7 units long at scale 1,
     so that its left end stays put while it grows."""
     return {
-        "name": "loading_bar", "position": v3(0, -3.3, -9.5), "scale": 0,
+        "name": "loading_bar", "position": v3(0, y, -9.5), "scale": 0,
         "children": [
             {"name": "loading_bar_bg", "position": v3(-0.65, 0, 0), "sprite": {"path": "texture/loading_bar_bg"}},
             {"name": bar, "position": v3(-3.98, 0, -0.01), "rotation": 90, "scale": [0.1, 0.1, 1],
@@ -345,11 +395,7 @@ def menu_screen(controller, objs, yes, no):
     """A menu screen: its controller, its objects, the alert, the loading overlay and bar."""
     return {"camera": {"size": V, "position": [0, 0, -10], "background": [12, 18, 34]},
             "objects": [{"name": "controller", "behaviours": [controller, "AdsScript"]}] + objs + [
-                alert(yes, no),
-                {"name": "loading_ads", "position": v3(0, 0, -9), "scale": 0,
-                 "children": [dim("loading_ads_dim", alpha=200),
-                              {"name": "loading_text", "position": v3(0, 0, -0.1),
-                               "text": text("Loading ads", size=50)}]},
+                offer_dialogs(yes, no),
                 loading_bar("bar")]}
 
 
@@ -462,6 +508,115 @@ def upgrades_screen():
     return menu_screen("Upgrades", objs, "button_yes_upgrades", "button_no_upgrades")
 
 
+# -- the main menu ------------------------------------------------------------------------
+def backdrop():
+    """The field in use behind a menu screen, and a shade that keeps the menu readable."""
+    return [{"name": "background", "position": v3(0, 0, 10), "scale": 16 / 9 - 0.12,
+             "sprite": {"path": "texture/playfield1"}},
+            {"name": "menu_shade", "position": v3(0, 0, 9), "scale": [32, 25, 1],
+             "sprite": {"path": "texture/menu_shade"}}]
+
+
+def board_preview():
+    """The backboard and hoop in use, where the game has them, behind the menu's buttons."""
+    return {"name": "border_background", "position": v3(*HOOP_AT, 4), "scale": HOOP_SCALE,
+            "children": [{"name": "border", "position": v3(0, 0, -0.2), "sprite": {"path": "texture/border1"},
+                          "children": [{"name": "ring", "position": v3(0.509, 0.237, -0.01),
+                                        "sprite": {"path": "texture/canestro1"}}]}]}
+
+
+def counter(name, caption, sprite, x, audio=None):
+    o = {"name": name, "position": v3(x, HEADER_Y, 0), "scale": 0.55, "sprite": {"path": sprite},
+         "children": [{"name": caption, "position": v3(0.55, -0.02, -0.01), "text": text("0 pt", size=62)}]}
+    if audio:
+        o["audio"] = [{"clip": audio, "volume": 1}]
+    return o
+
+
+def big_button(name, label, s, sprite="texture/large_button"):
+    return button(name, v3(6.42, 0, 0), sprite, (5, 1.3), scale=0.86,
+                  children=[{"name": label, "position": v3(0, 0.02, -0.1), "text": text(s, size=56)}])
+
+
+def main_menu_scene():
+    dim_w = 5.3
+    x0 = H - dim_w / 2 + dim_w / 2 / 15
+    objs = [{"name": "main_controller", "behaviours": ["Main", "AdsScript"]}]
+    objs += backdrop()
+    objs.append(board_preview())
+    objs.append({"name": "title", "position": v3(x0, 2.75, 0), "children": [
+        {"name": "title_shadow", "position": v3(0.04, -0.06, 0.01),
+         "text": text("SLING HOOPS", size=66, color=(11, 16, 32, 210))},
+        {"name": "title_text", "position": v3(0, 0, 0), "text": text("SLING HOOPS", size=66, color=(255, 100, 0, 255))},
+        {"name": "title_ball", "position": v3(1.95, 0.5, -0.01), "scale": 0.2, "rotation": -20,
+         "sprite": {"path": "texture/ball55"}}]})
+    objs.append(big_button("play_button", "play_button_text", "PLAY", sprite="texture/large_button_green"))
+    objs.append(big_button("upgrades_button", "upgrades_button_text", "UPGRADES"))
+    objs.append(big_button("playfield_button", "playfield_button_text", "FIELDS"))
+    objs.append(big_button("balls_button", "balls_button_text", "BALLS"))
+    objs.append(big_button("borders_button", "borders_button_text", "BACKBOARDS"))
+    objs.append(counter("record", "max_record", "texture/record_frame", H - 2.1 + 0.14))
+    objs.append(counter("current_points", "text_pts", "texture/pt_frame", 2.4 - H, audio="audio/coin"))
+    for name, icon in (("facebook_button", "icon_social"), ("info_button", "icon_info"),
+                       ("achievements_button", "icon_achievements"), ("leaderboard_button", "icon_leaderboard"),
+                       ("morepts_button", "icon_morepts")):
+        objs.append(button(name, v3(0, -3.9, 0), f"texture/{icon}", (1.1, 1.1), scale=1.2, shape="circle"))
+    objs.append(offer_dialogs("button_yes_main", "button_no_main", first="button_first_main"))
+    objs.append(loading_bar("bar", y=-2.45))
+    return {"camera": {"size": V, "position": [0, 0, -10], "background": [12, 18, 34]}, "objects": objs}
+
+
+# -- the info screen ----------------------------------------------------------------------
+# What the panel shows, top to bottom: (object, kind); the texts come from the table.
+INFO_ITEMS = [("descr_text_title1", "title"), ("descr_text1", "para"), ("descr_text_title2", "title"),
+              ("descr_text2", "para"), ("bonus1_description2", "texture/bonusx2"),
+              ("bonus2_description2", "texture/bonusx3"), ("bonus3_description2", "texture/life_id"),
+              ("bonus4_description2", "texture/muro"), ("bonus5_description2", "texture/ghost"),
+              ("descr_text1_2", "para"), ("descr_text_title3", "title"), ("descr_text3", "para"),
+              ("descr_text_title4", "title"), ("descr_text4", "para"), ("descr_text_title5", "title"),
+              ("descr_text5", "para"), ("descr_text6", "para")]
+ICON_UNITS = 64            # a bonus badge's height in the panel's units
+
+
+def info_item(name, kind):
+    """A text element of the panel. The panel counts in hundredths of a world unit (its
+    scale is 0.01), so sizes here read like pixels at 720 lines."""
+    if kind == "title":
+        return {"name": name, "ui": {"stretch": True, "fit_text": True},
+                "text": text("", size=42, char=10, color=(255, 100, 0, 255), anchor="UpperLeft", align="left")}
+    if kind == "para":
+        return {"name": name, "ui": {"stretch": True, "fit_text": True},
+                "text": text("", size=29, char=10, color=(240, 244, 255, 255), anchor="UpperLeft", align="left")}
+    # A bonus: its badge at the left, the sentence beside it.
+    indent = ICON_UNITS + 26
+    return {"name": name, "ui": {"stretch": True, "fit_text": True, "size_delta": [-indent, ICON_UNITS],
+                                 "indent": indent},
+            "text": text("", size=29, char=10, color=(240, 244, 255, 255), anchor="UpperLeft", align="left"),
+            "children": [{"name": name + "_icon", "position": v3(-indent + ICON_UNITS / 2, -ICON_UNITS / 2 + 8, 0),
+                          "scale": round(ICON_UNITS / 256 * 100, 4), "sprite": {"path": kind}}]}
+
+
+def info_scene():
+    objs = [{"name": "info_controller", "behaviours": ["InfoScript"]}]
+    objs += backdrop()
+    objs.append(board_preview())
+    objs.append(counter("current_points", "text_pts", "texture/pt_frame", 2.4 - H))
+    objs.append(button("back_button_info", v3(H - 1.8, HEADER_Y, -3), "texture/icon_back", (1.1, 1.1), scale=1.0,
+                       shape="circle"))
+    # The reading panel: its frame, and the scrolling panel inside it (InfoScript fits both
+    # to the screen). The panel's origin is its upper-left corner.
+    objs.append({"name": "info_frame", "position": v3(2.5, -0.65, -1), "sprite": {"path": "texture/info_panel"}})
+    content = {"name": "Content", "ui": {"stretch": True, "spacing": 16, "padding": [40, 34]},
+               "children": [info_item(n, k) for n, k in INFO_ITEMS]}
+    viewport = {"name": "Viewport", "position": v3(0, 0, 0), "ui": {"stretch": True, "mask": True},
+                "children": [content]}
+    thumb = {"name": "Scrollbar", "position": v3(0, 0, -0.2), "sprite": {"path": "texture/scroll_thumb"}}
+    objs.append({"name": "info_panel", "position": v3(-3.4, 3.2, -1.5), "scale": [0.01, 0.01, 1],
+                 "ui": {"size_delta": [1180, 770]}, "behaviours": ["ScrollRect"], "children": [viewport, thumb]})
+    objs.append(loading_bar("bar"))
+    return {"camera": {"size": V, "position": [0, 0, -10], "background": [12, 18, 34]}, "objects": objs}
+
+
 # -- the ball gallery ---------------------------------------------------------------------
 FAMILIES = [("FRUITS", [1, 2, 80, 81, 82]), ("VOLLEYBALL", range(3, 11)), ("TENNIS", range(11, 21)),
             ("FOOTBALL", range(21, 32)), ("BASEBALL", range(32, 42)), ("GOLF", range(42, 54)),
@@ -497,7 +652,10 @@ def main():
         write(f"materials/{name}.json", m)
     for n in range(1, 83):
         write(f"prefabs/ball{n}.json", ball_prefab(n))
+    write("prefabs/offer_dialogs.json", offer_dialogs_prefab())
+    write("scenes/Main_Menu.json", main_menu_scene())
     write("scenes/Game.json", game_scene())
+    write("scenes/Info.json", info_scene())
     write("scenes/BallsGallery.json", gallery_scene())
     write("prefabs/ball.json", shop_ball_template())
     write("scenes/Balls_Shop.json", balls_shop())

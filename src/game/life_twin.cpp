@@ -6,7 +6,6 @@
 #include "engine/scene.h"
 #include "game/ball_script.h"
 #include "game/bonus_animation.h"
-#include "game/game_alert.h"
 #include "game/game_script.h"
 #include "game/ground_script.h"
 #include "game/scores_script.h"
@@ -103,7 +102,7 @@ void LifeTwin::LastLifeLost() {
 void LifeTwin::ShowOffer() {
   const Exchange::Texts& texts = *Exchange::language;
   // The yes button shows again, also after a one-button message hid it.
-  ShowAlert(scene(), {texts[8], texts[9], true, "NO"});
+  offer_.ShowAlert(texts[8], texts[9], true, "NO");
   dialog_owner = object().id();
 }
 
@@ -139,7 +138,7 @@ void LifeTwin::GiveEarnedLife() {
   Exchange::life = 0;
   SetText(s, "life_text", "0");
   Main::SaveData();
-  ShowAlert(s, {(*language)[8], (*language)[30], false, "OK"});
+  offer_.ShowAlert((*language)[8], (*language)[30], false, "OK");
   dialog_owner = object().id();
   if (Exchange::AreAdsAvailable) AdsScript::banner_mode = 0;
   receive_adresult = true;
@@ -154,14 +153,14 @@ void LifeTwin::AnswerDialog() {
   // contact elsewhere does not hand them to another twin.
   if (dialog_owner != object().id()) return;
   if (name == "button_yes_game") {
-    HideAlert(scene());
+    offer_.HideAlert();
     AdsScript::loadAdI = true;
     AdsScript::scene = table_.scene_code;
     *table_.ads_result = kVideoPending;
     *table_.asker = object().id();
     StartRoutine(LoadingAdsAnimation());
   } else if (name == "button_no_game") {
-    HideAlert(scene());
+    offer_.HideAlert();
     dialog_owner = 0;
     if (receive_adresult) {
       if (Exchange::audio) Play(scene(), "extra_life_music");
@@ -187,7 +186,7 @@ void LifeTwin::EndGame() {
   Main::SaveData();
   // Nothing of the offer outlives the game: an "OK" left on screen would bring the music
   // and the extra-life sound over the game-over menu.
-  HideAlert(scene());
+  offer_.HideAlert();
   dialog_owner = 0;
   *table_.asker = 0;
   for (engine::Object* o : scene().objects())
@@ -203,13 +202,4 @@ void LifeTwin::AskInterstitial() {
 engine::Routine LifeTwin::ResumeMusic() {
   co_await engine::WaitSeconds{table_.resume_music_wait};
   if (Exchange::audio) Play(scene(), "music_loop");
-}
-
-engine::Routine LifeTwin::LoadingAdsAnimation() {
-  // The failure message belongs to this twin: its "OK" ends the game, without a further
-  // interstitial.
-  return GameAdsOverlay(*this, [this] {
-    dialog_owner = object().id();
-    adsstart = false;
-  });
 }

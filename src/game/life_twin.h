@@ -12,6 +12,7 @@
 #include "engine/behaviour.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "menus/offers.h"
 #include "state/exchange.h"
 #include "state/start_value.h"
 
@@ -39,7 +40,14 @@ class LifeTwin : public engine::Behaviour {
   static constexpr int kVideoPending = 3;  // a rewarded video for it is pending
   static constexpr int kVideoClosed = 4;   // that video was closed before its reward
 
-  explicit LifeTwin(const TwinTable& table) : table_(table) {}
+  // The twin's member of the offers family: the scene's dialogs and the loading overlay.
+  // When the overlay gives up, the failure message is this twin's to answer, and its
+  // "OK" ends the game without a further interstitial.
+  explicit LifeTwin(const TwinTable& table)
+      : table_(table), offer_(*this, GameOffer(table.scene_code, table.ads_result, [this] {
+                         dialog_owner = object().id();
+                         adsstart = false;
+                       })) {}
 
   std::string ball_name;    // the last ball this object penalised
   std::string ball_name1;   // the last ball this object counted for the wall bonus
@@ -53,9 +61,9 @@ class LifeTwin : public engine::Behaviour {
 
   // Brings the music back a while after the earned-life message.
   engine::Routine ResumeMusic();
-  // The twin's member of the loading-overlay family: "Loading ads" with running dots
-  // while a video or an interstitial loads.
-  engine::Routine LoadingAdsAnimation();
+  // The loading overlay: "Loading ads" with running dots while a video or an
+  // interstitial loads.
+  engine::Routine LoadingAdsAnimation() { return offer_.LoadingAdsAnimation(); }
 
   // A new game scene: nothing pending, no dialog open, no video asked for.
   static void NewScene();
@@ -78,6 +86,7 @@ class LifeTwin : public engine::Behaviour {
   void AskInterstitial();
 
   const TwinTable& table_;
+  RewardedOffer offer_;
 };
 
 inline engine::ObjectId LifeTwin::dialog_owner = StartValue(LifeTwin::dialog_owner, 0);

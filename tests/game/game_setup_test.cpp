@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -21,11 +22,27 @@ json SceneFile(const std::string& name) {
   return json::parse(in);
 }
 
-// Every object description of a scene file, children included.
+// A prefab as a scene places it: the file's objects under the names the scene gives them.
+const json& PlacedPrefab(const json& placement) {
+  static std::list<json> placed;
+  std::ifstream in(std::string(SLINGHOOPS_ASSETS) + "/" + placement["prefab"].get<std::string>() + ".json");
+  json prefab = json::parse(in);
+  std::function<void(json&)> rename = [&](json& o) {
+    if (placement.contains("rename") && o.contains("name") && placement["rename"].contains(o["name"].get<std::string>()))
+      o["name"] = placement["rename"][o["name"].get<std::string>()];
+    if (o.contains("children"))
+      for (json& c : o["children"]) rename(c);
+  };
+  rename(prefab);
+  return placed.emplace_back(std::move(prefab));
+}
+
+// Every object description of a scene file, children and placed prefabs included.
 void EachObject(const json& objects, const std::function<void(const json&)>& f) {
   for (const json& o : objects) {
-    f(o);
-    if (o.contains("children")) EachObject(o["children"], f);
+    const json& placed = o.contains("prefab") ? PlacedPrefab(o) : o;
+    f(placed);
+    if (placed.contains("children")) EachObject(placed["children"], f);
   }
 }
 

@@ -32,7 +32,10 @@ using test_support::RunGame;
 const auto Read = test_support::ReadText;
 
 TEST_F(GameTest, TheApplicationResumesItsLastRunsGame) {
-  const std::string common = "--headless --frames 3 --fixed-dt 0.0166667 --lang it --data-dir " + (scratch_ / "data").string();
+  // Each run opens on the main menu and goes into the game through its play button.
+  std::ofstream(scratch_ / "play.txt") << "2 tap play_button\n";
+  const std::string common = "--headless --frames 40 --fixed-dt 0.0166667 --lang it --input " +
+                             (scratch_ / "play.txt").string() + " --data-dir " + (scratch_ / "data").string();
   RunGame(common + " --log " + (scratch_ / "first.log").string());
   RunGame(common + " --log " + (scratch_ / "second.log").string());
   std::string first = Read(scratch_ / "first.log"), second = Read(scratch_ / "second.log");

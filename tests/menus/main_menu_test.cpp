@@ -1,0 +1,261 @@
+// The main menu on the real scene: the start of a run (language, save), the layout at
+// several screens, the labels, the click table, the quit confirmation and its back key.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "main_menu_fixture.h"
+#include "state/save_game.h"
+
+namespace {
+
+using testing_menus::MainMenuTest;
+
+TEST_F(MainMenuTest, AFreshStartShowsPlayTheBalanceAndTheRecordAndWritesTheDefaults) {
+  Open();
+  EXPECT_EQ(Text("play_button_text"), "PLAY");
+  EXPECT_EQ(Text("playfield_button_text"), "FIELDS");
+  EXPECT_EQ(Text("balls_button_text"), "BALLS");
+  EXPECT_EQ(Text("borders_button_text"), "BACKBOARDS");
+  EXPECT_EQ(Text("upgrades_button_text"), "UPGRADES");
+  EXPECT_EQ(Text("text_pts"), "0 pt");
+  EXPECT_EQ(Text("max_record"), "0 pt");
+  // No file: the defaults are written, and read back the next time the menu is created.
+  EXPECT_TRUE(std::filesystem::exists(save_file::Path()));
+  EXPECT_EQ(Exchange::loading, 0);
+  EXPECT_FALSE(Shown("alert"));
+  EXPECT_FALSE(Shown("loading_ads"));
+  EXPECT_FALSE(Shown("loading_bar"));
+  EXPECT_FALSE(Shown("button_first_main"));
+  // A rewarded video is preloaded once for this visit.
+  EXPECT_TRUE(AdsScript::firstCall);
+  EXPECT_FALSE(Menu().firstVideoRequest);
+}
+
+TEST_F(MainMenuTest, LabelsFollowTheLanguageAndTheGameInProgress) {
+  struct Case {
+    const char* lang;
+    float z;
+    long long record;
+    int pt;
+    const char* play;
+    const char* fields;
+  } cases[] = {
+      {"en", -100, 0, 0, "PLAY", "FIELDS"},
+      {"en", 0, 120, 35, "RESUME", "FIELDS"},
+      {"it", -100, 7, 1500, "GIOCA", "CAMPI"},
+      {"it", 0.5f, 0, 0, "RIPRENDI", "CAMPI"},
+      {"French", -100, 0, 0, "PLAY", "FIELDS"},  // a language without a table of its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " z " + std::to_string(c.z));
+    Exchange::ResetToDefaults(engine::DateTime::FromUnixMs(kScriptedStart));
+    Exchange::loading = 1;  // the save was read already in this run
+    Exchange::ball_coordinate = {1, 2, c.z};
+    Exchange::max_score = c.record;
+    Exchange::pt = c.pt;
+    Open(c.lang);
+    EXPECT_EQ(Text("play_button_text"), c.play);
+    EXPECT_EQ(Text("playfield_button_text"), c.fields);
+    EXPECT_EQ(Text("max_record"), std::to_string(c.record) + " pt");
+    EXPECT_EQ(Text("text_pts"), std::to_string(c.pt) + " pt");
+  }
+}
+
+TEST_F(MainMenuTest, AGameInProgressBringsResumeFromTheSaveAndAfterLeavingThroughHome) {
+  // A save that holds a game in progress, read at the run's first menu.
+  MakeEngine(Options());
+  Exchange::ball_coordinate = {1.5f, 0.25f, 0};
+  Exchange::life = 3;
+  SaveData();
+  Exchange::ResetToDefaults(engine::DateTime::FromUnixMs(kScriptedStart));
+  ASSERT_TRUE(engine_->StartWith("Main_Menu"));
+  EXPECT_EQ(Exchange::loading, 1);
+  EXPECT_EQ(Text("play_button_text"), "RESUME");
+  // Into that game, and back through the pause menu's home button: still in progress.
+  Tap("play_button");
+  StepSeconds(1.5);
+  ASSERT_EQ(SceneName(), "Game");
+  Step(5);
+  Tap("pause_button_game");
+  Step(2);
+  Tap("home_buttonp");
+  StepSeconds(1.5);
+  ASSERT_EQ(SceneName(), "Main_Menu");
+  EXPECT_EQ(Text("play_button_text"), "RESUME");
+  EXPECT_NE(Exchange::ball_coordinate.z, -100);
+}
+
+TEST_F(MainMenuTest, TheLanguageIsChosenAtEveryVisitAndTheSaveReadOncePerRun) {
+  Exchange::pt = 0;
+  Open("it");
+  // The first visit of a fresh install wrote the defaults; change the file behind the
+  // game's back: the second visit reads it, the third does not read it again.
+  Exchange::pt = 40;
+  SaveData();
+  Exchange::pt = 0;
+  engine::log().Clear();
+  Tap("info_button");
+  StepSeconds(1);
+  ASSERT_EQ(SceneName(), "Info");
+  engine_->Finish();
+  engine_.reset();
+
+  Open("en");
+  EXPECT_TRUE(Logged("system language: English"));
+  EXPECT_EQ(Exchange::pt, 40);
+  EXPECT_EQ(Exchange::loading, 1);
+  EXPECT_EQ(Text("text_pts"), "40 pt");
+  Exchange::pt = 41;
+  SaveData();
+  Exchange::pt = 40;
+  engine::log().Clear();
+  Open("it");
+  EXPECT_TRUE(Logged("system language: Italian"));
+  EXPECT_EQ(Text("play_button_text"), "GIOCA");
+  EXPECT_EQ(Exchange::pt, 40) << "the file was read a second time";
+  EXPECT_TRUE(LogLines("audio: ").empty());
+}
+
+TEST_F(MainMenuTest, LayoutFollowsTheScreen) {
+  struct Case {
+    int w, h;
+  } cases[] = {{1280, 720}, {960, 720}, {2400, 1080}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Exchange::current_border = 3;
+    Exchange::current_playfield = 7;
+    Open("en", c.w, c.h);
+    const float vert = 10, hor = vert * c.w / c.h;
+    EXPECT_FLOAT_EQ(Menu().hor, hor);
+    EXPECT_FLOAT_EQ(Menu().vert, vert);
+    const float x0 = hor * 0.5f - 5.3f * 0.5f + (5.3f * 0.5f) / 15;
+    const char* column[] = {"play_button", "upgrades_button", "playfield_button", "balls_button", "borders_button"};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(Find(column[i])->position().x, x0, 1e-4) << column[i];
+      EXPECT_NEAR(Find(column[i])->position().y, 0.9f - 1.2f * i, 1e-4) << column[i];
+    }
+    const float x1 = -hor * 0.5f + 1.25f - 0.2777778f;
+    const char* row[] = {"facebook_button", "info_button", "achievements_button", "leaderboard_button", "morepts_button"};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(Find(row[i])->position().x, x1 + 1.65f * i, 1e-4) << row[i];
+      EXPECT_NEAR(Find(row[i])->position().y, -3.9f, 1e-4) << row[i];
+    }
+    EXPECT_NEAR(Find("record")->position().x, hor * 0.5f - 1.96f, 1e-4);
+    EXPECT_NEAR(Find("current_points")->position().x, 2.4f - hor * 0.5f, 1e-4);
+    EXPECT_NEAR(Find("record")->position().y, 5 - 0.575f - 0.14375f, 1e-4);
+    const float k = static_cast<float>(c.w) / c.h - 0.12f;
+    EXPECT_EQ(Find("background")->localScale(), (engine::Vec3{k, k, k}));
+    EXPECT_EQ(Find("background")->sprite()->path, "texture/playfield7");
+    EXPECT_EQ(Find("border")->sprite()->path, "texture/border3");
+    EXPECT_EQ(Find("ring")->sprite()->path, "texture/canestro3");
+    EXPECT_EQ(Find("ring")->localPosition(), (engine::Vec3{0.509f, 0.21f, -0.01f}));
+    EXPECT_TRUE(Logged("vert: 10; hor: " + [&] {
+      std::ostringstream out;
+      out << hor;
+      return out.str();
+    }()));
+  }
+}
+
+TEST_F(MainMenuTest, ButtonsOpenTheirScreensTheSocialPageAndTheServices) {
+  // The screens the menu leads to, as stand-ins where they are not built yet.
+  for (const char* screen : {"Upgrades", "Playfield_Shop", "Balls_Shop", "Border_Shop"})
+    WriteScene(screen, R"({"objects": [{"name": "stand_in"}]})");
+  struct Case {
+    const char* button;
+    const char* scene;  // the scene it opens, "" for none
+    const char* log;    // a line it logs, "" for none
+  } cases[] = {
+      {"play_button", "Game", ""},
+      {"info_button", "Info", ""},
+      {"upgrades_button", "Upgrades", ""},
+      {"playfield_button", "Playfield_Shop", ""},
+      {"balls_button", "Balls_Shop", ""},
+      {"borders_button", "Border_Shop", ""},
+      {"facebook_button", "", "open url: https://slinghoops.game/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Exchange::ResetToDefaults(engine::DateTime::FromUnixMs(kScriptedStart));
+    // Ads off: the way to a shop has no random offer.
+    Exchange::AreAdsAvailable = false;
+    engine::log().Clear();
+    Open();
+    Tap(c.button);
+    EXPECT_TRUE(Logged(std::string("button main: ") + c.button));
+    EXPECT_TRUE(Logged(std::string("button clicked mode 0: ") + c.button));
+    EXPECT_EQ(Exchange::button_clicked, "");
+    StepSeconds(1.5);
+    EXPECT_EQ(SceneName(), *c.scene ? c.scene : "Main_Menu");
+    if (*c.log) EXPECT_TRUE(Logged(c.log));
+  }
+}
+
+TEST_F(MainMenuTest, TheBackKeyTwiceOpensOneConfirmationAndYesQuitsWithTheSave) {
+  Exchange::loading = 1;
+  Exchange::current_score = 130;  // a score beaten in a game left in progress
+  Exchange::max_score = 100;
+  Open();
+  Key();
+  ASSERT_TRUE(Shown("alert"));
+  EXPECT_TRUE(Menu().quitting_game);
+  EXPECT_EQ(Text("alert_text_title"), "MESSAGE");
+  EXPECT_EQ(Text("alert_description_text"), Exchange::language_en[48]);
+  EXPECT_EQ(Scale("button_first_main"), (engine::Vec3{0.13f, 0.5f, 1}));
+  EXPECT_EQ(Text("button_first_text"), "YES");
+  EXPECT_EQ(Text("button_no_text"), "NO");
+  EXPECT_FALSE(Shown("button_yes_main"));
+  Key();
+  EXPECT_TRUE(Menu().quitting_game);
+  EXPECT_FALSE(std::filesystem::exists(save_file::Path()));
+  Tap("button_first_main");
+  EXPECT_TRUE(engine_->quitting());
+  engine_->Finish();
+  // The quit hook saved: the record follows the score.
+  EXPECT_TRUE(std::filesystem::exists(save_file::Path()));
+  EXPECT_EQ(Exchange::max_score, 130);
+}
+
+TEST_F(MainMenuTest, NoOnTheConfirmationClosesItAndOpensAScreenChosenBefore) {
+  WriteScene("Balls_Shop", R"({"objects": [{"name": "stand_in"}]})");
+  Open();
+  // The way to the balls shop drew the offer; the back key replaces it by the
+  // confirmation.
+  UntilNextDraw(true);
+  Tap("balls_button");
+  ASSERT_EQ(Text("alert_description_text"), Exchange::language_en[17]);
+  Key();
+  EXPECT_EQ(Text("alert_description_text"), Exchange::language_en[48]);
+  EXPECT_FALSE(Shown("button_yes_main"));
+  Tap("button_no_main");
+  EXPECT_FALSE(Shown("alert"));
+  EXPECT_FALSE(Shown("button_first_main"));
+  EXPECT_FALSE(Menu().quitting_game);
+  // The name stayed: the next frame takes it as a plain no, and the shop opens.
+  EXPECT_EQ(Exchange::button_clicked, "button_no_main");
+  Step();
+  EXPECT_EQ(Exchange::button_clicked, "");
+  StepSeconds(1);
+  EXPECT_EQ(SceneName(), "Balls_Shop");
+}
+
+TEST_F(MainMenuTest, TheHiddenQuitButtonDoesNothingAndStaysPending) {
+  Open();
+  Exchange::button_clicked = "button_first_main";
+  Step(3);
+  EXPECT_FALSE(engine_->quitting());
+  EXPECT_EQ(Exchange::button_clicked, "button_first_main");
+  EXPECT_EQ(LogLines("button main: button_first_main").size(), 3u);
+}
+
+TEST_F(MainMenuTest, PausingTheApplicationSavesResumingDoesNot) {
+  Exchange::loading = 1;
+  Open();
+  engine_->NotifyPause(false);
+  EXPECT_FALSE(std::filesystem::exists(save_file::Path()));
+  engine_->NotifyPause(true);
+  EXPECT_TRUE(std::filesystem::exists(save_file::Path()));
+}
+
+}  // namespace
