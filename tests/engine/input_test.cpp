@@ -156,7 +156,6 @@ TEST_F(EngineTest, TheWheelIsSeenInItsFrameOnly) {
   EXPECT_EQ(seen, (std::vector<float>{0, 1, -2, 0}));
 }
 
-TEST_F(EngineTest, BackKeyIsSeenForOneFrame) {
 TEST_F(EngineTest, EachKeyIsSeenForOneFrame) {
   WriteScene("T", R"({"objects": []})");
   for (auto [line, key] : {std::pair{"escape", engine::Key::Escape}, {"left", engine::Key::Left}, {"right", engine::Key::Right}}) {
