@@ -170,6 +170,13 @@ void RewardedOffer::No() {
   HideAlert();
 }
 
+bool RewardedOffer::Click(const std::string& name) {
+  if (name == style_.yes_button) Yes();
+  else if (name == style_.no_button) No();
+  else return false;
+  return true;
+}
+
 bool RewardedOffer::GrantIfDue() {
   if (!style_.ads_result || *style_.ads_result != 1) return false;
   if (Exchange::audio)

@@ -99,6 +99,9 @@ class RewardedOffer {
   void Yes();
   // No, or OK on a message: the countdown stops and the alert closes.
   void No();
+  // Yes or no, when the name is one of the alert's two buttons; returns whether it was
+  // (a screen whose no does more, the main menu, reads the names itself).
+  bool Click(const std::string& name);
   // The grant, when the screen's result says so: 15 pt, saved, the waiting period, the
   // balance label and the reward message. Returns whether it granted.
   bool GrantIfDue();

@@ -45,11 +45,8 @@ constexpr engine::Color32 kTitleShadow{60, 20, 0, 150};
 Balls_Shop::Balls_Shop()
     : Shop(ShopStyle{
           .log_prefix = "button ball shop: ",
-          .yes_button = "button_yes",
-          .no_button = "button_no",
+          .offer = BallsShopOffer(),
           .back_button = "back_button_balls_shop",
-          .scene_code = 1,
-          .ads_result = &ads_result,
           .grid = &Exchange::balls_state,
           .default_grid = &Exchange::DefaultBallsState,
           .in_use = &Exchange::current_ball,

@@ -11,11 +11,8 @@ ENGINE_BEHAVIOUR(Borders_Shop);
 Borders_Shop::Borders_Shop()
     : Shop(ShopStyle{
           .log_prefix = "button border shop: ",
-          .yes_button = "button_yes_border",
-          .no_button = "button_no_border",
+          .offer = BordersShopOffer(),
           .back_button = "back_button_borders_shop",
-          .scene_code = 2,
-          .ads_result = &ads_result,
           .grid = &Exchange::borders_state,
           .default_grid = &Exchange::DefaultBordersState,
           .in_use = &Exchange::current_border,

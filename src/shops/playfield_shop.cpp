@@ -11,11 +11,8 @@ ENGINE_BEHAVIOUR(Playfield);
 Playfield::Playfield()
     : Shop(ShopStyle{
           .log_prefix = "button playfield shop: ",
-          .yes_button = "button_yes_playfield",
-          .no_button = "button_no_playfield",
+          .offer = PlayfieldShopOffer(),
           .back_button = "back_button_fields_shop",
-          .scene_code = 4,
-          .ads_result = &ads_result,
           .grid = &Exchange::playfields_state,
           .default_grid = &Exchange::DefaultPlayfieldsState,
           .in_use = &Exchange::current_playfield,

@@ -57,9 +57,4 @@ void ShowBackboardInUse(engine::Scene& scene) {
   SetSprite(hoop->FindChild("ring"), "texture/canestro" + std::to_string(Exchange::current_border));
 }
 
-int SecondsToFreePoints() {
-  double left = Exchange::last_epts.SecondsSince(engine::services().clock().Now());
-  return static_cast<int>(left);  // toward zero
-}
-
 }  // namespace shop_scene

@@ -26,8 +26,5 @@ const std::string& Tr(int index);
 // its hoop as the children "border" and "ring" of "border_background".
 void ShowFieldInUse(engine::Scene& scene);
 void ShowBackboardInUse(engine::Scene& scene);
-// The whole seconds (cut off toward zero) from now until the end of the wait for free
-// points; 0 or less when it is over.
-int SecondsToFreePoints();
 
 }  // namespace shop_scene

@@ -57,7 +57,7 @@ void CompleteGrid(Grid& grid, const Grid& defaults) {
 
 Shop::Shop(ShopStyle style)
     : style_(std::move(style)),
-      offer_(*this, OfferNames{style_.yes_button, style_.no_button, style_.scene_code, style_.ads_result}) {}
+      offer_(*this, style_.offer) {}
 
 float Shop::ViewHalfHeight() const { return scene().camera().orthographicSize; }
 
@@ -83,7 +83,8 @@ void Shop::Start() {
   LightPager();
   BuildItems();
   LayOutItems();
-  offer_.Preload();
+  offer_.Start(Exchange::language);
+  offer_.Preload(firstVideoRequest);
 }
 
 void Shop::LayOutHeader() {
@@ -146,7 +147,7 @@ void Shop::ItemButton(int n) {
   if (Owned(n)) {
     Use(n);
   } else if (Exchange::pt - Price(n) < 0) {
-    offer_.NotEnoughPoints();
+    offer_.Offer();
   } else {
     style_.grid->at(n - 1, 0) = 1;
     StartRoutine(PtAnimation(Price(n), n));

@@ -17,14 +17,13 @@
 #include "engine/behaviour.h"
 #include "engine/math.h"
 #include "engine/routine.h"
-#include "shops/shop_offer.h"
+#include "menus/offers.h"
 #include "state/grid.h"
 
 struct ShopStyle {
   std::string log_prefix;       // "button ball shop: "
-  std::string yes_button, no_button, back_button;
-  int scene_code = 0;           // the shop's code for the ad service
-  int* ads_result = nullptr;    // the member's class-level result slot
+  OfferStyle offer;             // the shop's member of the free-points offers
+  std::string back_button;
   Grid* grid = nullptr;         // the item state grid in Exchange
   Grid (*default_grid)() = nullptr;
   int* in_use = nullptr;        // the Exchange field of the item in use
@@ -53,6 +52,8 @@ void CompleteGrid(Grid& grid, const Grid& defaults);
 class Shop : public engine::Behaviour {
  public:
   explicit Shop(ShopStyle style);
+
+  bool firstVideoRequest = true;  // a rewarded video is still to be preloaded here
 
   void Start() override;
   void Update() override;
@@ -103,7 +104,7 @@ class Shop : public engine::Behaviour {
   void RequestScroll(int mode);
 
   ShopStyle style_;
-  ScreenOffer offer_;
+  RewardedOffer offer_;
   int items_ = 0;
   int pending_scroll_ = -1;   // a key or swipe during a scroll: it runs after it
   bool tracking_ = false;     // a press that may be a swipe

@@ -28,8 +28,7 @@ std::string Row(int row, const std::string& suffix) { return "extra" + std::to_s
 
 }  // namespace
 
-Upgrades::Upgrades()
-    : offer_(*this, OfferNames{"button_yes_upgrades", "button_no_upgrades", 5, &ads_result}) {
+Upgrades::Upgrades() {
   // The texts of the language active when the screen is made.
   buttons_descr = {{{Tr(23), Tr(25)}, {Tr(23), Tr(25)}, {Tr(24), "%."}, {Tr(26), Tr(27)}, {Tr(23), Tr(25)}}};
 }
@@ -79,7 +78,8 @@ void Upgrades::Start() {
     buttons[r] = b ? b->GetBehaviour<engine::Button>() : nullptr;
     if (buttons[r]) buttons[r]->AddListener([this, r, &l] { Buy(r, l); });
   }
-  offer_.Preload();
+  offer_.Start(Exchange::language);
+  offer_.Preload(firstVideoRequest);
 }
 
 void Upgrades::ShowRow(int row, const Values& l) {
@@ -100,7 +100,7 @@ void Upgrades::Buy(int a, const Values& l) {
   const int c = FirstFree(a);
   if (c == kSteps) return;
   if (Exchange::pt - pt_state[c] < 0) {
-    offer_.NotEnoughPoints();
+    offer_.Offer();
     return;
   }
   shop_scene::SetColor32(scene(), Row(a, "_p" + std::to_string(c + 1)), kBought);

@@ -8,7 +8,7 @@
 #include "engine/behaviour.h"
 #include "engine/routine.h"
 #include "engine/ui_button.h"
-#include "shops/shop_offer.h"
+#include "menus/offers.h"
 #include "state/start_value.h"
 
 class Upgrades : public engine::Behaviour {
@@ -31,6 +31,7 @@ class Upgrades : public engine::Behaviour {
   // wall's shots.
   static const Values& RowValues(int row);
 
+  bool firstVideoRequest = true;  // a rewarded video is still to be preloaded here
   std::array<int, 5> pt_state{1000, 2500, 5000, 7500, 10000};
   std::array<std::array<std::string, 2>, 5> buttons_descr;
   std::array<engine::Button*, 5> buttons{};
@@ -41,7 +42,7 @@ class Upgrades : public engine::Behaviour {
   void ShowRow(int row, const Values& l);
   static int FirstFree(int row);
 
-  ScreenOffer offer_;
+  RewardedOffer offer_{*this, UpgradesOffer()};
 };
 
 inline int Upgrades::ads_result = StartValue(Upgrades::ads_result, 0);
