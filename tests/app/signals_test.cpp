@@ -25,8 +25,9 @@ TEST_F(AppTest, AQuitSignalEndsTheRunWithItsSave) {
     std::filesystem::remove_all(Data());
     const std::filesystem::path log = scratch_ / "run.log";
     std::filesystem::remove(log);
-    // No frame limit: the run goes on until something ends it.
-    test_support::Started run = test_support::StartBinary(Headless({"--log", log.string()}), scratch_);
+    // No frame limit: the run goes on until something ends it. It starts in the game.
+    test_support::Started run =
+        test_support::StartBinary(Headless({"--scene", "Game", "--log", log.string()}), scratch_);
     ASSERT_TRUE(WaitForLine(log, "coord: ")) << "the game scene did not start";
     ::kill(run.pid, signal);
     test_support::Ran r = test_support::Finish(run, std::chrono::seconds(30));

@@ -53,7 +53,8 @@ TEST_F(AppTest, ASaveWithABallOffTheCourtStartsANewGame) {
     EXPECT_NE(printed.out.find("\"current_score\": 187"), std::string::npos) << printed.out;
     EXPECT_NE(printed.err.find("the game would not take: " + c.told), std::string::npos) << printed.err;
 
-    test_support::Ran r = Run(Headless({"--frames", "3", "--log", (scratch_ / "run.log").string()}));
+    // Straight into the game, which reads the save first all the same.
+    test_support::Ran r = Run(Headless({"--scene", "Game", "--frames", "3", "--log", (scratch_ / "run.log").string()}));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.signal, 0);
     std::string log = test_support::ReadText(scratch_ / "run.log");

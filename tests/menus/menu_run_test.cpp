@@ -73,8 +73,11 @@ TEST_F(MenuRunTest, TheBackKeyAsksOnceAndYesQuitsWithTheSave) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(scratch_ / "data");
     const std::string last = (scratch_ / "last.png").string();
-    ASSERT_EQ(Run(c.script, 40, "--screenshot 39:" + last), 0);
-    // Quitting ends the run before its 40 frames; without it the last frames are drawn.
+    // Quitting ends the run before its 40 frames, so the picture of the last one asked
+    // for is never taken (and the run says so); without it the last frames are drawn.
+    const int code = Run(c.script, 40, "--screenshot 39:" + last);
+    EXPECT_EQ(code, c.quits ? 1 : 0);
+    EXPECT_EQ(log_.find("the run ended before frame 39") != std::string::npos, c.quits) << log_;
     EXPECT_EQ(Has("screenshot: " + last), !c.quits);
     EXPECT_EQ(Count("button main: button_first_main") == 1, c.quits) << log_;
     if (!c.quits) EXPECT_TRUE(Has("error: input script: tap button_first_main: it is hidden")) << log_;
