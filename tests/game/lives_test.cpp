@@ -62,6 +62,17 @@ class LastLifeTest : public LivesTest {
     ASSERT_EQ(Exchange::GameMode, 0) << "0 lives is still a running game";
     ASSERT_FALSE(Shown("alert"));
   }
+  // A game without ads down to its last life, lost on the ground and given back: the
+  // ground's earned-life message shows.
+  void EarnTheLastLifeWithoutAds() {
+    Exchange::AreAdsAvailable = false;
+    Start();
+    Step(2);
+    SevenMisses();
+    ThrowShot(kShort);
+    Step();
+    ASSERT_TRUE(Shown("alert"));
+  }
   int ExchangeDataLogs() { return static_cast<int>(LogLines("Exchange data").size()); }
 };
 
@@ -229,13 +240,7 @@ TEST_F(LivesTest, OnlyTheGroundTakesALifeFromSomethingThatIsNoBall) {
 }
 
 TEST_F(LastLifeTest, TheDialogIsAnsweredByTheTwinThatOpenedIt) {
-  Exchange::AreAdsAvailable = false;
-  Start();
-  Step(2);
-  SevenMisses();
-  ThrowShot(kShort);
-  Step();
-  ASSERT_TRUE(Shown("alert"));  // the ground's earned life
+  EarnTheLastLifeWithoutAds();
   // A ghost ball on a wall meanwhile: the wall becomes the last penalising contact.
   Exchange::ghost = true;
   ThrowShot(kIntoRightWall);
@@ -261,13 +266,7 @@ TEST_F(LivesTest, AnExtraLifeNoOneInThisGameAskedForIsDropped) {
 }
 
 TEST_F(LastLifeTest, AGameOverHidesTheEarnedLifeMessageSoItsOkBringsNoMusic) {
-  Exchange::AreAdsAvailable = false;
-  Start();
-  Step(2);
-  SevenMisses();
-  ThrowShot(kShort);
-  Step();
-  ASSERT_TRUE(Shown("alert"));
+  EarnTheLastLifeWithoutAds();
   // Thrown again before the OK: the next last life, within ten minutes.
   ThrowShot(kShort);
   ASSERT_EQ(Exchange::GameMode, 2);
