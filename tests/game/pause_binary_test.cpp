@@ -1,0 +1,42 @@
+// The pause menu through the game's own binary, pressed where a player presses it (at
+// 1280 x 720): the sound switched off from the pause menu is in the save file at once,
+// and the game left for the main menu stays in progress.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "support/run_binary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PauseBinaryTest, TheSoundButtonSavesAtOnceAndHomeKeepsTheGame) {
+  const fs::path dir = fs::temp_directory_path() / ("slinghoops-pause-binary-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // The pause button at the upper right, then the menu's sound button at the lower left
+  // and its home button, the lowest of the three.
+  std::ofstream(dir / "input.txt") << "20 down 8.255 4.37 world\n20 up 8.255 4.37 world\n"
+                                      "30 down -7.389 -3.5 world\n30 up -7.389 -3.5 world\n"
+                                      "40 down 0 -2.22 world\n40 up 0 -2.22 world\n";
+  const std::string common = " --headless --data-dir " + (dir / "data").string() + " --cache-dir " +
+                             (dir / "cache").string() + " --size 1280x720 --fixed-dt 0.0166667";
+  test_support::RunGame("--scene Game --frames 90 --input " + (dir / "input.txt").string() + " --log " +
+                        (dir / "log.txt").string() + common);
+  const std::string log = test_support::ReadText(dir / "log.txt");
+  EXPECT_THAT(log, ::testing::HasSubstr("button gamescript: pause_button_game"));
+  EXPECT_THAT(log, ::testing::HasSubstr("button gamescript: audio_buttonp"));
+  EXPECT_THAT(log, ::testing::HasSubstr("button gamescript: home_buttonp"));
+  test_support::RunGame("--print-save " + (dir / "data" / "playerInfo.dat").string() + " > " + (dir / "save.json").string());
+  const std::string save = test_support::ReadText(dir / "save.json");
+  EXPECT_THAT(save, ::testing::HasSubstr("\"audio\": 2"));
+  EXPECT_THAT(save, ::testing::HasSubstr("\"lifes\": 7"));
+  EXPECT_THAT(save, ::testing::Not(::testing::HasSubstr("\"z\": -100")));
+  fs::remove_all(dir);
+}
+
+}  // namespace
