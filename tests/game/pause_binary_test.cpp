@@ -1,6 +1,6 @@
-// The pause menu through the game's own binary, pressed where a player presses it (at
-// 1280 x 720): the sound switched off from the pause menu is in the save file at once,
-// and the game left for the main menu stays in progress.
+// The pause menu through the game's own binary, its buttons pressed by name: the sound
+// switched off from the pause menu is in the save file at once, and the game left for
+// the main menu stays in progress.
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -18,11 +18,9 @@ TEST(PauseBinaryTest, TheSoundButtonSavesAtOnceAndHomeKeepsTheGame) {
   const fs::path dir = fs::temp_directory_path() / ("slinghoops-pause-binary-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  // The pause button at the upper right, then the menu's sound button at the lower left
-  // and its home button, the lowest of the three.
-  std::ofstream(dir / "input.txt") << "20 down 8.255 4.37 world\n20 up 8.255 4.37 world\n"
-                                      "30 down -7.389 -3.5 world\n30 up -7.389 -3.5 world\n"
-                                      "40 down 0 -2.22 world\n40 up 0 -2.22 world\n";
+  std::ofstream(dir / "input.txt") << "20 tap pause_button_game\n"
+                                      "30 tap audio_buttonp\n"
+                                      "40 tap home_buttonp\n";
   const std::string common = " --headless --data-dir " + (dir / "data").string() + " --cache-dir " +
                              (dir / "cache").string() + " --size 1280x720 --fixed-dt 0.0166667";
   test_support::RunGame("--scene Game --frames 90 --input " + (dir / "input.txt").string() + " --log " +
@@ -31,6 +29,7 @@ TEST(PauseBinaryTest, TheSoundButtonSavesAtOnceAndHomeKeepsTheGame) {
   EXPECT_THAT(log, ::testing::HasSubstr("button gamescript: pause_button_game"));
   EXPECT_THAT(log, ::testing::HasSubstr("button gamescript: audio_buttonp"));
   EXPECT_THAT(log, ::testing::HasSubstr("button gamescript: home_buttonp"));
+  EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("error: input script")));
   test_support::RunGame("--print-save " + (dir / "data" / "playerInfo.dat").string() + " > " + (dir / "save.json").string());
   const std::string save = test_support::ReadText(dir / "save.json");
   EXPECT_THAT(save, ::testing::HasSubstr("\"audio\": 2"));

@@ -147,6 +147,28 @@ TEST_F(PauseMenuTest, RestartAndNewGameStartAFreshGame) {
   }
 }
 
+TEST_F(PauseMenuTest, HomeThenResumeOnTheMainMenuContinuesThePausedGame) {
+  Start();
+  Step(2);
+  ThrowShot(kShort);
+  ThrowShot(kCleanTwo);
+  const engine::Vec3 at = Ball()->position();
+  Pause();
+  Click("home_buttonp");
+  ASSERT_TRUE(RunUntil([&] { return scene().name() == "Main_Menu"; }, 3));
+  Step(2);
+  EXPECT_EQ(Text("play_button_text"), "RESUME");
+  Click("play_button");
+  ASSERT_TRUE(RunUntil([&] { return scene().name() == "Game"; }, 3));
+  Step(2);
+  EXPECT_EQ(Exchange::GameMode, 0);
+  EXPECT_EQ(Exchange::current_score, 5);
+  EXPECT_EQ(Exchange::life, 6);
+  EXPECT_EQ(Text("life_text"), "6");
+  ASSERT_NE(Find("ball1"), nullptr);
+  EXPECT_EQ(Find("ball1")->position(), at);
+}
+
 TEST_F(PauseMenuTest, APausedGameIsSavedAndComesBackAfterARestart) {
   Start();
   Step(2);
