@@ -370,7 +370,9 @@ def header(points_z, title=True):
          # Sized for five digits and " pt" between the coin and the frame's end.
          "children": [label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=58, color=(255, 255, 255, 255),
                             shadow=False)]},
-    ] + ([label("shop_title", v3(0, HEADER_Y, -3), "", size=60, char=0.1)] if title else [])
+    ] + ([{"name": "shop_title_plate", "position": v3(0, HEADER_Y, -2.9), "scale": 0.6,
+           "sprite": {"path": "texture/title_plate"}},
+          label("shop_title", v3(0, HEADER_Y, -3), "", size=58, char=0.1)] if title else [])
 
 
 def back_button(name):
