@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The game as a web page: installs what is missing (Debian's emscripten), builds the
+# browser's libraries from Debian's source packages (cached: a second run finds them),
+# then the game, and serves the page on this machine.
+#   bash tools/web.sh            build, then serve on 127.0.0.1 (PORT, default 8080)
+#   bash tools/web.sh --build    build only
+#   bash tools/web.sh --deps     the libraries only (prints the folder they are in)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode="${1:-serve}"
+
+packages=(emscripten dpkg-dev cmake ninja-build python3 nlohmann-json3-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
+  "${as_root[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+prefix="$(bash tools/web/deps.sh)"
+if [ "$mode" = "--deps" ]; then echo "$prefix"; exit 0; fi
