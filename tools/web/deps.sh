@@ -103,7 +103,9 @@ if [ ! -f "$cache/build/zlib.ok" ]; then
   emar rcs "$prefix/lib/libz.a" "$zout"/*.o
   touch "$cache/build/zlib.ok"
 fi
-build freetype "$(dir_of 'freetype-*')" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+# freetype on the zlib above (its own copy would clash with it at the link).
+build freetype "$(dir_of 'freetype-*')" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+  -DZLIB_INCLUDE_DIR="$prefix/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build sdl2 "$(dir_of 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 sdl=(-DSDL2_DIR="$prefix/lib/cmake/SDL2")
