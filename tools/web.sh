@@ -24,3 +24,17 @@ fi
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 prefix="$(bash tools/web/deps.sh)"
 if [ "$mode" = "--deps" ]; then echo "$prefix"; exit 0; fi
+
+# The game, from the same sources as the desktop's.
+nice -n 10 emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSLINGHOOPS_WEB_DEPS="$prefix" >/dev/null
+nice -n 10 cmake --build build/web -j "$(nproc)"
+page="build/web/page"
+mkdir -p "$page"
+cp build/web/slinghoops.html "$page/index.html"
+cp build/web/slinghoops.js build/web/slinghoops.wasm build/web/slinghoops.data "$page/"
+echo "The page: $page"
+if [ "$mode" = "--build" ]; then exit 0; fi
+
+port="${PORT:-8080}"
+echo "Serving on http://127.0.0.1:$port/ -- open it in a browser on this machine (Ctrl-C ends it)."
+exec python3 -m http.server --bind 127.0.0.1 --directory "$page" "$port"

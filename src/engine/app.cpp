@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <signal.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,21 +14,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
+#include <thread>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+extern "C" void slinghoops_audio_helpers();
+#endif
+
 namespace engine {
 
 namespace {
-std::string EnvOr(const char* name, const std::string& fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::string(v) : fallback;
-}
 
-std::string Home() { return EnvOr("HOME", "."); }
 
 void ToggleFullscreen(SDL_Window* window) {
   bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -123,12 +128,86 @@ void CatchQuitSignals() {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+#ifdef __EMSCRIPTEN__
+// In the page the browser calls each frame from its animation callback; the run keeps
+// what the frames need on the heap, since the page outlives the call that started it.
+struct PageRun {
+  std::unique_ptr<Engine> engine;
+  long frames_left = -1;
+  long since_sync = 0;
+};
+
+// The player's folder out to the browser's storage (the store takes one change at a
+// time: a sync asked for during another follows it).
+void StoreData() { EM_ASM({ Module['slinghoopsSync'](); }); }
+
+void PageFrame(void* arg) {
+  auto& run = *static_cast<PageRun*>(arg);
+  bool more = run.frames_left != 0 && run.engine->Frame();
+  if (run.frames_left > 0) --run.frames_left;
+  // About once a second, whatever the game wrote since goes to the storage.
+  if (++run.since_sync >= 60 || !more) {
+    run.since_sync = 0;
+    StoreData();
+  }
+  if (!more) {
+    run.engine->Finish();
+    StoreData();
+    emscripten_cancel_main_loop();
+  }
+}
+
+// A hidden page (another tab, the phone's home screen) pauses the game, which saves,
+// and the save goes to the storage at once: the browser may end a hidden page.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+  auto& run = *static_cast<PageRun*>(arg);
+  run.engine->NotifyPause(e->hidden);
+  StoreData();
+  return EM_FALSE;
+}
+#endif
+
 // Input scripts are small: a line per event.
 constexpr size_t kMaxInputScriptBytes = 16 << 20;
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page's folders: the data one is kept in the browser's storage, the cache lives
+// as long as the page.
+std::string DefaultDataDir() { return "/data"; }
+std::string DefaultCacheDir() { return "/tmp/slinghoops"; }
+#else
+namespace {
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+std::string Home() { return EnvOr("HOME", "."); }
+}  // namespace
 std::string DefaultDataDir() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/slinghoops"; }
 std::string DefaultCacheDir() { return EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/slinghoops"; }
+#endif
+
+#ifdef __EMSCRIPTEN__
+EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+
+void OpenExternally(const std::string& url) { OpenInNewTab(url.c_str()); }
+#else
+extern "C" char** environ;
+
+void OpenExternally(const std::string& url) {
+  // Straight to the desktop's opener, no shell in between.
+  pid_t pid;
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+    // The opener returns once the browser has it; reap it without holding up the game.
+    std::thread([pid] {
+      int status;
+      waitpid(pid, &status, 0);
+    }).detach();
+  }
+}
+#endif
 
 std::string UsageText() {
   return "usage: slinghoops [switches]\n"
@@ -169,7 +248,8 @@ bool WholeNumber(const std::string& text, long min, long max, long& out) {
 bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game_switches, RunOptions& o,
                       std::string& error) {
   // The largest frame number a switch takes: about 1600 years at 60 frames a second.
-  constexpr long kMostFrames = 3'000'000'000'000;
+  // (Less where a long is 32 bits, as in the browser: over a year.)
+  constexpr long kMostFrames = static_cast<long>(std::min<long long>(3'000'000'000'000, std::numeric_limits<long>::max()));
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     // The word after the switch, which may be empty only where `accepts` allows it.
@@ -294,7 +374,8 @@ int RunApplication(const RunOptions& o) {
   }
   int code = 0;
   {
-    Engine engine(eo);
+    auto owned_engine = std::make_unique<Engine>(eo);
+    Engine& engine = *owned_engine;
     if (window) {
       auto r = std::make_unique<Renderer>(engine.resources(), window, eo.width, eo.height, eo.cache_dir);
       if (!r->ok()) {
@@ -332,9 +413,17 @@ int RunApplication(const RunOptions& o) {
           std::cerr << "slinghoops: cannot start: no scene named " << o.scene << "\n";
         code = 2;
       } else {
+#ifdef __EMSCRIPTEN__
+        // The page runs on after this call: the browser drives the frames.
+        slinghoops_audio_helpers();
+        auto* run = new PageRun{std::move(owned_engine), o.frames};
+        emscripten_set_visibilitychange_callback(run, EM_FALSE, OnVisibility);
+        emscripten_set_main_loop_arg(PageFrame, run, 0, true);
+#else
         engine.Run(o.frames);
         engine.Finish();
         if (!engine.ScreenshotsWritten()) code = 1;
+#endif
       }
     }
   }

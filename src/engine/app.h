@@ -42,6 +42,9 @@ std::string DefaultCacheDir();
 // Opens the window (or the offscreen screen), runs the scene until quit or the frame
 // count, and returns the exit code.
 int RunApplication(const RunOptions& options);
+
+// Opens an address outside the game: the desktop's opener, or a new tab of the page.
+void OpenExternally(const std::string& url);
 std::string UsageText();
 
 }  // namespace engine

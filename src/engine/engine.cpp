@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/log.h"
@@ -26,7 +25,6 @@
 #include "engine/ui.h"
 #include "platform/system_language.h"
 
-extern char** environ;
 
 namespace engine {
 
@@ -429,16 +427,7 @@ std::string Engine::SystemLanguage() const {
 void Engine::OpenURL(const std::string& url) {
   Debug("open url: " + url);
   if (options_.headless) return;
-  // Straight to the desktop's opener, no shell in between.
-  pid_t pid;
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
-    // The opener returns once the browser has it; reap it without holding up the game.
-    std::thread([pid] {
-      int status;
-      waitpid(pid, &status, 0);
-    }).detach();
-  }
+  OpenExternally(url);
 }
 
 }  // namespace engine

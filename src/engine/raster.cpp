@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/threads.h"
+
 namespace engine {
 
 namespace {
@@ -181,12 +183,14 @@ void ParallelFor(int n, int threads, const std::function<void(int)>& fn) {
     for (int i; (i = next.fetch_add(1)) < n;) fn(i);
   };
   std::vector<std::thread> helpers;
-  for (int t = 1; t < std::min(threads, n); ++t) helpers.emplace_back(work);
+  if constexpr (kHelperThreads)
+    for (int t = 1; t < std::min(threads, n); ++t) helpers.emplace_back(work);
   work();
   for (auto& h : helpers) h.join();
 }
 
 int RasterThreads() {
+  if constexpr (!kHelperThreads) return 1;
   static const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
   return n;
 }

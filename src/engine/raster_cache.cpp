@@ -14,6 +14,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/threads.h"
 
 namespace engine {
 
@@ -159,8 +160,12 @@ void RasterCache::Write(const RasterKey& key, const SDL_Surface* s, bool opaque)
   h.checksum = Checksum(px, row * s->h);
   std::memcpy(job.bytes.data(), &h, sizeof h);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
+    if constexpr (!kHelperThreads) {
+      WriteOne(lock);
+      return;
+    }
     if (!writer_.joinable()) writer_ = std::thread([this] { Writer(); });
   }
   wake_.notify_one();
@@ -176,25 +181,29 @@ void RasterCache::Writer() {
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
     if (jobs_.empty()) break;  // stopping, and nothing left to write
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    busy_ = true;
-    bool prune = !pruned_;
-    pruned_ = true;
-    lock.unlock();
-    std::error_code ec;
-    fs::create_directories(dir_, ec);
-    if (prune) Prune();
-    std::string error;
-    // A cache entry need not survive a power cut, only never be seen half written.
-    if (!ReplaceFileAtomically(job.file, job.bytes, error, Durability::kNoFlush))
-      Debug("raster cache: " + error);
-    lock.lock();
-    busy_ = false;
-    if (jobs_.empty()) idle_.notify_all();
+    WriteOne(lock);
   }
   busy_ = false;
   idle_.notify_all();
+}
+
+void RasterCache::WriteOne(std::unique_lock<std::mutex>& lock) {
+  Job job = std::move(jobs_.front());
+  jobs_.pop_front();
+  busy_ = true;
+  bool prune = !pruned_;
+  pruned_ = true;
+  lock.unlock();
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  if (prune) Prune();
+  std::string error;
+  // A cache entry need not survive a power cut, only never be seen half written.
+  if (!ReplaceFileAtomically(job.file, job.bytes, error, Durability::kNoFlush))
+    Debug("raster cache: " + error);
+  lock.lock();
+  busy_ = false;
+  if (jobs_.empty()) idle_.notify_all();
 }
 
 void RasterCache::Prune() {

@@ -59,6 +59,8 @@ class RasterCache {
     std::vector<uint8_t> bytes;
   };
   void Writer();
+  // Writes the first job waiting, with the lock held on entry and on return.
+  void WriteOne(std::unique_lock<std::mutex>& lock);
   void Prune();
 
   std::string dir_;

@@ -9,7 +9,7 @@
 //
 // Every wait lasts at least one frame. A routine belongs to the behaviour that started
 // it and ends with it (and so with its object and its scene).
-#include <coroutine>
+#include "engine/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <vector>
@@ -30,23 +30,23 @@ class Routine {
     Wait wait = Wait::None;
     double seconds = 0;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
 
     auto await_transform(NextFrame) {
       wait = Wait::Frame;
-      return std::suspend_always{};
+      return co::suspend_always{};
     }
     auto await_transform(WaitSeconds w) {
       wait = Wait::Seconds;
       seconds = w.seconds;
-      return std::suspend_always{};
+      return co::suspend_always{};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine() = default;
   Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }

@@ -212,7 +212,7 @@ class DesktopShareSheet : public Activity {
     view->texts = words;
     for (auto [name, action] : {std::pair<const char*, void (ShareSheetView::*)()>{"share_sheet_save", &ShareSheetView::Save},
                                 {"share_sheet_cancel", &ShareSheetView::Cancel}})
-      if (engine::Object* b = root->FindChild(name)) b->AddBehaviour<SheetButton>()->pressed = [view, action] { (view->*action)(); };
+      if (engine::Object* b = root->FindChild(name)) b->AddBehaviour<SheetButton>()->pressed = [view, action = action] { (view->*action)(); };
   }
 
  private:
