@@ -340,7 +340,10 @@ int RunApplication(const RunOptions& o) {
   // The rasteriser's helper threads would each keep a heap of their own, which holds on to
   // the memory of the art they made: one heap for the whole game keeps a cold start's
   // peak some 6 MiB lower at no cost in time we could measure.
+  // (A C library without such heaps, as the page's, has no such setting.)
+#ifdef M_ARENA_MAX
   mallopt(M_ARENA_MAX, 1);
+#endif
   if (!o.log_file.empty() && !log().OpenFile(o.log_file)) {
     std::cerr << "slinghoops: cannot write the log file " << o.log_file << "\n";
     return 2;
