@@ -91,6 +91,10 @@ Engine::~Engine() {
   scene_.reset();
   loads_.clear();
   retired_loads_.clear();
+  // The scene's behaviours may hold the extensions' objects; the extensions hold the
+  // layer's.
+  extensions_.clear();
+  layer_.reset();
   renderer_.reset();
   audio_.reset();
   if (&services() == this) SetServices(nullptr);
@@ -112,7 +116,31 @@ void Engine::SetScreenSize(int w, int h) {
     width_ = renderer_->width();
     height_ = renderer_->height();
   }
-  if (scene_ && (width_ != old_w || height_ != old_h)) scene_->NotifyResize();
+  if (width_ == old_w && height_ == old_h) return;
+  if (scene_) scene_->NotifyResize();
+  if (layer_) layer_->NotifyResize();
+}
+
+Extension& Engine::AddExtension(std::unique_ptr<Extension> extension) {
+  extensions_.push_back(std::move(extension));
+  return *extensions_.back();
+}
+
+// Its ids start far above any scene's, so the renderer's caches by id never mix the two.
+constexpr ObjectId kLayerFirstId = ObjectId{1} << 48;
+
+Scene& Engine::layer() {
+  if (!layer_) {
+    layer_ = std::make_unique<Scene>(*this, "layer", kLayerFirstId);
+    layer_->AwakeAll();
+  }
+  return *layer_;
+}
+
+bool Engine::SceneCovered() const {
+  for (const auto& x : extensions_)
+    if (x->CoversScene()) return true;
+  return false;
 }
 
 bool Engine::SceneExists(const std::string& name) const { return !resources_->SceneFileName(name).empty(); }
@@ -201,12 +229,11 @@ void Engine::ActivatePending() {
   }
 }
 
-Object* Engine::ObjectAt(Vec2 screen) const {
-  if (!scene_) return nullptr;
-  Vec3 w = scene_->camera().ScreenToWorldPoint({screen.x, screen.y, 0});
+Object* Engine::TopCollider(Scene& scene, Vec2 screen) {
+  Vec3 w = scene.camera().ScreenToWorldPoint({screen.x, screen.y, 0});
   Object* top = nullptr;
   float top_z = 0;
-  for (Object* o : scene_->objects()) {
+  for (Object* o : scene.objects()) {
     bool hit = false;
     for (const Collider& c : o->colliders())
       if ((c.ui || !c.isTrigger()) && HitCollider(*o, c, w.xy())) {
@@ -223,16 +250,28 @@ Object* Engine::ObjectAt(Vec2 screen) const {
   return top;
 }
 
+Object* Engine::ObjectAt(Vec2 screen) const {
+  if (!scene_) return nullptr;
+  // The layer first; a covered scene takes no press at all.
+  if (layer_)
+    if (Object* o = TopCollider(*layer_, screen)) return o;
+  return SceneCovered() ? nullptr : TopCollider(*scene_, screen);
+}
+
 void Engine::DeliverPointer(const InputEvent& e) {
   if (!scene_) return;
   input_.SetPointer(e.screen, e.action != PointerAction::Up);
   if (e.action == PointerAction::Down) {
-    Object* top = ObjectAt(e.screen);
+    // The layer first; a covered scene takes no press at all.
+    Object* top = layer_ ? TopCollider(*layer_, e.screen) : nullptr;
+    pressed_in_layer_ = top != nullptr;
+    if (!top && !SceneCovered()) top = TopCollider(*scene_, e.screen);
     pressed_object_ = top ? top->id() : 0;
     if (top)
       for (size_t i = 0; i < top->behaviours().size(); ++i) top->behaviours()[i]->OnPointerDown();
   } else if (e.action == PointerAction::Up) {
-    Object* o = scene_->FindById(pressed_object_);
+    Scene* in = pressed_in_layer_ ? layer_.get() : scene_.get();
+    Object* o = pressed_object_ && in ? in->FindById(pressed_object_) : nullptr;
     pressed_object_ = 0;
     if (o)
       for (size_t i = 0; i < o->behaviours().size(); ++i) o->behaviours()[i]->OnPointerUp();
@@ -256,7 +295,11 @@ void Engine::ApplyInput() {
   bool pressed_now = false;
   for (const InputEvent& e : input_.TakeQueued()) {
     if (e.kind == InputEvent::Kind::Key) {
-      input_.PressKey(e.key);
+      bool taken = false;
+      if (e.key == Key::Escape)
+        for (auto& x : extensions_)
+          if (!taken && x->TakeBackKey()) taken = true;
+      if (!taken) input_.PressKey(e.key);
       continue;
     }
     if (e.kind == InputEvent::Kind::Wheel) {
@@ -271,7 +314,7 @@ void Engine::ApplyInput() {
     DeliverPointer(e);
   }
   // A held pointer drags its object once a frame, from the frame after the press.
-  if (!pressed_now && input_.pointerHeld() && pressed_object_ && scene_)
+  if (!pressed_now && input_.pointerHeld() && pressed_object_ && scene_ && !pressed_in_layer_ && !SceneCovered())
     if (Object* o = scene_->FindById(pressed_object_))
       for (size_t i = 0; i < o->behaviours().size(); ++i) o->behaviours()[i]->OnPointerDrag();
 }
@@ -332,15 +375,23 @@ bool Engine::Frame() {
   clock_.BeginFrame(std::min(real_dt, 0.1));
   if (poll_events) poll_events(*this);
   if (!scene_) return !quit_;
-  scene_->StartPending();
+  // Held for the whole frame when a view covered the scene at its start.
+  const bool covered = SceneCovered();
+  if (!covered) scene_->StartPending();
   ApplyInput();
-  StepPhysics();
-  scene_->StartPending();
-  scene_->Update();
-  scene_->TickRoutines();
+  if (!covered) {
+    StepPhysics();
+    scene_->StartPending();
+    scene_->Update();
+    scene_->TickRoutines();
+  }
+  for (size_t i = 0; i < extensions_.size(); ++i) extensions_[i]->Step();
+  if (layer_) layer_->FlushDestroyed();
   scene_->FlushDestroyed();
-  AdvanceLoads();
-  ActivatePending();
+  if (!covered) {
+    AdvanceLoads();
+    ActivatePending();
+  }
   if (renderer_) {
     Draw();
     TakeScreenshots();
@@ -364,7 +415,9 @@ bool Engine::Frame() {
 }
 
 void Engine::Draw() {
-  if (renderer_ && scene_) renderer_->Draw(*scene_);
+  if (!renderer_ || !scene_) return;
+  renderer_->Draw(*scene_);
+  if (layer_) renderer_->DrawOver(*layer_);
 }
 
 void Engine::TakeScreenshots() {

@@ -8,8 +8,14 @@
 //      contact and trigger hooks collected during it
 //   3. start hooks of behaviours created meanwhile, then the per-frame hooks
 //   4. the routines whose wait is over
-//   5. destroyed objects go; a scene whose load may activate replaces the current one
-//   6. drawing, by depth
+//   5. the platform's extensions (the ad network, the game services): their queued
+//      events are delivered here, on the main thread
+//   6. destroyed objects go; a scene whose load may activate replaces the current one
+//   7. drawing, by depth, and the platform's layer over it
+//
+// While an extension's full-screen view is open (an ad, the achievements screen) the scene
+// stands still under it, as an app does behind a phone's own screen: no input reaches it
+// and its steps 1 to 4 and 6 wait; it is still drawn.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -53,6 +59,21 @@ class SceneLoad {
   float pixels_per_unit_ = 0;
 };
 
+// A part of the platform that lives beside the scenes for the whole run: the stand-ins
+// for the phone's ad network and game services. It draws into the engine's layer
+// (Engine::layer), which every scene is drawn under and which takes presses first.
+class Extension {
+ public:
+  virtual ~Extension() = default;
+  // Once a frame, after the routines (step 5 above).
+  virtual void Step() {}
+  // A full-screen view of the extension is open: the scene stands still.
+  virtual bool CoversScene() const { return false; }
+  // The back key went down: true when the extension took it (it closes its view); the
+  // scene does not see it then.
+  virtual bool TakeBackKey() { return false; }
+};
+
 struct EngineOptions {
   std::string assets_dir;
   std::string data_dir;
@@ -89,6 +110,16 @@ class Engine : public Services {
   Renderer* renderer() { return renderer_.get(); }
   Audio& audio() { return *audio_; }
   const EngineOptions& options() const { return options_; }
+
+  // The platform's extensions, stepped in the order they were added and ended before the
+  // layer they draw into.
+  Extension& AddExtension(std::unique_ptr<Extension> extension);
+  // The layer over every scene: a scene of its own that lives for the whole run, with a
+  // camera like the scenes' (orthographic size 5), drawn after the scene. A press goes to
+  // its topmost collider under the pointer before the scene is asked.
+  Scene& layer();
+  // An extension covers the scene (see above).
+  bool SceneCovered() const;
 
   // Starts loading a scene by name; the load lives until it activates or another does.
   SceneLoad* LoadSceneAsync(const std::string& name);
@@ -144,6 +175,7 @@ class Engine : public Services {
   void ActivatePending();
   bool Activate(const std::string& name);
   void TakeScreenshots();
+  static Object* TopCollider(Scene& scene, Vec2 screen);
 
   EngineOptions options_;
   Clock clock_;
@@ -152,6 +184,8 @@ class Engine : public Services {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Scene> layer_;
+  std::vector<std::unique_ptr<Extension>> extensions_;
   std::vector<std::unique_ptr<SceneLoad>> loads_;
   std::vector<std::unique_ptr<SceneLoad>> retired_loads_;  // of the scene before
   int width_;
@@ -159,6 +193,7 @@ class Engine : public Services {
   double physics_accumulator_ = 0;
   long physics_steps_ = 0;
   uint64_t pressed_object_ = 0;  // object id that took the press
+  bool pressed_in_layer_ = false;  // ... in the layer, not the scene
   std::vector<ScriptedEvent> script_;
   size_t script_pos_ = 0;
   struct Shot { long frame; std::string path; bool taken = false; };

@@ -618,6 +618,18 @@ void Renderer::Draw(Scene& scene) {
       }
   }
   Camera& cam = scene.camera();
+  SDL_SetRenderDrawColor(renderer_, cam.background.r, cam.background.g, cam.background.b, 255);
+  SDL_RenderClear(renderer_);
+  DrawItems(scene);
+}
+
+void Renderer::DrawOver(Scene& layer) {
+  if (!renderer_ || layer.objects().empty()) return;
+  DrawItems(layer);
+}
+
+void Renderer::DrawItems(Scene& scene) {
+  Camera& cam = scene.camera();
   cam_x_ = cam.position.x;
   cam_y_ = cam.position.y;
   float ppu = height_ / (2.0f * cam.orthographicSize);

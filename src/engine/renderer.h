@@ -64,6 +64,9 @@ class Renderer {
   void Resize(int w, int h);
 
   void Draw(Scene& scene);
+  // Draws a layer over what Draw drew, with the layer's own camera (the platform's ads and
+  // screens). Its objects' ids must not meet the scene's (see Scene's first_id).
+  void DrawOver(Scene& layer);
   void Present();
   ImageRGB Capture();
   // For a scene being loaded: the art of a sprite it shows at that world scale, at the
@@ -160,6 +163,7 @@ class Renderer {
   void DrawText(Object& o, const TextPlan& plan);
   void Evict();
   void DropTextures();
+  void DrawItems(Scene& scene);
 
   Resources& resources_;
   SDL_Window* window_;

@@ -10,8 +10,8 @@
 
 namespace engine {
 
-Scene::Scene(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), physics_(std::make_unique<Physics>(*this)) {
+Scene::Scene(Engine& engine, std::string name, ObjectId first_id)
+    : engine_(&engine), name_(std::move(name)), physics_(std::make_unique<Physics>(*this)), next_id_(first_id) {
   camera_.pixel_width = engine.screen_width();
   camera_.pixel_height = engine.screen_height();
 }

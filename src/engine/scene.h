@@ -19,7 +19,8 @@ class Physics;
 
 class Scene {
  public:
-  Scene(Engine& engine, std::string name);
+  // Object ids count from first_id: a layer drawn beside a scene takes ids of its own.
+  Scene(Engine& engine, std::string name, ObjectId first_id = 1);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
