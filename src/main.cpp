@@ -1,9 +1,13 @@
 // Sling Hoops: the application's entry point.
 #include <iostream>
 
+#include "ads/house_creatives.h"
 #include "engine/app.h"
 #include "engine/engine.h"
 #include "menus/main_menu.h"
+#include "platform/house_ads.h"
+#include "platform/local_game_services.h"
+#include "services/achievements.h"
 #include "state/exchange.h"
 #include "state/print_save.h"
 #include "state/start_of_run.h"
@@ -17,6 +21,7 @@ int main(int argc, char** argv) {
   const std::vector<engine::GameSwitch> game_switches = {
       {"--print-save", {}, true},
       {"--ads", {"fill", "fail", "slow", "off"}},
+      {"--services", {"ok", "fail"}},
   };
   if (!engine::ParseCommandLine(argc, argv, game_switches, options, error)) {
     std::cerr << "slinghoops: " << error << "\n" << engine::UsageText();
@@ -26,17 +31,27 @@ int main(int argc, char** argv) {
     std::cout << engine::UsageText();
     return 0;
   }
-  for (auto& [name, value] : options.extra)
+  // What the stand-ins of the ad network and the game services do.
+  platform::HouseAdSettings::Fill fill = platform::HouseAdSettings::Fill::kFill;
+  bool ads_off = false, sign_in = true;
+  for (auto& [name, value] : options.extra) {
     if (name == "--print-save")
       return PrintSave(value.empty() ? options.engine.data_dir + "/playerInfo.dat" : value, std::cout, std::cerr);
+    if (name == "--ads") ads_off = value == "off" || !platform::ParseFill(value, fill);
+    if (name == "--services") sign_in = value == "ok";
+  }
   if (options.scene.empty()) options.scene = "Main_Menu";
   // The main menu chooses the language and reads the save when its scene is created; a
   // run that starts on another scene does it here, so that no save replaces the file
   // unread.
   const bool on_menu = options.scene == "Main_Menu";
-  options.on_start = [on_menu](engine::Engine& e) {
+  options.on_start = [on_menu, fill, ads_off, sign_in](engine::Engine& e) {
     if (on_menu) Exchange::ResetToDefaults(e.clock().Now());
     else StartOfRun(e.clock().Now());
+    // Ads are used or not for the whole run.
+    if (ads_off) Exchange::AreAdsAvailable = false;
+    platform::HouseAds::Install(e, GameHouseAds(fill));
+    platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
   };
   return engine::RunApplication(options);
 }

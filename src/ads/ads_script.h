@@ -1,7 +1,14 @@
 #pragma once
-// The ad service: the only code that talks to the ad network. Screens never call it;
-// they set these requests, which it polls once per frame.
+// The ad service: the only code that talks to the ad network (platform/ad_network.h).
+// Screens never call it; they set these requests, which it polls once per frame, and
+// read the reward in their own `ads_result` field (see platform/README.md for the whole contract).
+// One sits in each scene that uses ads; the one of the running scene serves.
+#include <memory>
+#include <vector>
+
 #include "engine/behaviour.h"
+#include "engine/routine.h"
+#include "platform/ad_network.h"
 #include "state/start_value.h"
 
 class AdsScript : public engine::Behaviour {
@@ -11,6 +18,62 @@ class AdsScript : public engine::Behaviour {
   static bool firstCall;         // preload a rewarded video
   static int banner_mode;        // -1 none, 0 request, 1 and 2 remove
   static bool loadInterstitial;  // load and show an interstitial
+
+  std::unique_ptr<platform::BannerView> bannerView;        // the banner of the last request
+  std::unique_ptr<platform::InterstitialAd> interstitial;  // the interstitial of the last request
+  platform::RewardBasedVideoAd* rewardBasedVideo = nullptr;  // the network's single video
+  double banner_retry_seconds = 20;  // a banner that failed to load is asked for again after this
+
+  void Start() override;
+  void Update() override;
+
+  void RequestBanner();
+  void ShowBannerAds();
+  void HideBanner();
+  void DestroyBanner();
+  void RequestInterstitial();
+  void ShowInterstitial();
+  void RequestRewardBasedVideo();
+  void ShowRewardBasedVideo();
+  static platform::AdRequest CreateAdRequest();
+  engine::Routine ProveToLoadBannerRequest();
+
+  // Writes the reward for the screen of that scene code; any other code writes nothing.
+  static void WriteReward(int scene_code);
+
+  // Rewarded video.
+  void HandleRewardBasedVideoLoaded();
+  void HandleRewardBasedVideoFailedToLoad(const platform::AdFailedToLoadEventArgs& args);
+  void HandleRewardBasedVideoOpened();
+  void HandleRewardBasedVideoStarted();
+  void HandleRewardBasedVideoRewarded(const platform::Reward& reward);
+  void HandleRewardBasedVideoClosed();
+  void HandleRewardBasedVideoLeftApplication();
+  // Banner.
+  void HandleAdLoaded();
+  void HandleAdFailedToLoad(const platform::AdFailedToLoadEventArgs& args);
+  void HandleAdOpened();
+  void HandleAdClosed();
+  void HandleAdLeftApplication();
+  // Interstitial.
+  void HandleInterstitialLoaded();
+  void HandleInterstitialFailedToLoad(const platform::AdFailedToLoadEventArgs& args);
+  void HandleInterstitialOpened();
+  void HandleInterstitialClosed();
+  void HandleInterstitialLeftApplication();
+
+ private:
+  void RemoveBanner();
+  void RemoveInterstitial();
+
+  // The handlers of this scene, detached when it ends (and the banner's and the
+  // interstitial's when they are replaced).
+  std::vector<platform::Connection> video_handlers_;
+  std::vector<platform::Connection> banner_handlers_;
+  std::vector<platform::Connection> interstitial_handlers_;
+  engine::RoutineId banner_retry_ = 0;
+  // An overlay of this scene asked for the video (loadAdI) and has not had it yet.
+  bool video_asked_ = false;
 };
 
 inline bool AdsScript::loadAdI = StartValue(AdsScript::loadAdI, false);

@@ -227,7 +227,9 @@ std::string UsageText() {
          "  --time-first-frame    print when the first frame reached the screen (seconds on the\n"
          "                        system's monotonic clock), for measuring the start-up\n"
          "  --print-save [PATH]   print a save file as JSON (default: the player's own) and exit\n"
-         "  --ads fill|fail|slow|off  what the stand-in ad network does\n"
+         "  --ads fill|fail|slow|off  what the stand-in ad network does: serve every ad after a\n"
+         "                        moment (the default), fail every load, answer too late, or no ads\n"
+         "  --services ok|fail    whether the stand-in game services sign the player in (default ok)\n"
          "  --help                this text\n";
 }
 

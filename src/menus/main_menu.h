@@ -27,6 +27,11 @@ class Main : public engine::Behaviour {
 
   static void SaveData();
   static void LoadData();
+  // The game services (services/achievements.cpp): reports every achievement whose
+  // condition holds; reports one as complete; posts the best score.
+  static void Achievements();
+  static void UnlockAchievement(const std::string& achievement_id);
+  static void Leaderboard();
   // The language choice, then LoadData.
   static void PrepareRun();
 

@@ -1,5 +1,22 @@
 #include "state/exchange.h"
 
+#ifndef SLINGHOOPS_ACHIEVEMENT_IDS
+#error "the achievement identifiers are settings of the build"
+#endif
+
+std::array<std::string, 21> Exchange::DefaultAchievementIds() {
+  // A comma-separated list of exactly 21 (the build checks it).
+  std::array<std::string, 21> ids;
+  std::string all = SLINGHOOPS_ACHIEVEMENT_IDS;
+  size_t at = 0;
+  for (std::string& id : ids) {
+    size_t comma = all.find(',', at);
+    id = all.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    at = comma == std::string::npos ? all.size() : comma + 1;
+  }
+  return ids;
+}
+
 Grid Exchange::DefaultBallsState() {
   static const int prices[kBallCount] = {
       3000, 3000, 600,  600,  750,  750,  350,  350,  350,  350,   // 1 to 10

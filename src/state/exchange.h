@@ -49,7 +49,10 @@ struct Exchange {
   static std::array<int, 6> xg_state;
   static std::array<int, 6> freq_life;
   static int share;
-  static inline std::array<std::string, 21> achievements_id;
+  // The game-services account's identifiers of the 21 achievements, by index: settings of
+  // the build (SLINGHOOPS_ACHIEVEMENT_IDS). Never changed at run time.
+  static std::array<std::string, 21> DefaultAchievementIds();
+  static inline std::array<std::string, 21> achievements_id = DefaultAchievementIds();
   static Texts language_it;  // the 49 Italian texts (texts.cpp)
   static Texts language_en;  // the 49 English texts (texts.cpp)
   // The active text table: one of the two tables above, never a copy.

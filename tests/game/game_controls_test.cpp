@@ -49,7 +49,11 @@ TEST_F(GameTest, TheInterstitialOfAGameOverIsRelayedToTheAdServiceWhenAdsAreUsed
     Start();
     GameScript::loadAd = c.load_ad;
     Step();
-    EXPECT_EQ(AdsScript::loadInterstitial, c.requested);
+    // The ad service, behind the controller on the same object, takes the request at once.
+    AdsScript* ads = Find("game_controller")->GetBehaviour<AdsScript>();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(ads->interstitial != nullptr, c.requested);
+    EXPECT_FALSE(AdsScript::loadInterstitial);
     EXPECT_EQ(GameScript::loadAd, c.still_pending);
   }
 }

@@ -25,7 +25,9 @@
 #include "game/wall_script.h"
 #include "menus/main_menu.h"
 #include "state/exchange.h"
+#include "shops/shop_results.h"
 #include "support/scratch_engine.h"
+#include "support/stand_ins.h"
 
 namespace game_test {
 
@@ -54,15 +56,22 @@ class GameTest : public test_support::ScratchEngineTest {
     ResetSharedState();
   }
 
-  // The engine with the scene started (its objects awake and started, the ball made).
+  // The engine with the scene started (its objects awake and started, the ball made),
+  // with the stand-ins of the ad network and the game services as the application has
+  // them (ad_fill and sign_in choose what they do).
   engine::Engine& Start(const std::string& scene = "Game", int width = 1280, int height = 720, bool render = false) {
     engine::EngineOptions o = HeadlessOptions(SLINGHOOPS_ASSETS, render);
     o.width = width;
     o.height = height;
     MakeEngine(o);
+    stand_ins = test_support::InstallStandIns(*engine_, ad_fill, sign_in);
     EXPECT_TRUE(engine_->StartWith(scene));
     return *engine_;
   }
+
+  platform::HouseAdSettings::Fill ad_fill = platform::HouseAdSettings::Fill::kFill;
+  bool sign_in = true;
+  test_support::StandIns stand_ins;
 
   engine::Engine& engine() { return *engine_; }
 

@@ -1,0 +1,387 @@
+#include "platform/local_game_services.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/services.h"
+#include "platform/layer_view.h"
+
+namespace platform {
+
+namespace {
+
+GameServices* current = nullptr;
+
+constexpr size_t kMaxStoreBytes = 1 << 20;
+constexpr float kScreenZ = -90;  // over the ads
+constexpr float kToastZ = -95;
+constexpr double kToastSeconds = 2.5;
+
+constexpr const char* kBackdrop = "texture/services_backdrop";
+constexpr const char* kClose = "texture/ad_close";
+constexpr const char* kRow = "texture/services_row";
+constexpr const char* kFrameOn = "texture/badge_frame";
+constexpr const char* kFrameOff = "texture/badge_frame_locked";
+constexpr const char* kLock = "texture/badge_lock";
+constexpr const char* kBarBack = "texture/loading_bar_bg";
+constexpr const char* kBarFill = "texture/loading_bar_fill";
+constexpr const char* kToast = "texture/services_toast";
+
+const engine::Color kWhite{1, 1, 1, 1};
+const engine::Color kCream{1.0f, 0.93f, 0.82f, 1};
+const engine::Color kOrange{1.0f, 100 / 255.0f, 0, 1};
+const engine::Color kGrey{0.62f, 0.66f, 0.74f, 1};
+
+// Keeps a damaged file as "<path>.damaged-<local time>" (numbered if that is taken).
+void KeepAside(const std::string& path) {
+  std::string base = path + ".damaged-" + engine::services().clock().Now().Format("yyyyMMdd-HHmmss");
+  std::string error;
+  for (int n = 1; n <= 100; ++n) {
+    std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+    if (engine::ProbeFile(aside) != engine::FileState::kMissing) continue;
+    if (engine::MoveFile(path, aside, error)) {
+      engine::Debug("game services: the damaged file is kept as " + aside);
+      return;
+    }
+    break;
+  }
+  engine::Debug("game services: cannot keep the damaged file aside: " + (error.empty() ? "no free name" : error));
+}
+
+std::string Date(int64_t unix_ms, bool italian) {
+  return engine::DateTime::FromUnixMs(unix_ms).Format(italian ? "dd/MM/yyyy HH:mm" : "yyyy-MM-dd HH:mm");
+}
+
+}  // namespace
+
+GameServices* game_services() { return current; }
+void SetGameServices(GameServices* s) { current = s; }
+
+LocalGameServices& LocalGameServices::Install(engine::Engine& engine, LocalGameServicesSettings settings) {
+  auto s = std::make_unique<LocalGameServices>(engine, std::move(settings));
+  return static_cast<LocalGameServices&>(engine.AddExtension(std::move(s)));
+}
+
+LocalGameServices::LocalGameServices(engine::Engine& engine, LocalGameServicesSettings settings)
+    : engine_(engine), settings_(std::move(settings)) {
+  Load();
+  SetGameServices(this);
+}
+
+LocalGameServices::~LocalGameServices() {
+  view_.reset();
+  toast_.reset();
+  if (current == this) SetGameServices(nullptr);
+}
+
+// -- the store -----------------------------------------------------------------------------
+
+void LocalGameServices::Load() {
+  const std::string& path = settings_.store_path;
+  if (path.empty()) return;
+  std::string why;
+  engine::FileState state = engine::ProbeFile(path, &why);
+  if (state == engine::FileState::kMissing) return;
+  std::vector<uint8_t> bytes;
+  if (state == engine::FileState::kUnknown || !engine::ReadAllBytes(path, kMaxStoreBytes, bytes, why)) {
+    // Not damaged, only out of reach: leave it be and keep this run's progress in memory.
+    engine::Debug("game services: cannot read " + path + " (" + why + "); nothing is written over it this run");
+    store_writable_ = false;
+    return;
+  }
+  try {
+    nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end());
+    std::vector<std::pair<std::string, Kept>> kept;
+    std::vector<Board> boards;
+    for (auto& [id, a] : j.at("achievements").items()) {
+      Kept k;
+      k.percent = a.at("percent").get<double>();
+      k.unlocked_ms = a.at("unlocked").get<int64_t>();
+      if (!std::isfinite(k.percent) || k.percent < 0 || k.percent > 100 || k.unlocked_ms < 0) throw std::out_of_range(id);
+      kept.push_back({id, k});
+    }
+    for (auto& [id, list] : j.at("leaderboards").items()) {
+      Board b{id, {}};
+      for (auto& s : list) b.scores.push_back({s.at("score").get<int64_t>(), s.at("date").get<int64_t>()});
+      boards.push_back(std::move(b));
+    }
+    kept_ = std::move(kept);
+    boards_ = std::move(boards);
+  } catch (const std::exception& e) {
+    engine::Debug("game services: " + path + " is damaged (" + e.what() + "); starting without it");
+    KeepAside(path);
+  }
+}
+
+void LocalGameServices::Write() {
+  if (settings_.store_path.empty() || !store_writable_) return;
+  nlohmann::json j;
+  j["achievements"] = nlohmann::json::object();
+  for (auto& [id, k] : kept_) j["achievements"][id] = {{"percent", k.percent}, {"unlocked", k.unlocked_ms}};
+  j["leaderboards"] = nlohmann::json::object();
+  for (auto& b : boards_) {
+    nlohmann::json list = nlohmann::json::array();
+    for (auto& s : b.scores) list.push_back({{"score", s.score}, {"date", s.unix_ms}});
+    j["leaderboards"][b.id] = list;
+  }
+  std::string text = j.dump(1) + "\n";
+  std::string error;
+  if (!engine::ReplaceFileAtomically(settings_.store_path,
+                                     {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error))
+    engine::Debug("game services: cannot write " + settings_.store_path + ": " + error);
+}
+
+bool LocalGameServices::unlocked(const std::string& id) const {
+  for (auto& [k, v] : kept_)
+    if (k == id) return v.unlocked_ms != 0;
+  return false;
+}
+
+double LocalGameServices::progress(const std::string& id) const {
+  for (auto& [k, v] : kept_)
+    if (k == id) return v.percent;
+  return 0;
+}
+
+std::vector<LocalGameServices::Score> LocalGameServices::scores(const std::string& id) const {
+  for (auto& b : boards_)
+    if (b.id == id) return b.scores;
+  return {};
+}
+
+bool LocalGameServices::Known(const std::string& id) const {
+  return std::any_of(settings_.achievements.begin(), settings_.achievements.end(),
+                     [&](const AchievementInfo& a) { return a.id == id; });
+}
+
+// -- the calls -----------------------------------------------------------------------------
+
+void LocalGameServices::Answer(Done done, bool success) {
+  if (done) answers_.push_back({std::move(done), success});
+}
+
+void LocalGameServices::Initialize(const ClientConfiguration&) { initialized_ = true; }
+
+void LocalGameServices::Activate() { activated_ = true; }
+
+void LocalGameServices::Authenticate(Done done) {
+  signed_in_ = settings_.sign_in_succeeds;
+  Answer(std::move(done), signed_in_);
+}
+
+void LocalGameServices::ReportProgress(const std::string& id, double percent, Done done) {
+  if (!signed_in_ || !Known(id) || !std::isfinite(percent)) {
+    Answer(std::move(done), false);
+    return;
+  }
+  percent = std::clamp(percent, 0.0, 100.0);
+  auto it = std::find_if(kept_.begin(), kept_.end(), [&](auto& p) { return p.first == id; });
+  if (it == kept_.end()) {
+    kept_.push_back({id, {}});
+    it = kept_.end() - 1;
+  }
+  Kept& k = it->second;
+  bool changed = false;
+  // Progress only grows, and an unlocked achievement stays unlocked.
+  if (percent > k.percent) {
+    k.percent = percent;
+    changed = true;
+  }
+  if (k.percent >= 100 && k.unlocked_ms == 0) {
+    k.unlocked_ms = engine_.clock().Now().UnixMs();
+    changed = true;
+  }
+  if (changed) Write();
+  Answer(std::move(done), true);
+}
+
+void LocalGameServices::ReportScore(int64_t score, const std::string& id, Done done) {
+  if (!signed_in_ || id != settings_.leaderboard_id) {
+    Answer(std::move(done), false);
+    return;
+  }
+  auto it = std::find_if(boards_.begin(), boards_.end(), [&](auto& b) { return b.id == id; });
+  if (it == boards_.end()) {
+    boards_.push_back({id, {}});
+    it = boards_.end() - 1;
+  }
+  auto& list = it->scores;
+  // The same best score reported again is one entry, with the date it was first reached.
+  bool known = std::any_of(list.begin(), list.end(), [&](const Score& s) { return s.score == score; });
+  bool fits = list.size() < settings_.scores_kept || score > list.back().score;
+  if (!known && fits) {
+    list.push_back({score, engine_.clock().Now().UnixMs()});
+    std::stable_sort(list.begin(), list.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
+    if (list.size() > settings_.scores_kept) list.resize(settings_.scores_kept);
+    Write();
+  }
+  Answer(std::move(done), true);
+}
+
+bool LocalGameServices::Italian() const { return engine::services().SystemLanguage() == "Italian"; }
+
+void LocalGameServices::ShowAchievementsUI() {
+  if (!signed_in_) {
+    engine::Debug("game services: not signed in; no achievements screen");
+    Toast("Not signed in to the game services", "Accesso ai servizi di gioco non riuscito");
+    return;
+  }
+  screen_ = Screen::kAchievements;
+  BuildScreen();
+}
+
+void LocalGameServices::ShowLeaderboardUI() {
+  if (!signed_in_) {
+    engine::Debug("game services: not signed in; no leaderboard screen");
+    Toast("Not signed in to the game services", "Accesso ai servizi di gioco non riuscito");
+    return;
+  }
+  screen_ = Screen::kLeaderboard;
+  BuildScreen();
+}
+
+void LocalGameServices::CloseScreen() {
+  screen_ = Screen::kNone;
+  view_.reset();
+}
+
+bool LocalGameServices::CoversScene() const { return screen_ != Screen::kNone; }
+
+bool LocalGameServices::TakeBackKey() {
+  if (screen_ == Screen::kNone) return false;
+  CloseScreen();
+  return true;
+}
+
+void LocalGameServices::Step() {
+  if (engine_.screen_width() != screen_w_ || engine_.screen_height() != screen_h_) {
+    screen_w_ = engine_.screen_width();
+    screen_h_ = engine_.screen_height();
+    if (screen_ != Screen::kNone) BuildScreen();
+  }
+  if (toast_ && engine_.clock().Time() >= toast_until_) toast_.reset();
+  // Answers of the calls made before this frame's point.
+  std::vector<std::pair<Done, bool>> due;
+  due.swap(answers_);
+  for (auto& [done, ok] : due) done(ok);
+}
+
+// -- the screens ---------------------------------------------------------------------------
+
+void LocalGameServices::Toast(const std::string& en, const std::string& it) {
+  toast_ = std::make_unique<LayerView>(engine_, "services_toast", kToastZ);
+  float W = static_cast<float>(toast_->width()), H = static_cast<float>(toast_->height()), u = H / 720.0f;
+  PixelRect r{(W - 620 * u) * 0.5f, 24 * u, 620 * u, 70 * u};
+  toast_->Image("services_toast_frame", kToast, r, 0);
+  toast_->Label("services_toast_text", Italian() ? it : en, W * 0.5f, r.y + r.h * 0.5f, 26 * u,
+                engine::Anchor::MiddleCenter, kCream, 1);
+  toast_until_ = engine_.clock().Time() + kToastSeconds;
+}
+
+void LocalGameServices::BuildScreen() {
+  view_ = std::make_unique<LayerView>(engine_, screen_ == Screen::kAchievements ? "services_achievements" : "services_leaderboard",
+                                      kScreenZ);
+  float W = static_cast<float>(view_->width()), H = static_cast<float>(view_->height()), u = H / 720.0f;
+  view_->PressArea("services_cover", {0, 0, W, H}, nullptr, 0);
+  view_->Image("services_backdrop", kBackdrop, {0, 0, W, H}, 0);
+  float b = 76 * u;
+  view_->Image("services_close_button", kClose, {W - b - 18 * u, 14 * u, b, b}, 5);
+  view_->PressArea("services_close", {W - b - 18 * u, 14 * u, b, b}, [this] { CloseScreen(); }, 6);
+  if (screen_ == Screen::kAchievements) BuildAchievements();
+  else BuildLeaderboard();
+}
+
+void LocalGameServices::BuildAchievements() {
+  LayerView& v = *view_;
+  bool it = Italian();
+  float W = static_cast<float>(v.width()), H = static_cast<float>(v.height()), u = H / 720.0f;
+  const auto& all = settings_.achievements;
+  int done = 0;
+  for (const AchievementInfo& a : all)
+    if (unlocked(a.id)) ++done;
+  v.Label("services_title", it ? "OBIETTIVI" : "ACHIEVEMENTS", 40 * u, 52 * u, 46 * u, engine::Anchor::MiddleLeft, kOrange, 2);
+  std::string count = std::to_string(done) + (it ? " di " : " of ") + std::to_string(all.size()) +
+                      (it ? " sbloccati" : " unlocked");
+  v.Label("services_count", (it ? settings_.player_it : settings_.player_en) + "  ·  " + count, W - 130 * u, 52 * u, 26 * u,
+          engine::Anchor::MiddleRight, kCream, 2);
+  // Two columns of rows.
+  const int per_column = static_cast<int>((all.size() + 1) / 2);
+  float top = 100 * u, gap = 8 * u, margin = 28 * u;
+  float row_h = (H - top - 20 * u) / std::max(1, per_column) - gap;
+  float col_w = (W - 3 * margin) / 2;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const AchievementInfo& a = all[i];
+    int col = static_cast<int>(i) / per_column, row = static_cast<int>(i) % per_column;
+    PixelRect r{margin + col * (col_w + margin), top + row * (row_h + gap), col_w, row_h};
+    std::string n = std::to_string(i);
+    bool on = unlocked(a.id);
+    v.Image("services_row" + n, kRow, r, 1, on ? engine::Color{1, 1, 1, 1} : engine::Color{0.75f, 0.78f, 0.85f, 0.85f});
+    float s = row_h * 0.86f;
+    PixelRect badge{r.x + row_h * 0.1f, r.y + row_h * 0.07f, s, s};
+    v.Image("services_badge_frame" + n, on ? kFrameOn : kFrameOff, badge, 2);
+    PixelRect inner{badge.x + s * 0.17f, badge.y + s * 0.17f, s * 0.66f, s * 0.66f};
+    v.Image("services_badge" + n, a.icon, inner, 3, on ? engine::Color{1, 1, 1, 1} : engine::Color{0.45f, 0.47f, 0.52f, 1});
+    if (!on) v.Image("services_lock" + n, kLock, {badge.x + s * 0.58f, badge.y + s * 0.55f, s * 0.45f, s * 0.45f}, 4);
+    float tx = badge.x + s + row_h * 0.18f;
+    v.Label("services_name" + n, it ? a.name_it : a.name_en, tx, r.y + row_h * 0.3f, row_h * 0.34f, engine::Anchor::MiddleLeft,
+            on ? kWhite : kGrey, 4);
+    v.Label("services_description" + n, it ? a.description_it : a.description_en, tx, r.y + row_h * 0.72f, row_h * 0.25f,
+            engine::Anchor::MiddleLeft, on ? kCream : kGrey, 4);
+    // Right: the date it was unlocked, or the progress towards it.
+    float right = r.x + r.w - row_h * 0.2f;
+    const Kept* k = nullptr;
+    for (auto& [id, kk] : kept_)
+      if (id == a.id) k = &kk;
+    if (on) {
+      v.Label("services_state" + n, Date(k->unlocked_ms, it), right, r.y + row_h * 0.5f, row_h * 0.24f,
+              engine::Anchor::MiddleRight, kCream, 4);
+    } else {
+      double pct = k ? k->percent : 0;
+      float bw = r.w * 0.16f, bh = row_h * 0.22f;
+      PixelRect bar{right - bw, r.y + row_h * 0.58f, bw, bh};
+      v.Image("services_bar" + n, kBarBack, bar, 3);
+      float inset = bh * 0.2f;
+      v.Image("services_fill" + n, kBarFill,
+              {bar.x + inset, bar.y + inset, std::max(1.0f, (bw - 2 * inset) * static_cast<float>(pct / 100)), bh - 2 * inset}, 4);
+      v.Label("services_state" + n, std::to_string(static_cast<int>(pct)) + "%", right, r.y + row_h * 0.3f, row_h * 0.24f,
+              engine::Anchor::MiddleRight, kGrey, 4);
+    }
+  }
+}
+
+void LocalGameServices::BuildLeaderboard() {
+  LayerView& v = *view_;
+  bool it = Italian();
+  float W = static_cast<float>(v.width()), H = static_cast<float>(v.height()), u = H / 720.0f;
+  v.Label("services_title", it ? "CLASSIFICA" : "LEADERBOARD", 40 * u, 52 * u, 46 * u, engine::Anchor::MiddleLeft, kOrange, 2);
+  v.Label("services_board", it ? settings_.leaderboard_it : settings_.leaderboard_en, W - 130 * u, 52 * u, 28 * u,
+          engine::Anchor::MiddleRight, kCream, 2);
+  std::vector<Score> list = scores(settings_.leaderboard_id);
+  float top = 110 * u, row_h = 52 * u, gap = 6 * u;
+  float w = std::min(W - 80 * u, 900 * u), x = (W - w) * 0.5f;
+  if (list.empty()) {
+    v.Label("services_empty", it ? "Ancora nessun punteggio" : "No scores yet", W * 0.5f, H * 0.5f, 34 * u,
+            engine::Anchor::MiddleCenter, kGrey, 2);
+    return;
+  }
+  const std::string player = it ? settings_.player_it : settings_.player_en;
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string n = std::to_string(i);
+    PixelRect r{x, top + i * (row_h + gap), w, row_h};
+    v.Image("services_row" + n, kRow, r, 1, i == 0 ? engine::Color{1, 0.9f, 0.7f, 1} : engine::Color{1, 1, 1, 1});
+    float cy = r.y + row_h * 0.5f;
+    v.Label("services_rank" + n, std::to_string(i + 1), r.x + 46 * u, cy, row_h * 0.5f, engine::Anchor::MiddleCenter,
+            i == 0 ? kOrange : kWhite, 3);
+    v.Label("services_player" + n, player, r.x + 96 * u, cy, row_h * 0.4f, engine::Anchor::MiddleLeft, kWhite, 3);
+    v.Label("services_score" + n, std::to_string(list[i].score) + " pt", r.x + w * 0.62f, cy, row_h * 0.44f,
+            engine::Anchor::MiddleRight, i == 0 ? kOrange : kWhite, 3);
+    v.Label("services_date" + n, Date(list[i].unix_ms, it), r.x + w - 24 * u, cy, row_h * 0.32f,
+            engine::Anchor::MiddleRight, kCream, 3);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#pragma once
+// The desktop's stand-in for the game services: a local player, signed in unless the
+// settings say sign-in fails; unlocked achievements and the best scores (with their dates)
+// kept in a file of its own in the data folder, replaced as one step like the save file
+// (a damaged one is kept aside and the game goes on without it); and the achievements and
+// leaderboard screens drawn in the engine's layer, in Italian or English (the system's
+// language), closed by their button or the back key. The scene stands still under them.
+//
+// Answers come a frame later, at the platform's point of the frame.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "platform/game_services.h"
+
+namespace platform {
+
+class LayerView;
+
+// What the service's console knows of an achievement: the game hands its own in.
+struct AchievementInfo {
+  std::string id;
+  std::string name_en, name_it;
+  std::string description_en, description_it;
+  std::string icon;  // resource path of its badge picture
+};
+
+struct LocalGameServicesSettings {
+  bool sign_in_succeeds = true;
+  std::string store_path;  // the file of unlocked achievements and best scores
+  std::vector<AchievementInfo> achievements;
+  std::string leaderboard_id;
+  std::string leaderboard_en = "Best score", leaderboard_it = "Miglior punteggio";
+  std::string player_en = "Player", player_it = "Giocatore";
+  size_t scores_kept = 10;  // best scores the leaderboard keeps
+};
+
+class LocalGameServices : public engine::Extension, public GameServices {
+ public:
+  // Makes the stand-in, reads its file, hands it to the engine and makes it the
+  // application's game services.
+  static LocalGameServices& Install(engine::Engine& engine, LocalGameServicesSettings settings);
+  LocalGameServices(engine::Engine& engine, LocalGameServicesSettings settings);
+  ~LocalGameServices() override;
+
+  // GameServices.
+  void Initialize(const ClientConfiguration& configuration) override;
+  void Activate() override;
+  void Authenticate(Done done) override;
+  bool authenticated() const override { return signed_in_; }
+  void ReportProgress(const std::string& achievement_id, double percent, Done done) override;
+  void ReportScore(int64_t score, const std::string& leaderboard_id, Done done) override;
+  void ShowAchievementsUI() override;
+  void ShowLeaderboardUI() override;
+
+  // engine::Extension.
+  void Step() override;
+  bool CoversScene() const override;
+  bool TakeBackKey() override;
+
+  // What the service keeps, for tests and tools.
+  struct Score {
+    int64_t score;
+    int64_t unix_ms;
+  };
+  bool unlocked(const std::string& achievement_id) const;
+  double progress(const std::string& achievement_id) const;
+  std::vector<Score> scores(const std::string& leaderboard_id) const;
+  enum class Screen { kNone, kAchievements, kLeaderboard };
+  Screen screen() const { return screen_; }
+  void CloseScreen();
+
+ private:
+  struct Kept {
+    double percent = 0;
+    int64_t unlocked_ms = 0;  // 0: locked
+  };
+  struct Board {
+    std::string id;
+    std::vector<Score> scores;
+  };
+  void Answer(Done done, bool success);
+  void Load();
+  void Write();
+  bool Known(const std::string& achievement_id) const;
+  bool Italian() const;
+  void BuildScreen();
+  void BuildAchievements();
+  void BuildLeaderboard();
+  void Toast(const std::string& en, const std::string& it);
+
+  engine::Engine& engine_;
+  LocalGameServicesSettings settings_;
+  bool initialized_ = false, activated_ = false, signed_in_ = false;
+  bool store_writable_ = true;
+  std::vector<std::pair<std::string, Kept>> kept_;
+  std::vector<Board> boards_;
+  std::vector<std::pair<Done, bool>> answers_;
+  Screen screen_ = Screen::kNone;
+  std::unique_ptr<LayerView> view_;
+  std::unique_ptr<LayerView> toast_;
+  double toast_until_ = 0;
+  int screen_w_ = 0, screen_h_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// The game's side of the game services: the 21 achievements and their conditions, the
+// leaderboard, the sign-in. Main::Achievements, UnlockAchievement and Leaderboard
+// (menus/main_menu.h) are written here.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/local_game_services.h"
+
+// What an achievement asks for. Groups (fields, balls, upgrades) need every member.
+struct AchievementCondition {
+  enum class Kind { kTotalPoints, kAllFields, kBalls, kUpgrade, kShares };
+  Kind kind;
+  long long at_least = 0;  // kTotalPoints, kShares
+  std::vector<int> balls;  // kBalls: ball numbers, from 1
+  int bonus = 0;           // kUpgrade: the row of Exchange.upgrades_state
+};
+
+// By achievement index, 0 to 20.
+const std::array<AchievementCondition, 21>& AchievementConditions();
+// Whether the condition of that index holds for the state in Exchange.
+bool AchievementReached(int index);
+
+// The leaderboard's identifier: a setting of the build (SLINGHOOPS_LEADERBOARD_ID).
+const char* LeaderboardId();
+
+// Signs in: the client configuration asks for the e-mail address, the SDK is initialised
+// with it and becomes the social platform, and the local player is authenticated (the
+// answer is not looked at). The main menu does it each time it starts.
+void GameServicesSignIn();
+// The services' own screens; harmless when signed out.
+void OpenAchievementsScreen();
+void OpenLeaderboardScreen();
+
+// The settings of the desktop stand-in: the game's achievement catalogue (names,
+// descriptions and badges in both languages) and its leaderboard, the store in the data
+// folder.
+platform::LocalGameServicesSettings GameServicesSettings(bool sign_in_succeeds);
