@@ -63,6 +63,7 @@ class GameTest : public test_support::ScratchEngineTest {
     engine::EngineOptions o = HeadlessOptions(SLINGHOOPS_ASSETS, render);
     o.width = width;
     o.height = height;
+    o.language = language;
     MakeEngine(o);
     stand_ins = test_support::InstallStandIns(*engine_, ad_fill, sign_in);
     EXPECT_TRUE(engine_->StartWith(scene));
@@ -71,6 +72,7 @@ class GameTest : public test_support::ScratchEngineTest {
 
   platform::HouseAdSettings::Fill ad_fill = platform::HouseAdSettings::Fill::kFill;
   bool sign_in = true;
+  std::string language;  // "it" or "en" instead of the system's
   test_support::StandIns stand_ins;
 
   engine::Engine& engine() { return *engine_; }
