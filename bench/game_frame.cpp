@@ -3,7 +3,8 @@
 // routines; no drawing), and whole frames with their drawing in software at 1280 x 720
 // (16:9) and 960 x 720 (4:3), playing and with the pause menu open (the waiting ball's
 // outline still pulses under it). Offscreen, a frame draws again only where something
-// changed; the counter "redrawn" is the share of the screen that took.
+// changed; the counter "redrawn" is the share of the screen that took. The same with the
+// house banner showing over the court (the ad network's stand-in, as the game runs it).
 //
 //   bench_game_frame --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ads/house_creatives.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/renderer.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-std::unique_ptr<engine::Engine> StartGame(bool render, int width, int height) {
+std::unique_ptr<engine::Engine> StartGame(bool render, int width, int height, bool ads = false) {
   auto dir = std::filesystem::temp_directory_path() / "slinghoops-bench-game";
   engine::EngineOptions o;
   o.assets_dir = SLINGHOOPS_ASSETS;
@@ -32,7 +34,9 @@ std::unique_ptr<engine::Engine> StartGame(bool render, int width, int height) {
   o.fixed_dt = 1.0 / 60;
   auto e = std::make_unique<engine::Engine>(o);
   Exchange::ResetToDefaults(e->clock().Now());
+  if (ads) platform::HouseAds::Install(*e, GameHouseAds(platform::HouseAdSettings::Fill::kFill));
   e->StartWith("Game");
+  if (ads) e->Run(90);  // the scene's banner request is served after a second
   return e;
 }
 
@@ -106,6 +110,33 @@ void BM_GameFramePaused(benchmark::State& state) {
   Redrawn(state, *e, pixels, frames);
 }
 BENCHMARK(BM_GameFramePaused)->Args({1280, 720})->Args({960, 720})->Unit(benchmark::kMillisecond);
+
+bool BannerShows(engine::Engine& e) { return e.layer().Find("house_banner_frame") != nullptr; }
+
+void BM_GameFrameWithBannerWithoutDrawing(benchmark::State& state) {
+  auto e = StartGame(false, 1280, 720, true);
+  engine::Object* ball = ThrowBall(*e);
+  for (auto _ : state) {
+    KeepInFlight(ball);
+    e->Frame();
+  }
+  if (!BannerShows(*e)) state.SkipWithError("no banner");
+}
+BENCHMARK(BM_GameFrameWithBannerWithoutDrawing)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrameWithBannerWithDrawing(benchmark::State& state) {
+  auto e = StartGame(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+  engine::Object* ball = ThrowBall(*e);
+  e->Run(5);
+  if (!BannerShows(*e)) state.SkipWithError("no banner");
+  long pixels = e->renderer()->stats().redrawn_pixels, frames = e->renderer()->stats().frames;
+  for (auto _ : state) {
+    KeepInFlight(ball);
+    e->Frame();
+  }
+  Redrawn(state, *e, pixels, frames);
+}
+BENCHMARK(BM_GameFrameWithBannerWithDrawing)->Args({1280, 720})->Args({960, 720})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -37,6 +37,11 @@ void AdsScript::WriteReward(int scene_code) {
   }
 }
 
+void AdsScript::WriteClosedWithoutReward(int scene_code) {
+  if (scene_code == 3 && GroundScript::ads_result == 3) GroundScript::ads_result = 4;
+  if (scene_code == 6 && WallScript::ads_result == 3) WallScript::ads_result = 4;
+}
+
 platform::AdRequest AdsScript::CreateAdRequest() { return {}; }
 
 void AdsScript::Start() {
@@ -101,6 +106,8 @@ void AdsScript::ShowRewardBasedVideo() {
     Exchange::adsAnimation = false;
     Exchange::stopAdsAnimation = true;
     video_asked_ = false;
+    video_shown_ = true;
+    video_rewarded_ = false;
     rewardBasedVideo->Show();
   } else {
     engine::Debug("Reward based video ad is not ready yet");
@@ -125,11 +132,14 @@ void AdsScript::HandleRewardBasedVideoStarted() { engine::Debug("HandleRewardBas
 
 void AdsScript::HandleRewardBasedVideoRewarded(const platform::Reward& reward) {
   engine::Debug("HandleRewardBasedVideoRewarded event received for " + Decimal(reward.Amount) + " " + reward.Type);
+  video_rewarded_ = true;
   WriteReward(scene);
 }
 
 void AdsScript::HandleRewardBasedVideoClosed() {
   engine::Debug("HandleRewardBasedVideoClosed event received " + std::to_string(scene));
+  if (video_shown_ && !video_rewarded_) WriteClosedWithoutReward(scene);
+  video_shown_ = video_rewarded_ = false;
   RequestRewardBasedVideo();
 }
 

@@ -40,6 +40,9 @@ class AdsScript : public engine::Behaviour {
 
   // Writes the reward for the screen of that scene code; any other code writes nothing.
   static void WriteReward(int scene_code);
+  // A video for the game's extra life (codes 3 and 6) closed before its reward: the
+  // pending result (3) becomes 4, which the twin takes as the player's no.
+  static void WriteClosedWithoutReward(int scene_code);
 
   // Rewarded video.
   void HandleRewardBasedVideoLoaded();
@@ -74,6 +77,9 @@ class AdsScript : public engine::Behaviour {
   engine::RoutineId banner_retry_ = 0;
   // An overlay of this scene asked for the video (loadAdI) and has not had it yet.
   bool video_asked_ = false;
+  // This scene's service showed the video now on screen, and its reward came.
+  bool video_shown_ = false;
+  bool video_rewarded_ = false;
 };
 
 inline bool AdsScript::loadAdI = StartValue(AdsScript::loadAdI, false);

@@ -19,6 +19,7 @@
 #include "menus/main_menu.h"
 #include "menus/scene_loader.h"
 #include "platform/share.h"
+#include "services/achievements.h"
 
 ENGINE_BEHAVIOUR(GameScript);
 
@@ -232,6 +233,9 @@ void GameScript::HandleClick(const std::string& name) {
     else share_routine_ = StartRoutine(SharePost());
   } else if (name == "audio_buttonp") {
     SwitchSound();
+  } else if (name == "achievements_buttonp") {
+    Main::Achievements();
+    OpenAchievementsScreen();
   } else {
     return;  // for the scene's other behaviours
   }
@@ -265,6 +269,8 @@ void GameScript::PauseMode(int modality) {
                 std::to_string(Exchange::current_score) + "\nrecord: " + std::to_string(Exchange::max_score));
   SetLocalScale(s, "pause_menu", {1, 1, 1});
   Exchange::stopBonusAnimation = true;
+  // A game over reports what the player has reached.
+  if (modality != 0) Main::Achievements();
   const float h = hor * 0.5f;
   const float v = vert * 0.5f;
   const Exchange::Texts& texts = *language;

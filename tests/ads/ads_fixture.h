@@ -32,8 +32,11 @@ class AdsTest : public game_test::GameTest {
   }
   // Frames of 1/60 s for that long (and one more, for the event to be delivered).
   void Wait(double seconds) { Step(static_cast<int>(seconds * 60 + 0.5) + 1); }
-  // A screen's offer accepted: the request and the waiting overlay's flags.
+  // A screen's offer accepted: the request and the waiting overlay's flags. For the
+  // game's own codes the ground (3) or a wall (6) is the twin that asked.
   void AskForVideo(int scene_code) {
+    if (scene_code == 3) GroundScript::asker = Find("ground")->id();
+    if (scene_code == 6) WallScript::asker = Find("wall_right")->id();
     AdsScript::loadAdI = true;
     AdsScript::scene = scene_code;
     Exchange::adsAnimation = true;
@@ -44,6 +47,14 @@ class AdsTest : public game_test::GameTest {
     engine::SceneLoad* load = engine().LoadSceneAsync("Game");
     for (int i = 0; i < 600 && !load->isDone(); ++i) Step();
     ASSERT_TRUE(load->isDone());
+  }
+  // Runs frames until a log line begins with the prefix (at most `seconds`).
+  bool StepUntilLogged(const std::string& prefix, double seconds) {
+    for (int i = 0; i < seconds * 60; ++i) {
+      if (!LogLines(prefix).empty()) return true;
+      Step();
+    }
+    return !LogLines(prefix).empty();
   }
   int Count(const std::string& line) {
     int n = 0;

@@ -99,7 +99,7 @@ TEST_F(AdsTest, AnInterstitialNeverEndsAnOverlayThatWaitsForARewardedVideo) {
   Wait(0.7);  // then the video comes, for the overlay that waited for it
   EXPECT_TRUE(Logged("HandleRewardBasedVideoOpened event received"));
   Wait(3);
-  EXPECT_EQ(GroundScript::ads_result, 2);
+  EXPECT_TRUE(Logged("HandleRewardBasedVideoRewarded event received for 1 Reward"));
   EXPECT_FALSE(Logged("HandleInterstitialOpened event received"));
 }
 

@@ -36,8 +36,9 @@ struct VideoCase {
   double overlay_gives_up;  // the overlay stops waiting after this (22.5 s), < 0: never
   double run;          // seconds to run after the request
   std::vector<std::string> lines;  // the video's log lines, in order
-  bool rewarded;
+  int result;          // the ground's result as its last event left it
   bool stop_signal;    // the overlay was told the ad is shown
+  int game_mode;       // what the ground made of it
 };
 
 TEST_F(AdsTest, ARewardedVideoFromTheOfferToTheReward) {
@@ -47,13 +48,15 @@ TEST_F(AdsTest, ARewardedVideoFromTheOfferToTheReward) {
   const std::string rewarded = "HandleRewardBasedVideoRewarded event received for 1 Reward";
   const std::string closed = "HandleRewardBasedVideoClosed event received 3";
   const std::string failed = "HandleRewardBasedVideoFailedToLoad event received with message: No fill";
+  // Rewarded, the ground gives the life; closed early it is the player's no (4): the game
+  // is over.
   const VideoCase cases[] = {
-      {"watched to the end", Fill::kFill, -1, -1, 3.2, {loaded, loaded, opened, started, rewarded, closed}, true, true},
-      {"closed early", Fill::kFill, 1, -1, 1.8, {loaded, loaded, opened, started, closed}, false, true},
-      {"closed at once by the back key", Fill::kFill, 0, -1, 0.8, {loaded, loaded, opened, started, closed}, false, true},
-      {"failing", Fill::kFail, -1, 22.5, 25, {failed, failed}, false, false},
+      {"watched to the end", Fill::kFill, -1, -1, 3.2, {loaded, loaded, opened, started, rewarded, closed}, 2, true, 0},
+      {"closed early", Fill::kFill, 1, -1, 1.8, {loaded, loaded, opened, started, closed}, 4, true, 2},
+      {"closed at once by the back key", Fill::kFill, 0, -1, 0.8, {loaded, loaded, opened, started, closed}, 4, true, 2},
+      {"failing", Fill::kFail, -1, 22.5, 25, {failed, failed}, 3, false, 0},
       // Too slow: the overlay gives up at 22.5 s; the video that comes at 30 s stays loaded.
-      {"too slow", Fill::kSlow, -1, 22.5, 31, {loaded, loaded}, false, false},
+      {"too slow", Fill::kSlow, -1, 22.5, 31, {loaded, loaded}, 3, false, 0},
   };
   for (const VideoCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,9 +68,16 @@ TEST_F(AdsTest, ARewardedVideoFromTheOfferToTheReward) {
     AskForVideo(3);
     bool stop_seen = false;
     double opened_at = -1;
+    int result = GroundScript::ads_result;
+    size_t events = 0;
     for (double t = 0; t < c.run; t += 1.0 / 60) {
       Step();
       stop_seen = stop_seen || Exchange::stopAdsAnimation;
+      // The result as the service left it, before the ground's next frame takes it.
+      if (LogLines("HandleRewardBasedVideo").size() != events) {
+        events = LogLines("HandleRewardBasedVideo").size();
+        result = GroundScript::ads_result;
+      }
       if (net().full_screen_open() && opened_at < 0) {
         opened_at = t;
         EXPECT_TRUE(engine().SceneCovered());
@@ -85,8 +95,9 @@ TEST_F(AdsTest, ARewardedVideoFromTheOfferToTheReward) {
       if (c.overlay_gives_up >= 0 && t >= c.overlay_gives_up) Exchange::adsAnimation = false;
     }
     EXPECT_EQ(LogLines("HandleRewardBasedVideo"), c.lines);
-    EXPECT_EQ(GroundScript::ads_result, c.rewarded ? 2 : 3);
+    EXPECT_EQ(result, c.result);
     EXPECT_EQ(stop_seen, c.stop_signal);
+    EXPECT_EQ(Exchange::GameMode, c.game_mode);
     EXPECT_FALSE(net().full_screen_open());
     EXPECT_FALSE(engine().SceneCovered());
     if (c.fill == Fill::kSlow) EXPECT_TRUE(net().RewardBasedVideo().IsLoaded());
@@ -100,9 +111,10 @@ TEST_F(AdsTest, TheRewardReachesOnlyTheResultFieldOfTheSceneCodeThatAsked) {
   for (int code = 0; code <= 7; ++code) {
     SCOPED_TRACE("scene code " + std::to_string(code));
     game_test::ResetSharedState();
+    engine::log().Clear();
     StartGame();
     AskForVideo(code);
-    Wait(3.5);
+    ASSERT_TRUE(StepUntilLogged("HandleRewardBasedVideoRewarded", 4));
     std::array<int, 7> want{};
     if (code < 7) want[code] = value[code];
     EXPECT_EQ(Results(), want);

@@ -74,6 +74,8 @@ class LastLifeTest : public LivesTest {
     ASSERT_TRUE(Shown("alert"));
   }
   int ExchangeDataLogs() { return static_cast<int>(LogLines("Exchange data").size()); }
+  // The scene's ad service, which takes the twins' requests in the frame they are made.
+  AdsScript* Ads() { return Find("game_controller")->GetBehaviour<AdsScript>(); }
 };
 
 TEST_F(LastLifeTest, SevenMissesLeaveNoLifeTheEighthMakesTheOfferAndNoEndsTheGame) {
@@ -91,7 +93,8 @@ TEST_F(LastLifeTest, SevenMissesLeaveNoLifeTheEighthMakesTheOfferAndNoEndsTheGam
   EXPECT_EQ(Text("alert_description_text"), Exchange::language_en[9]);
   EXPECT_TRUE(Shown("button_yes_game"));
   EXPECT_EQ(Text("button_no_text"), "NO");
-  EXPECT_EQ(AdsScript::banner_mode, 1) << "the banner goes";
+  EXPECT_EQ(Ads()->bannerView, nullptr) << "the banner goes";
+  EXPECT_EQ(stand_ins.ads->banners_shown(), 0);
   EXPECT_EQ(Plays("buzzer_music"), 1);
   EXPECT_FALSE(Playing("music_loop"));
   EXPECT_EQ(LifeTwin::dialog_owner, Find("ground")->id());
@@ -116,7 +119,7 @@ TEST_F(LastLifeTest, SevenMissesLeaveNoLifeTheEighthMakesTheOfferAndNoEndsTheGam
   Step();
   EXPECT_EQ(Text("title_pause_text"), "GAME OVER");
   EXPECT_TRUE(Shown("pause_menu"));
-  EXPECT_TRUE(AdsScript::loadInterstitial);
+  EXPECT_NE(Ads()->interstitial, nullptr) << "an interstitial is asked for";
   EXPECT_TRUE(Shown("loading_ads"));
   EXPECT_THAT(Text("loading_text"), ::testing::StartsWith("Loading ads"));
   Step(30);
@@ -185,7 +188,7 @@ TEST_F(LastLifeTest, DuringTheCooldownTheLastLifeEndsTheGameWithAnInterstitial) 
   EXPECT_TRUE(Shown("loading_ads"));
   EXPECT_TRUE(Twin(Find("ground"))->loadAd_go);
   Step();
-  EXPECT_TRUE(AdsScript::loadInterstitial);
+  EXPECT_NE(Ads()->interstitial, nullptr) << "an interstitial is asked for";
   EXPECT_EQ(Text("title_pause_text"), "GAME OVER");
   EXPECT_EQ(Saved().z, -100);
 }

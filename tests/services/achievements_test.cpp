@@ -153,3 +153,25 @@ TEST_F(ServicesTest, SignedOutNothingIsReportedAndTheGameGoesOn) {
 
 }  // namespace
 }  // namespace services_test
+
+namespace services_test {
+namespace {
+
+TEST_F(ServicesTest, AGameOverReportsWhatWasReachedAndTheMenuOpensTheScreen) {
+  Start();
+  GameServicesSignIn();
+  Exchange::total_points = 150;
+  Exchange::GameMode = 2;  // the last life lost
+  Step(3);
+  EXPECT_EQ(Unlocked(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(gs().screen(), platform::LocalGameServices::Screen::kNone) << "nothing shown at the game over";
+  Exchange::share = 10;
+  Click("achievements_buttonp");
+  Step(3);
+  EXPECT_EQ(gs().screen(), platform::LocalGameServices::Screen::kAchievements);
+  EXPECT_EQ(Unlocked(), (std::vector<int>{0, 1, 20}));
+  EXPECT_EQ(Exchange::button_clicked, "");
+}
+
+}  // namespace
+}  // namespace services_test
