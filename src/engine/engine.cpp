@@ -416,8 +416,7 @@ bool Engine::Frame() {
 
 void Engine::Draw() {
   if (!renderer_ || !scene_) return;
-  renderer_->Draw(*scene_);
-  if (layer_) renderer_->DrawOver(*layer_);
+  renderer_->Draw(*scene_, layer_.get());
 }
 
 void Engine::TakeScreenshots() {

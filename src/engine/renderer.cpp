@@ -599,7 +599,7 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
   return h;
 }
 
-void Renderer::Draw(Scene& scene) {
+void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
   ++frame_;
   if (scene_ != &scene) {
@@ -618,30 +618,28 @@ void Renderer::Draw(Scene& scene) {
       }
   }
   Camera& cam = scene.camera();
-  SDL_SetRenderDrawColor(renderer_, cam.background.r, cam.background.g, cam.background.b, 255);
-  SDL_RenderClear(renderer_);
-  DrawItems(scene);
-}
-
-void Renderer::DrawOver(Scene& layer) {
-  if (!renderer_ || layer.objects().empty()) return;
-  DrawItems(layer);
-}
-
-void Renderer::DrawItems(Scene& scene) {
-  Camera& cam = scene.camera();
-  cam_x_ = cam.position.x;
-  cam_y_ = cam.position.y;
-  float ppu = height_ / (2.0f * cam.orthographicSize);
   items_.clear();
-  for (Object* o : scene.objects()) {
-    if (o->sprite()) items_.push_back({o, o->position().z, o->sprite()->order, false});
-    if (o->text()) items_.push_back({o, o->position().z, o->text()->order, true});
-  }
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.z != b.z) return a.z > b.z;
-    return a.order < b.order;
-  });
+  // The scene's items by depth, then the layer's over all of them.
+  auto collect = [&](Scene& from, bool in_layer) {
+    size_t first = items_.size();
+    for (Object* o : from.objects()) {
+      if (o->sprite()) items_.push_back({o, o->position().z, o->sprite()->order, false, in_layer});
+      if (o->text()) items_.push_back({o, o->position().z, o->text()->order, true, in_layer});
+    }
+    std::stable_sort(items_.begin() + static_cast<long>(first), items_.end(), [](const Item& a, const Item& b) {
+      if (a.z != b.z) return a.z > b.z;
+      return a.order < b.order;
+    });
+  };
+  collect(scene, false);
+  if (layer) collect(*layer, true);
+  // Each item is placed by the camera of its own scene.
+  auto look = [&](const Item& it) {
+    const Camera& c = it.layer ? layer->camera() : cam;
+    cam_x_ = c.position.x;
+    cam_y_ = c.position.y;
+    return height_ / (2.0f * c.orthographicSize);
+  };
   // First what every item needs, so the missing art is made all at once.
   plans_.assign(items_.size(), SpritePlan{});
   text_plans_.assign(items_.size(), TextPlan{});
@@ -651,6 +649,7 @@ void Renderer::DrawItems(Scene& scene) {
   std::vector<bool> clipped(items_.size(), false);
   for (size_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];
+    const float ppu = look(it);
     clipped[i] = ClipOf(*it.object, ppu, clips_[i]);
     if (it.text) {
       // A text scrolled out of its viewport is not even made.

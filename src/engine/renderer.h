@@ -63,10 +63,9 @@ class Renderer {
   // Offscreen: a new surface of that size. Windowed: reads the drawable size again.
   void Resize(int w, int h);
 
-  void Draw(Scene& scene);
-  // Draws a layer over what Draw drew, with the layer's own camera (the platform's ads and
-  // screens). Its objects' ids must not meet the scene's (see Scene's first_id).
-  void DrawOver(Scene& layer);
+  // Draws the scene and, over it, a layer with its own camera (the platform's ads and
+  // screens); the layer's object ids must not meet the scene's (see Scene's first_id).
+  void Draw(Scene& scene, Scene* layer = nullptr);
   void Present();
   ImageRGB Capture();
   // For a scene being loaded: the art of a sprite it shows at that world scale, at the
@@ -144,6 +143,7 @@ class Renderer {
     float z;
     int order;
     bool text;
+    bool layer = false;  // of the layer over the scene, seen by the layer's camera
   };
   const Art* ArtOf(const std::string& path);
   uint64_t Signature(Object& o, const Item& it, size_t i) const;
@@ -163,7 +163,6 @@ class Renderer {
   void DrawText(Object& o, const TextPlan& plan);
   void Evict();
   void DropTextures();
-  void DrawItems(Scene& scene);
 
   Resources& resources_;
   SDL_Window* window_;

@@ -51,6 +51,12 @@ TEST_F(HouseAdScreensTest, TheBannerOverTheCourtAt16By9And4By3) {
     // The banner covers its corner; the labels along the top (where no ball waits) stay.
     EXPECT_GT(Difference(before, with, c.w - c.bw + 4, c.h - c.bh + 4, c.w - 4, c.h - 4), 30L * c.bw * c.bh);
     EXPECT_EQ(Difference(before, with, 0, 0, c.w, 100), 0);
+    // Removed, it leaves the court as it was (the screen is drawn again only where
+    // something changed).
+    AdsScript::banner_mode = 2;
+    Step(2);
+    engine::ImageRGB after = Shot("banner_removed.png");
+    EXPECT_EQ(Difference(before, after, c.w - c.bw, c.h - c.bh, c.w, c.h), 0);
   }
 }
 
