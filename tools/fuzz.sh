@@ -20,8 +20,10 @@ cxx="${FUZZ_CXX:-clang++}"
 limits=(-max_len=65536 -malloc_limit_mb=4 -rss_limit_mb=512 -timeout=5)
 
 mkdir -p "$out/corpus" "$out/artifacts"
+# The state's one build setting (the achievement identifiers) means nothing to the reader.
 "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -DSLINGHOOPS_ACHIEVEMENT_IDS='""' \
   -I"$root/src" "$root/fuzz/nrbf_reader.cpp" \
   "$root/src/state/nrbf_reader.cpp" "$root/src/state/nrbf_writer.cpp" "$root/src/state/player_data.cpp" \
   "$root/src/state/save_values.cpp" "$root/src/state/save_game.cpp" "$root/src/state/exchange.cpp" \
