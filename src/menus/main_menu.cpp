@@ -11,6 +11,7 @@
 #include "menus/clicks.h"
 #include "menus/menu_screen.h"
 #include "menus/scene_loader.h"
+#include "services/achievements.h"
 
 ENGINE_BEHAVIOUR(Main);
 
@@ -33,6 +34,7 @@ void Main::Awake() { PrepareRun(); }
 
 void Main::Start() {
   language = Exchange::language;
+  GameServicesSignIn();
   LayOut();
   offer_.Start(language);
   offer_.Preload(firstVideoRequest);
@@ -124,8 +126,16 @@ bool Main::HandleClick(const std::string& name) {
   if (name == "playfield_button") return choose("Playfield_Shop");
   if (name == "balls_button") return choose("Balls_Shop");
   if (name == "borders_button") return choose("Border_Shop");
-  if (name == "achievements_button") return true;
-  if (name == "leaderboard_button") return true;
+  if (name == "achievements_button") {
+    Achievements();
+    OpenAchievementsScreen();  // at once, without waiting for the reports
+    return true;
+  }
+  if (name == "leaderboard_button") {
+    Leaderboard();
+    OpenLeaderboardScreen();
+    return true;
+  }
   if (name == "morepts_button") {
     offer_.Offer();
     return true;

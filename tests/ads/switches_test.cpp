@@ -1,5 +1,6 @@
 // The application's switches for the stand-ins, through the real binary: what the ad
-// network does (fill, fail, slow, off) and whether the game services sign in.
+// network does (fill, fail, slow, off) and whether the game services sign in. The runs
+// start on the game scene, which asks for the banner as well as a video.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,7 +16,7 @@ class SwitchesTest : public AdsTest {
   int Run(const std::string& args, std::string& log) {
     std::filesystem::path file = scratch_ / "run.log";
     std::filesystem::remove(file);
-    std::string cmd = std::string(SLINGHOOPS_BINARY) + " --headless --fixed-dt 0.0166667 --frames 90 --data-dir " +
+    std::string cmd = std::string(SLINGHOOPS_BINARY) + " --headless --scene Game --fixed-dt 0.0166667 --frames 90 --data-dir " +
                       (scratch_ / "data").string() + " --cache-dir " + (scratch_ / "cache").string() + " --log " +
                       file.string() + " " + args + " >/dev/null 2>&1";
     int status = std::system(cmd.c_str());

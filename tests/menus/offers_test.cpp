@@ -95,7 +95,8 @@ TEST_F(OffersTest, YesWaitsBehindTheOverlayForTheVideoAndItsReward) {
     Tap("button_yes_main");
     EXPECT_FALSE(Shown("alert"));
     EXPECT_TRUE(Shown("loading_ads"));
-    EXPECT_TRUE(AdsScript::loadAdI);
+    // The request, taken by the scene's ad service in the same frame; its scene code stays.
+    EXPECT_FALSE(AdsScript::loadAdI);
     EXPECT_EQ(AdsScript::scene, 0);
     EXPECT_TRUE(Exchange::adsAnimation);
     const engine::DateTime asked = Now();

@@ -175,3 +175,37 @@ TEST_F(ServicesTest, AGameOverReportsWhatWasReachedAndTheMenuOpensTheScreen) {
 
 }  // namespace
 }  // namespace services_test
+
+namespace services_test {
+namespace {
+
+TEST_F(ServicesTest, TheMainMenuSignsInAndItsButtonsReportAndOpenTheScreens) {
+  struct Case {
+    const char* button;
+    platform::LocalGameServices::Screen screen;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"achievements_button", platform::LocalGameServices::Screen::kAchievements, "achievemt "},
+      {"leaderboard_button", platform::LocalGameServices::Screen::kLeaderboard, "score posted: True"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    game_test::ResetSharedState();
+    engine::log().Clear();
+    Start("Main_Menu");
+    EXPECT_TRUE(gs().authenticated()) << "signed in when the menu starts";
+    Exchange::total_points = 60;
+    Exchange::max_score = 88;
+    Step(2);
+    Click(c.button);
+    EXPECT_EQ(gs().screen(), c.screen) << "opened at once, without waiting for the reports";
+    Step(3);
+    EXPECT_FALSE(LogLines(c.report).empty());
+    EXPECT_EQ(Exchange::button_clicked, "");
+    gs().CloseScreen();
+  }
+}
+
+}  // namespace
+}  // namespace services_test
