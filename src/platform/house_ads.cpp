@@ -12,6 +12,16 @@ namespace platform {
 
 namespace {
 
+// Whole seconds left on a full-screen ad's countdown, as its timer shows them.
+int SecondsLeft(double ends, double now) {
+  return std::max(0, static_cast<int>(std::ceil(ends - now - 1e-9)));
+}
+
+// The action of a house ad: our own page, when one is set.
+void OpenLandingPage(HouseAds& net) {
+  if (!net.settings().landing_url.empty()) engine::services().OpenURL(net.settings().landing_url);
+}
+
 HouseAds* installed = nullptr;
 AdNetwork* network = nullptr;
 
@@ -216,7 +226,7 @@ class HouseBanner : public BannerView {
     double now = net_.Now();
     net_.Queue(now, token_, [this] { OnAdOpening.Emit(); });
     net_.Queue(now, token_, [this] {
-      if (!net_.settings().landing_url.empty()) engine::services().OpenURL(net_.settings().landing_url);
+      OpenLandingPage(net_);
       OnAdLeavingApplication.Emit();
     });
     net_.Queue(now, token_, [this] { OnAdClosed.Emit(); });
@@ -312,13 +322,11 @@ class HouseInterstitial : public InterstitialAd, public HouseAds::FullScreen {
     }
     frame_.SetTimer(Countdown());
   }
-  int Countdown() const override {
-    return open_ ? std::max(0, static_cast<int>(std::ceil(ends_ - net_.Now() - 1e-9))) : 0;
-  }
+  int Countdown() const override { return open_ ? SecondsLeft(ends_, net_.Now()) : 0; }
 
  private:
   void Leave() {
-    if (!net_.settings().landing_url.empty()) engine::services().OpenURL(net_.settings().landing_url);
+    OpenLandingPage(net_);
     net_.Queue(net_.Now(), token_, [this] { OnAdLeavingApplication.Emit(); });
   }
 
@@ -410,9 +418,7 @@ class HouseVideo : public RewardBasedVideoAd, public HouseAds::FullScreen {
     v.Label("house_video_text", "", W * 0.5f, bar_.y + bar_.h + 30 * u, 30 * u, engine::Anchor::MiddleCenter, kCream, 4);
     Animate(net_.Now());
   }
-  int Countdown() const override {
-    return open_ ? std::max(0, static_cast<int>(std::ceil(ends_ - net_.Now() - 1e-9))) : 0;
-  }
+  int Countdown() const override { return open_ ? SecondsLeft(ends_, net_.Now()) : 0; }
 
  private:
   void Animate(double now) {
@@ -438,7 +444,7 @@ class HouseVideo : public RewardBasedVideoAd, public HouseAds::FullScreen {
     v.Place(v.Part("house_video_ball"), {bx, by, s, s});
   }
   void Leave() {
-    if (!net_.settings().landing_url.empty()) engine::services().OpenURL(net_.settings().landing_url);
+    OpenLandingPage(net_);
     net_.Queue(net_.Now(), token_, [this] { OnAdLeavingApplication.Emit(); });
   }
 
