@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "menus_fixture.h"
 
@@ -88,6 +89,34 @@ TEST_F(MenuRunTest, TheBackKeyAsksOnceAndYesQuitsWithTheSave) {
 TEST_F(MenuRunTest, TheSocialButtonSaysWhatItWouldOpen) {
   ASSERT_EQ(Run("3 tap facebook_button\n", 10), 0);
   EXPECT_TRUE(Has("open url: https://slinghoops.game/"));
+}
+
+TEST_F(MenuRunTest, FreePointsComeFromTheVideoOrAtOnceWithoutAds) {
+  // The menu's free points through each of the ad network's answers (the video takes
+  // about 12 s from the press, the failure is told after the wait); once the reward's
+  // message is closed, a second press shows the wait instead of a second offer.
+  struct Case {
+    const char* ads;
+    const char* script;
+    const char* pt;
+    std::vector<const char*> told;
+  } cases[] = {
+      {"fill", "5 tap morepts_button\n10 tap button_yes_main\n1400 tap button_no_main\n1405 tap morepts_button\n",
+       "\"pt\": 15,", {"HandleRewardBasedVideoRewarded event received for 1 Reward", "seconds: 58"}},
+      {"fail", "5 tap morepts_button\n10 tap button_yes_main\n", "\"pt\": 0,",
+       {"HandleRewardBasedVideoFailedToLoad event received with message: No fill"}},
+      {"off", "5 tap morepts_button\n10 tap button_no_main\n15 tap morepts_button\n", "\"pt\": 15,",
+       {"seconds: 599"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ads);
+    std::filesystem::remove_all(scratch_ / "data");
+    ASSERT_EQ(Run(c.script, 1500, std::string("--lang en --ads ") + c.ads), 0);
+    // The wait is ten minutes from the grant, less the seconds played since.
+    for (const char* line : c.told) EXPECT_NE(log_.find(line), std::string::npos) << line << "\n" << log_;
+    EXPECT_EQ(log_.find("error: input script"), std::string::npos) << log_;
+    EXPECT_NE(Saved().find(c.pt), std::string::npos) << c.pt;
+  }
 }
 
 }  // namespace
