@@ -1,11 +1,11 @@
 // Start-up and memory of the game against the bare program of the same libraries
 // (bare/bare_start.cpp), side by side in one run: every iteration starts the bare program
 // and then the game, and the counters give the medians of both, their ratio and their peak
-// memory. The time is to the first drawn frame of the game scene (both print when it
-// reached the screen, the game with --time-first-frame); the whole run, with its
-// tear-down, is the "_run" figures.
-//   - first start: the raster cache empty (a new cache folder each time);
-//   - second start: the cache filled by the start before;
+// memory. The game starts as a player starts it, on the main menu; the time is to the
+// menu's first drawn frame (both print when it reached the screen, the game with
+// --time-first-frame); the whole run, with its tear-down, is the "_run" figures.
+//   - first start: no save and the raster cache empty (new folders each time);
+//   - second start: the save and the cache left by the start before;
 //   - 600 frames with the pause menu open, and without it: wall time a frame and peak memory.
 // Headless always; in a window too when there is a display (run it under xvfb-run):
 //
@@ -96,10 +96,13 @@ std::vector<std::string> Bare(bool window) {
   return a;
 }
 
-std::vector<std::string> Game(bool window, const fs::path& cache, long frames = 1) {
-  std::vector<std::string> a{SLINGHOOPS_BINARY, "--frames", std::to_string(frames), "--scene", "Game",
-                             "--data-dir", (Scratch() / "data").string(), "--cache-dir", cache.string(),
-                             "--time-first-frame"};
+// A run of the game over the data and cache folders given: on the main menu, as a player
+// starts it, unless a scene is named.
+std::vector<std::string> Game(bool window, const fs::path& data, const fs::path& cache, long frames = 1,
+                              const std::string& scene = "") {
+  std::vector<std::string> a{SLINGHOOPS_BINARY, "--frames", std::to_string(frames), "--data-dir", data.string(),
+                             "--cache-dir", cache.string(), "--time-first-frame"};
+  if (!scene.empty()) a.insert(a.end(), {"--scene", scene});
   if (!window) a.push_back("--headless");
   return a;
 }
@@ -109,19 +112,22 @@ void StartUp(benchmark::State& state, bool window, bool warm) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
-  const fs::path warm_cache = Scratch() / (window ? "cache-window" : "cache-headless");
-  if (warm) Run(Game(window, warm_cache));  // fills the cache
+  const std::string kind = window ? "window" : "headless";
+  const fs::path warm_cache = Scratch() / ("cache-" + kind), warm_data = Scratch() / ("data-" + kind);
+  if (warm) Run(Game(window, warm_data, warm_cache));  // writes the save, fills the cache
   std::vector<double> bare_s, game_s, bare_run, game_run, bare_mib, game_mib;
   int n = 0;
   for (auto _ : state) {
     RunResult b = Run(Bare(window));
-    fs::path cache = warm ? warm_cache : Scratch() / ("cold-" + std::to_string(n++));
-    RunResult g = Run(Game(window, cache));
+    const std::string cold = std::to_string(n++);
+    fs::path cache = warm ? warm_cache : Scratch() / ("cold-cache-" + cold);
+    fs::path data = warm ? warm_data : Scratch() / ("cold-data-" + cold);
+    RunResult g = Run(Game(window, data, cache));
     if (!b.ok || !g.ok) {
       state.SkipWithError("a run failed");
       return;
     }
-    if (!warm) fs::remove_all(cache);
+    if (!warm) fs::remove_all(cache), fs::remove_all(data);
     state.SetIterationTime(g.first_frame);
     bare_s.push_back(b.first_frame);
     game_s.push_back(g.first_frame);
@@ -152,13 +158,13 @@ BENCHMARK(BM_StartUpWindowSecond)->Iterations(11)->UseManualTime()->Unit(benchma
 // pressed and let go as a player does) or not: the time of a frame, and the peak memory.
 void LongRun(benchmark::State& state, bool paused) {
   constexpr long kFrames = 600;
-  const fs::path cache = Scratch() / "cache-headless";
+  const fs::path cache = Scratch() / "cache-headless", data = Scratch() / "data-long";
   const fs::path script = Scratch() / "pause.txt";
   std::ofstream(script) << "3 down 1235 675\n4 up 1235 675\n";  // the pause button, top right
-  Run(Game(false, cache));
+  Run(Game(false, data, cache, 1, "Game"));
   std::vector<double> ms, mib;
   for (auto _ : state) {
-    std::vector<std::string> args = Game(false, cache, kFrames);
+    std::vector<std::string> args = Game(false, data, cache, kFrames, "Game");
     args.insert(args.end(), {"--fixed-dt", "0.0166"});
     if (paused) args.insert(args.end(), {"--input", script.string()});
     RunResult r = Run(args);
