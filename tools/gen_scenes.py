@@ -292,7 +292,7 @@ def offer_dialogs_prefab():
         "children": [dim("loading_ads_dim", alpha=205),
                      blocker("loading_ads_blocker", z=0.5),
                      {"name": "loading_ball", "position": v3(0, 0.75, -0.1), "scale": 0.42,
-                      "sprite": {"path": "texture/ball55"}},
+                      "sprite": {"path": "texture/ball55"}, "behaviours": ["LoadingSpin"]},
                      # The label grows by dots to the right: it starts at a fixed left edge.
                      {"name": "loading_text", "position": v3(-1.6, -0.45, -0.1),
                       "text": text("Loading ads", size=50, anchor="MiddleLeft", align="left")}]}

@@ -101,10 +101,16 @@ TEST_F(OffersTest, YesWaitsBehindTheOverlayForTheVideoAndItsReward) {
     EXPECT_TRUE(Exchange::adsAnimation);
     const engine::DateTime asked = Now();
     switch (c.then) {
-      case Then::kRewarded:
+      case Then::kRewarded: {
+        // The ball of the overlay turns while the player waits, and rests once it closes.
+        const float turned = Find("loading_ball")->localRotation();
         StepSeconds(2);
+        EXPECT_NE(Find("loading_ball")->localRotation(), turned);
         VideoShows();
         StepSeconds(1);
+        const float rested = Find("loading_ball")->localRotation();
+        Step(10);
+        EXPECT_EQ(Find("loading_ball")->localRotation(), rested);
         EXPECT_FALSE(Shown("loading_ads"));
         EXPECT_FALSE(Shown("alert"));
         Rewarded();
@@ -112,6 +118,7 @@ TEST_F(OffersTest, YesWaitsBehindTheOverlayForTheVideoAndItsReward) {
         ExpectAlert(en[29], false, "OK");
         EXPECT_EQ(Exchange::pt, 15);
         break;
+      }
       case Then::kClosedEarly:
         StepSeconds(2);
         VideoShows();
