@@ -272,6 +272,7 @@ def offer_dialogs_prefab():
     share the left slot: an offer shows yes, the main menu's quit confirmation the third."""
     alert = {
         "name": "alert", "position": v3(0, 0, -8), "scale": 0, "sprite": {"path": "texture/alert"},
+        "behaviours": ["AlertLayout"],
         "children": [
             dim("alert_dim", z=0.5, alpha=165),
             blocker("alert_blocker", z=0.5),

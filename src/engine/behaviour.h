@@ -21,6 +21,7 @@ class Behaviour {
   virtual void Start() {}        // before the first frame update of this behaviour
   virtual void Update() {}       // once per frame
   virtual void FixedUpdate() {}  // once per physics step
+  virtual void LateUpdate() {}   // once per frame, after every Update and routine: layout
   virtual void OnCollisionEnter(Object& /*other*/) {}
   virtual void OnTriggerEnter(Object& /*other*/) {}
   virtual void OnPointerDown() {}

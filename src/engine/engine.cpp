@@ -384,6 +384,7 @@ bool Engine::Frame() {
     scene_->StartPending();
     scene_->Update();
     scene_->TickRoutines();
+    scene_->LateUpdate();
   }
   for (size_t i = 0; i < extensions_.size(); ++i) extensions_[i]->Step();
   if (layer_) layer_->FlushDestroyed();

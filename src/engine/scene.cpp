@@ -145,6 +145,14 @@ void Scene::Update() {
   }
 }
 
+void Scene::LateUpdate() {
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->started && !b->object().destroyed()) b->LateUpdate();
+  }
+}
+
 void Scene::TickRoutines() { scheduler_.Tick(engine_->clock().FrameCount(), engine_->clock().Time()); }
 
 void Scene::NotifyPause(bool paused) {

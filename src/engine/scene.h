@@ -53,6 +53,7 @@ class Scene {
   void StartPending();          // start hooks of behaviours not started yet
   void FixedUpdate();
   void Update();
+  void LateUpdate();
   void TickRoutines();
   void FlushDestroyed();
   void NotifyPause(bool paused);

@@ -35,6 +35,9 @@ class OffersTest : public MainMenuTest {
     EXPECT_EQ(Scale("button_yes_main"), yes ? (engine::Vec3{0.5f, 0.5f, 1}) : (engine::Vec3{0, 0, 0}));
     EXPECT_EQ(Text("button_no_text"), no);
     EXPECT_FALSE(Shown("button_first_main"));
+    // A message's one button stands in the middle; beside yes it keeps the right slot, in
+    // the frame the alert opens.
+    EXPECT_EQ(Find("button_no_main")->localPosition().x, yes ? 1.7f : 0.0f);
   }
   // Starts the waiting period as a grant would, `seconds` before its end.
   void WaitingFor(double seconds) { Exchange::last_epts = Now().AddSeconds(seconds); }
