@@ -161,7 +161,7 @@ def hoop():
 # -- the scene ----------------------------------------------------------------------------
 def game_scene():
     objs = []
-    objs.append({"name": "game_controller", "behaviours": ["GameScript", "AdsScript"]})
+    objs.append({"name": "game_controller", "behaviours": ["GameScript", "AdsScript", "DeskAim"]})
     objs.append({"name": "background", "position": v3(0, 0, 10), "scale": 16 / 9 - 0.12,
                  "sprite": {"path": "texture/playfield1"}})
     # The floor strip is 1 unit high, its top at the floor's surface; the collider runs far

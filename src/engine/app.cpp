@@ -40,77 +40,163 @@ void ToggleFullscreen(SDL_Window* window) {
 
 // Window coordinates to drawable pixels with the origin at the bottom left.
 Vec2 ToScreen(SDL_Window* window, Engine& e, int x, int y) {
-  int ww, wh;
-  SDL_GetWindowSize(window, &ww, &wh);
+  int ww = e.screen_width(), wh = e.screen_height();
+  if (window) SDL_GetWindowSize(window, &ww, &wh);
   float sx = ww ? static_cast<float>(e.screen_width()) / ww : 1, sy = wh ? static_cast<float>(e.screen_height()) / wh : 1;
   return {x * sx, e.screen_height() - y * sy};
 }
 
-void PollWindow(SDL_Window* window, Engine& e) {
-  SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
-    switch (ev.type) {
-      case SDL_QUIT:
-        e.Quit();
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        e.NotifyPause(true);
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        e.NotifyPause(false);
-        break;
-      case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          e.SetScreenSize(ev.window.data1, ev.window.data2);
-        } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-          e.NotifyPause(true);
-        } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED) {
-          e.NotifyPause(false);
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (ev.key.repeat) break;
-        if (ev.key.keysym.sym == SDLK_F11) ToggleFullscreen(window);
-        else if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK ||
-                 ev.key.keysym.sym == SDLK_LEFT || ev.key.keysym.sym == SDLK_RIGHT) {
-          InputEvent k;
-          k.kind = InputEvent::Kind::Key;
-          k.key = ev.key.keysym.sym == SDLK_LEFT    ? Key::Left
-                  : ev.key.keysym.sym == SDLK_RIGHT ? Key::Right
-                                                    : Key::Escape;
-          e.QueueInput(k);
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (ev.button.button == SDL_BUTTON_LEFT) {
-          InputEvent p;
-          p.action = ev.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up;
-          p.screen = ToScreen(window, e, ev.button.x, ev.button.y);
-          e.QueueInput(p);
-        }
-        break;
-      case SDL_MOUSEWHEEL: {
-        InputEvent w;
-        w.kind = InputEvent::Kind::Wheel;
-        float notches = ev.wheel.preciseY;
-        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        w.wheel = notches;
-        e.QueueInput(w);
-        break;
-      }
-      case SDL_MOUSEMOTION: {
-        InputEvent p;
-        p.action = PointerAction::Move;
-        p.screen = ToScreen(window, e, ev.motion.x, ev.motion.y);
-        e.QueueInput(p);
-        break;
-      }
-      default:
-        break;
-    }
+// The keys the game reads, from the keyboard's.
+bool GameKey(SDL_Keycode code, Key& key) {
+  switch (code) {
+    case SDLK_ESCAPE: case SDLK_AC_BACK: key = Key::Escape; return true;
+    case SDLK_LEFT: key = Key::Left; return true;
+    case SDLK_RIGHT: key = Key::Right; return true;
+    case SDLK_UP: key = Key::Up; return true;
+    case SDLK_DOWN: key = Key::Down; return true;
+    case SDLK_SPACE: key = Key::Space; return true;
+    default: return false;
   }
 }
+
+// ...and from a gamepad's buttons: A, B as the back key, the d-pad as the arrows.
+bool GameKey(SDL_GameControllerButton button, Key& key) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: key = Key::PadA; return true;
+    case SDL_CONTROLLER_BUTTON_B: key = Key::Escape; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = Key::Left; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::Right; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: key = Key::Up; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = Key::Down; return true;
+    default: return false;
+  }
+}
+
+void QueueKey(Engine& e, Key key, bool down) {
+  InputEvent k;
+  k.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+  k.key = key;
+  e.QueueInput(k);
+}
+
+void QueueStick(Engine& e, Vec2 at) {
+  InputEvent s;
+  s.kind = InputEvent::Kind::Stick;
+  s.stick = at;
+  e.QueueInput(s);
+}
+
+// A pad's left stick, each axis from -1 to 1 with y up (SDL's axes point down).
+Vec2 LeftStick(SDL_GameController* pad) {
+  auto axis = [pad](SDL_GameControllerAxis a) {
+    return std::max(-1.0f, SDL_GameControllerGetAxis(pad, a) / 32767.0f);
+  };
+  return {axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)};
+}
+
+void PadEvent(Engine& e, const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+        const char* name = SDL_GameControllerName(pad);
+        Debug(std::string("gamepad connected: ") + (name ? name : "unnamed"));
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(ev.cdevice.which)) {
+        Debug("gamepad disconnected");
+        SDL_GameControllerClose(pad);
+        // What it held goes with it.
+        QueueStick(e, {0, 0});
+        for (Key k : {Key::PadA, Key::Escape, Key::Left, Key::Right, Key::Up, Key::Down}) QueueKey(e, k, false);
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(ev.caxis.which)) QueueStick(e, LeftStick(pad));
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      Key key;
+      if (GameKey(static_cast<SDL_GameControllerButton>(ev.cbutton.button), key))
+        QueueKey(e, key, ev.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_QUIT:
+      e.Quit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      e.NotifyPause(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      e.NotifyPause(false);
+      break;
+    case SDL_WINDOWEVENT:
+      // The window put away or left for another pauses the game, as a phone's home
+      // screen does; coming back to it is coming to the foreground.
+      if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        e.SetScreenSize(ev.window.data1, ev.window.data2);
+      } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        e.NotifyPause(true);
+      } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        e.NotifyPause(false);
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (ev.key.repeat) break;
+      Key key;
+      if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11 && window) ToggleFullscreen(window);
+      else if (GameKey(ev.key.keysym.sym, key)) QueueKey(e, key, ev.type == SDL_KEYDOWN);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button == SDL_BUTTON_LEFT) {
+        InputEvent p;
+        p.action = ev.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up;
+        p.screen = ToScreen(window, e, ev.button.x, ev.button.y);
+        e.QueueInput(p);
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      InputEvent w;
+      w.kind = InputEvent::Kind::Wheel;
+      float notches = ev.wheel.preciseY;
+      if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      w.wheel = notches;
+      e.QueueInput(w);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      InputEvent p;
+      p.action = PointerAction::Move;
+      p.screen = ToScreen(window, e, ev.motion.x, ev.motion.y);
+      e.QueueInput(p);
+      break;
+    }
+    default:
+      PadEvent(e, ev);
+      break;
+  }
+}
+
+namespace {
+
+void PollWindow(SDL_Window* window, Engine& e) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) HandleEvent(window, e, ev);
+}
+
 // The signal that asked the run to end, 0 while none has.
 volatile std::sig_atomic_t quit_signal = 0;
 
@@ -374,6 +460,10 @@ int RunApplication(const RunOptions& o) {
       return 3;
     }
     SDL_SetWindowMinimumSize(window, 480, 320);
+    // Gamepads: each one is opened as it connects (those there already are announced at
+    // once); a machine without any plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      Debug(std::string("gamepads: none can be used (") + SDL_GetError() + ")");
     Debug(std::string("video: ") + SDL_GetCurrentVideoDriver());
     eo.render = false;  // the window's renderer replaces the offscreen one below
   }

@@ -7,6 +7,9 @@
 
 #include "engine/engine.h"
 
+union SDL_Event;
+struct SDL_Window;
+
 namespace engine {
 
 struct RunOptions {
@@ -42,6 +45,11 @@ std::string DefaultCacheDir();
 // Opens the window (or the offscreen screen), runs the scene until quit or the frame
 // count, and returns the exit code.
 int RunApplication(const RunOptions& options);
+
+// One of SDL's events for the game: the window's (its size; minimised or left for another
+// window, the game pauses), the keyboard's, the mouse's and a gamepad's (opened as it
+// connects). `window` may be null: an event made up by a test, with no window to ask.
+void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev);
 
 // Opens an address outside the game: the desktop's opener, or a new tab of the page.
 void OpenExternally(const std::string& url);

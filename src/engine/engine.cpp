@@ -294,12 +294,24 @@ void Engine::ApplyInput() {
   }
   bool pressed_now = false;
   for (const InputEvent& e : input_.TakeQueued()) {
-    if (e.kind == InputEvent::Kind::Key) {
+    if (e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::KeyDown) {
+      // A key held already does not go down again.
+      if (e.kind == InputEvent::Kind::KeyDown && input_.GetKey(e.key)) continue;
       bool taken = false;
       if (e.key == Key::Escape)
         for (auto& x : extensions_)
           if (!taken && x->TakeBackKey()) taken = true;
-      if (!taken) input_.PressKey(e.key);
+      if (taken) continue;
+      if (e.kind == InputEvent::Kind::Key) input_.PressKey(e.key);
+      else input_.HoldKey(e.key, true);
+      continue;
+    }
+    if (e.kind == InputEvent::Kind::KeyUp) {
+      input_.HoldKey(e.key, false);
+      continue;
+    }
+    if (e.kind == InputEvent::Kind::Stick) {
+      input_.SetStick(e.stick);
       continue;
     }
     if (e.kind == InputEvent::Kind::Wheel) {
@@ -467,6 +479,10 @@ void Engine::Finish() {
 }
 
 void Engine::NotifyPause(bool paused) {
+  // The window's focus and its minimising both report it: the second notice of the same
+  // state says nothing new.
+  if (paused == paused_) return;
+  paused_ = paused;
   if (scene_) scene_->NotifyPause(paused);
 }
 

@@ -148,8 +148,10 @@ class Engine : public Services {
   // A renderer of the application's own (into its window) in place of the offscreen one.
   void UseRenderer(std::unique_ptr<Renderer> r);
 
-  // The application going to the background and back, and quitting.
+  // The application going to the background (or the window losing the focus) and back,
+  // and quitting. A notice of the state the application is in already is dropped.
   void NotifyPause(bool paused);
+  bool paused() const { return paused_; }
   bool quitting() const { return quit_; }
 
   // Services.
@@ -201,6 +203,7 @@ class Engine : public Services {
   bool screenshot_failed_ = false;
   bool quit_ = false;
   bool quit_notified_ = false;
+  bool paused_ = false;
   bool presented_ = false;
   std::chrono::steady_clock::time_point last_frame_;
 };

@@ -9,6 +9,25 @@ namespace engine {
 
 bool Input::GetKeyDown(Key k) const { return std::find(keys_down_.begin(), keys_down_.end(), k) != keys_down_.end(); }
 
+bool Input::GetKey(Key k) const { return std::find(keys_held_.begin(), keys_held_.end(), k) != keys_held_.end(); }
+
+void Input::HoldKey(Key k, bool held) {
+  auto at = std::find(keys_held_.begin(), keys_held_.end(), k);
+  if (held && at == keys_held_.end()) {
+    keys_held_.push_back(k);
+    PressKey(k);
+  } else if (!held && at != keys_held_.end()) {
+    keys_held_.erase(at);
+  }
+}
+
+Vec2 StickPosition(Vec2 raw) {
+  float length = std::hypot(raw.x, raw.y);
+  if (!(length > kStickDeadZone)) return {0, 0};
+  float scaled = std::min(1.0f, (length - kStickDeadZone) / (1 - kStickDeadZone));
+  return {raw.x / length * scaled, raw.y / length * scaled};
+}
+
 std::vector<InputEvent> Input::TakeQueued() {
   std::vector<InputEvent> out;
   out.swap(queued_);
@@ -41,17 +60,31 @@ bool Pointer(std::istringstream& words, ScriptedEvent& e, std::string& error) {
   return true;
 }
 
-bool KeyPress(std::istringstream& words, ScriptedEvent& e, std::string& error) {
-  static const std::pair<const char*, Key> keys[] = {{"escape", Key::Escape}, {"left", Key::Left}, {"right", Key::Right}};
+template <InputEvent::Kind kKind>
+bool KeyAction(std::istringstream& words, ScriptedEvent& e, std::string& error) {
+  static const std::pair<const char*, Key> keys[] = {{"escape", Key::Escape}, {"left", Key::Left},
+                                                     {"right", Key::Right},   {"up", Key::Up},
+                                                     {"down", Key::Down},     {"space", Key::Space},
+                                                     {"pad_a", Key::PadA}};
   std::string key;
   words >> key;
   for (auto& [name, k] : keys)
     if (key == name) {
-      e.event.kind = InputEvent::Kind::Key;
+      e.event.kind = kKind;
       e.event.key = k;
       return true;
     }
-  error = "unknown key '" + key + "'";
+  std::string known;
+  for (auto& [name, k] : keys) known += (known.empty() ? "" : ", ") + std::string(name);
+  error = "unknown key '" + key + "' (the keys are " + known + ")";
+  return false;
+}
+
+bool Stick(std::istringstream& words, ScriptedEvent& e, std::string& error) {
+  e.event.kind = InputEvent::Kind::Stick;
+  Vec2& s = e.event.stick;
+  if (words >> s.x >> s.y && std::abs(s.x) <= 1 && std::abs(s.y) <= 1) return true;
+  error = "expected the stick's X Y, each from -1 to 1";
   return false;
 }
 
@@ -72,7 +105,10 @@ const std::pair<const char*, ReadAction> kActions[] = {
     {"down", Pointer<PointerAction::Down>},
     {"move", Pointer<PointerAction::Move>},
     {"up", Pointer<PointerAction::Up>},
-    {"key", KeyPress},
+    {"key", KeyAction<InputEvent::Kind::Key>},
+    {"keydown", KeyAction<InputEvent::Kind::KeyDown>},
+    {"keyup", KeyAction<InputEvent::Kind::KeyUp>},
+    {"stick", Stick},
     {"tap", Tap},
     {"wheel", Wheel},
 };

@@ -9,25 +9,41 @@
 
 namespace engine {
 
-// The back key (the phone's back button, escape on a desktop) and the arrow keys.
-enum class Key { Escape, Left, Right };
+// The back key (the phone's back button, escape on a desktop), the arrow keys, the space
+// bar and a gamepad's south button (A). A pad's d-pad counts as the arrow keys and its east
+// button (B) as the back key.
+enum class Key { Escape, Left, Right, Up, Down, Space, PadA };
 
 enum class PointerAction { Down, Move, Up };
 
 struct InputEvent {
-  enum class Kind { Pointer, Key, Wheel } kind = Kind::Pointer;
+  // Key: a key pressed and let go at once; KeyDown and KeyUp: a key held from one to the
+  // other; Stick: a gamepad's left stick moved.
+  enum class Kind { Pointer, Key, KeyDown, KeyUp, Wheel, Stick } kind = Kind::Pointer;
   PointerAction action = PointerAction::Down;
   Vec2 screen;  // pixels, origin bottom left
   Key key = Key::Escape;
   float wheel = 0;  // notches of the mouse wheel, positive away from the user
+  Vec2 stick;       // where the stick stands, each axis from -1 to 1, y up
 };
+
+// The part of a stick's travel around its rest that counts as at rest: a pad's sticks
+// never come back to exactly the middle.
+inline constexpr float kStickDeadZone = 0.2f;
+// A stick's position as the game reads it: (0, 0) inside the dead zone, and from there
+// out to the rim the length grows from 0 to 1 (never more), in the stick's direction.
+Vec2 StickPosition(Vec2 raw);
 
 class Input {
  public:
   // Screen position of the pointer in pixels, origin at the bottom left, y up.
   Vec2 pointerPosition() const { return pointer_; }
   bool pointerHeld() const { return held_; }
+  // The key went down in this frame / is held down.
   bool GetKeyDown(Key k) const;
+  bool GetKey(Key k) const;
+  // A gamepad's left stick, past its dead zone (StickPosition): (0, 0) at rest, y up.
+  Vec2 stick() const { return stick_; }
   // Notches the mouse wheel turned in this frame, positive away from the user.
   float wheelDelta() const { return wheel_; }
 
@@ -37,13 +53,18 @@ class Input {
   void BeginFrame() { keys_down_.clear(); wheel_ = 0; }
   void SetPointer(Vec2 p, bool held) { pointer_ = p; held_ = held; }
   void PressKey(Key k) { keys_down_.push_back(k); }
+  // A key held down (it went down now unless it was held already) or let go.
+  void HoldKey(Key k, bool held);
+  void SetStick(Vec2 raw) { stick_ = StickPosition(raw); }
   void TurnWheel(float notches) { wheel_ += notches; }
 
  private:
   Vec2 pointer_;
   bool held_ = false;
   float wheel_ = 0;
+  Vec2 stick_;
   std::vector<Key> keys_down_;
+  std::vector<Key> keys_held_;
   std::vector<InputEvent> queued_;
 };
 
@@ -52,8 +73,12 @@ class Input {
 //                        or world units with "world")
 //   F move X Y [world]   move it
 //   F up X Y [world]     release it
-//   F key escape         the back key
-//   F key left|right     an arrow key
+//   F key KEY            a key pressed and let go: escape (the back key), left, right, up,
+//                        down (the arrow keys), space, pad_a (a gamepad's A button)
+//   F keydown KEY        a key pressed and held...
+//   F keyup KEY          ...and let go
+//   F stick X Y          a gamepad's left stick moved to X Y (each from -1 to 1, y up;
+//                        0 0 lets it go)
 //   F wheel N            turn the mouse wheel N notches (positive away from the user)
 //                        with the pointer where it is
 //   F tap NAME           press and release at the centre of the named object's first

@@ -44,9 +44,26 @@ engine::Vec3 BallScript::PointerWorld() const {
   return camera.ScreenToWorldPoint({p.x, p.y, object().position().z - camera.position.z});
 }
 
+std::string BallScript::WaitingName() {
+  return Exchange::counter == 0 ? std::string("ball") : "ball" + std::to_string(Exchange::counter);
+}
+
 void BallScript::OnPointerDown() {
   if (!MayThrow()) return;
-  startPos = PointerWorld();
+  pointer_held_ = true;
+  PressAt(PointerWorld());
+}
+
+void BallScript::OnPointerDrag() { DragTo(PointerWorld()); }
+
+void BallScript::OnPointerUp() {
+  pointer_held_ = false;
+  ReleaseAt(PointerWorld());
+}
+
+void BallScript::PressAt(engine::Vec3 world) {
+  if (!MayThrow()) return;
+  startPos = world;
   dim_ball = 2 * object().localScale().x;
   if (engine::Object* trajectory = scene().Find("trajectory")) trajectory->SetLocalScale({1, 1, 1});
   engine::Vec3 at = object().position();
@@ -54,9 +71,8 @@ void BallScript::OnPointerDown() {
     if (engine::Object* dot = scene().Find(DotName(j))) dot->SetLocalPosition({at.x, at.y, 1});
 }
 
-void BallScript::OnPointerDrag() {
+void BallScript::DragTo(engine::Vec3 p) {
   if (!MayThrow()) return;
-  engine::Vec3 p = PointerWorld();
   float a = (startPos.y - p.y) * 1.278f;
   float b = (p.x - startPos.x) * 1.278f;
   float top = -1000;
@@ -89,7 +105,7 @@ void BallScript::OnPointerDrag() {
   }
 }
 
-void BallScript::OnPointerUp() {
+void BallScript::ReleaseAt(engine::Vec3 world) {
   if (!MayThrow()) return;
   isClicked = true;
   BallBorderScript::stopAnimation = true;
@@ -97,7 +113,7 @@ void BallScript::OnPointerUp() {
   engine::RigidBody* body = object().rigidbody();
   if (!body) return;
   body->SetKinematic(false);
-  engine::Vec3 d = PointerWorld() - startPos;
+  engine::Vec3 d = world - startPos;
   // A force for one physics step: the ball leaves at factor x step / mass per unit of drag.
   body->AddForce({-d.x * factor, -d.y * factor});
   body->AddTorque(-55);

@@ -28,6 +28,20 @@ class BallScript : public engine::Behaviour {
   void OnPointerUp() override;
   void FixedUpdate() override;
 
+  // The throw from a pull of the pointer or of the keys (DeskAim): pressed at a world
+  // point, dragged to another (the dots show the flight) and let go there. Each does
+  // nothing unless the ball may be thrown.
+  void PressAt(engine::Vec3 world);
+  void DragTo(engine::Vec3 world);
+  void ReleaseAt(engine::Vec3 world);
+  // The ball waits for its throw and the game lets it be thrown.
+  bool MayThrow() const;
+  // The pointer holds the ball: it aims, and nothing else does.
+  bool pointer_held() const { return pointer_held_; }
+  // The name of the ball that waits for its throw: "ball" in a new game before the first
+  // return, else "ball" followed by the counter.
+  static std::string WaitingName();
+
   // Brings the next ball to a random start and fades this one out.
   engine::Routine ReturnBall();
 
@@ -37,11 +51,11 @@ class BallScript : public engine::Behaviour {
   float rest_seconds() const { return rest_seconds_; }
 
  private:
-  bool MayThrow() const;
   engine::Vec3 PointerWorld() const;
   void WatchForRest();
 
   float rest_seconds_ = 0;
+  bool pointer_held_ = false;
 };
 
 inline bool BallScript::first_sensor = StartValue(BallScript::first_sensor, false);

@@ -389,8 +389,16 @@ void GameScript::SaveKeepingPendingLife() {
 }
 
 void GameScript::OnApplicationPause(bool paused) {
-  // Sent to the background, the game may never come back: keep what was played.
-  if (paused) SaveKeepingPendingLife();
+  if (!paused) return;
+  // Sent to the background (on the desktop: the window minimised or left for another),
+  // a game in play stops as the pause button stops it: the player comes back to the
+  // pause menu.
+  if (Exchange::GameMode == 0) {
+    Exchange::GameMode = 1;
+    PauseMode(0);
+  }
+  // The game may never come back: keep what was played.
+  SaveKeepingPendingLife();
 }
 
 void GameScript::OnApplicationQuit() { SaveKeepingPendingLife(); }

@@ -79,7 +79,12 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
       {"# c\n3 jump 1 2", "line 2: unknown action 'jump'"},
       {"3 down 1", "line 1: expected X Y"},
       {"3 down 1 2 galaxy", "line 1: unknown coordinate space 'galaxy'"},
-      {"3 key space", "line 1: unknown key 'space'"},
+      {"3 key enter", "line 1: unknown key 'enter' (the keys are escape, left, right, up, down, space, pad_a)"},
+      {"3 keydown", "line 1: unknown key ''"},
+      {"3 keyup left now", "line 1: unexpected 'now' after the keyup action"},
+      {"3 stick 0.5", "line 1: expected the stick's X Y"},
+      {"3 stick 1.5 0", "line 1: expected the stick's X Y, each from -1 to 1"},
+      {"3 stick 0 nan", "line 1: expected the stick's X Y"},
       // Every action takes its words and no more.
       {"3 down 1 2 world 4", "line 1: unexpected '4' after the down action"},
       {"1 up 1 2\n3 key escape now", "line 2: unexpected 'now' after the key action"},
@@ -173,6 +178,45 @@ TEST_F(EngineTest, EachKeyIsSeenForOneFrame) {
     e.Run(3);
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(others, (std::vector<bool>{false, false, false}));
+  }
+}
+
+TEST_F(EngineTest, AHeldKeyGoesDownOnceAndStaysHeldUntilItIsLetGo) {
+  WriteScene("T", R"({"objects": []})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  e.SetInputScript(Script("2 keydown up\n"
+                          "3 keydown up\n"   // the keyboard's repeat, or a second source: held already
+                          "3 key space\n"    // pressed and let go at once
+                          "5 keyup up\n"
+                          "6 keyup down\n")); // never held: nothing
+  std::vector<std::string> seen;
+  e.after_frame = [&](engine::Engine& en) {
+    const engine::Input& in = en.input();
+    seen.push_back(std::string(in.GetKeyDown(engine::Key::Up) ? "D" : "") + (in.GetKey(engine::Key::Up) ? "H" : "") +
+                   (in.GetKeyDown(engine::Key::Space) ? "s" : "") + (in.GetKey(engine::Key::Space) ? "S" : ""));
+  };
+  e.Run(7);
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "DH", "Hs", "H", "", "", ""}));  // frames 1 to 7
+}
+
+TEST(InputStick, TheDeadZoneIsRestAndTheTravelBeyondItIsTheWholeRange) {
+  struct Case {
+    engine::Vec2 raw, read;
+  } cases[] = {
+      {{0, 0}, {0, 0}},
+      {{0.15f, -0.1f}, {0, 0}},                 // inside the dead zone
+      {{0, 0.2f}, {0, 0}},                      // on its edge
+      {{0.6f, 0}, {0.5f, 0}},                   // half way out from the edge
+      {{0, -1}, {0, -1}},
+      {{0.6f, -0.8f}, {0.6f, -0.8f}},           // at the rim, the direction kept
+      {{1, 1}, {0.70710678f, 0.70710678f}},     // a square pad's corner: no longer than 1
+      {{-0.36f, 0.48f}, {-0.3f, 0.4f}},
+  };
+  for (const Case& c : cases) {
+    engine::Vec2 read = engine::StickPosition(c.raw);
+    EXPECT_NEAR(read.x, c.read.x, 1e-5) << c.raw.x << ", " << c.raw.y;
+    EXPECT_NEAR(read.y, c.read.y, 1e-5) << c.raw.x << ", " << c.raw.y;
   }
 }
 
