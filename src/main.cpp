@@ -14,7 +14,11 @@
 
 int main(int argc, char** argv) {
   engine::RunOptions options;
+#ifdef SLINGHOOPS_INSTALLED_ASSETS
+  options.engine.assets_dir = engine::AssetsBesideBinary(SLINGHOOPS_INSTALLED_ASSETS, SLINGHOOPS_ASSETS);
+#else
   options.engine.assets_dir = SLINGHOOPS_ASSETS;
+#endif
   std::string error;
   // The game's own switches: name, the values each accepts (none listed: any), whether
   // it may stand without one.

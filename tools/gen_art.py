@@ -26,7 +26,7 @@ def groups():
     g = {"balls": [(f"ball{n}", balls.make, n) for n in balls.all_balls()]
                   + [("ball_border", balls.border, None), ("dot", balls.dot_sprite, None)]}
     import importlib
-    for name in ("fields", "hoops", "ui", "bonus", "ads"):
+    for name in ("fields", "hoops", "ui", "bonus", "ads", "icon"):
         g[name] = importlib.import_module("art." + name).jobs()
     return g
 

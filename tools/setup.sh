@@ -9,8 +9,9 @@ packages=(
   libbox2d-dev nlohmann-json3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # The tests' windowed runs on a virtual display, and the check of the menu entry.
+  xvfb xauth desktop-file-utils
 )
-if [ "${1:-}" = "--with-display" ]; then packages+=(xvfb xauth); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -274,6 +274,14 @@ std::string DefaultDataDir() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/s
 std::string DefaultCacheDir() { return EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/slinghoops"; }
 #endif
 
+std::string AssetsBesideBinary(const std::string& relative, const std::string& built) {
+  std::error_code ec;
+  std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return built;
+  std::filesystem::path beside = (binary.parent_path() / relative).lexically_normal();
+  return std::filesystem::is_directory(beside / "scenes", ec) ? beside.string() : built;
+}
+
 #ifdef __EMSCRIPTEN__
 EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 

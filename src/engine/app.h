@@ -42,6 +42,10 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
 // The default folders for the player's data and the cache, created when missing.
 std::string DefaultDataDir();
 std::string DefaultCacheDir();
+// The game's assets: the folder `relative` to the running binary's own when it holds
+// scenes (an installed game, wherever it was installed), else `built` (the source tree's,
+// for the binary in its build folder).
+std::string AssetsBesideBinary(const std::string& relative, const std::string& built);
 // Opens the window (or the offscreen screen), runs the scene until quit or the frame
 // count, and returns the exit code.
 int RunApplication(const RunOptions& options);
