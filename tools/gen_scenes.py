@@ -216,6 +216,9 @@ def game_scene():
     objs.append({"name": "music_loop", "audio": [{"clip": "audio/music_loop", "volume": 0.5, "loop": True}]})
     objs.append({"name": "buzzer_music", "audio": [{"clip": "audio/buzzer", "volume": 1}]})
     objs.append({"name": "extra_life_music", "audio": [{"clip": "audio/extra_life", "volume": 1}]})
+    # The ball's sounds (the ball sets the volume of each knock).
+    for name in ("bounce", "rim", "swish"):
+        objs.append({"name": f"{name}_sound", "audio": [{"clip": f"audio/{name}", "volume": 1}]})
     return {"camera": {"size": V, "position": [0, 0, -10], "background": [12, 18, 34]},
             "physics": {"gravity": [0, -9.81]}, "objects": objs}
 

@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "game/ball_border_script.h"
+#include "game/ball_sounds.h"
 #include "game/ground_script.h"
 #include "game/random_number.h"
 #include "game/wall_script.h"
@@ -137,6 +138,10 @@ void BallScript::FixedUpdate() {
     }
   }
   WatchForRest();
+}
+
+void BallScript::OnCollisionEnter(engine::Object& other) {
+  if (engine::RigidBody* body = object().rigidbody()) ball_sounds::Knock(scene(), other.name(), body->velocity());
 }
 
 void BallScript::WatchForRest() {

@@ -27,6 +27,7 @@ class BallScript : public engine::Behaviour {
   void OnPointerDrag() override;
   void OnPointerUp() override;
   void FixedUpdate() override;
+  void OnCollisionEnter(engine::Object& other) override;
 
   // The throw from a pull of the pointer or of the keys (DeskAim): pressed at a world
   // point, dragged to another (the dots show the flight) and let go there. Each does

@@ -7,6 +7,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "game/ball_script.h"
+#include "game/ball_sounds.h"
 #include "game/bonus_animation.h"
 #include "game/bonus_bar.h"
 #include "game/bonus_draw.h"
@@ -70,6 +71,7 @@ void ScoresScript::OnTriggerEnter(engine::Object& other) {
 
 void ScoresScript::ScoreBasket(const std::string& entering) {
   score_string = name_;  // this ball cannot score again
+  ball_sounds::Swish(scene());
   bool three = points_collider == entering;
   bool rim = Main::ring == score_string;
   Basket basket = BasketOf(rim, three);
