@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     if (name == "--services") sign_in = value == "ok";
   }
   if (options.scene.empty()) options.scene = "Main_Menu";
+  options.window_icon = "texture/app_icon";
   // The main menu chooses the language and reads the save when its scene is created; a
   // run that starts on another scene does it here, so that no save replaces the file
   // unread.

@@ -1,6 +1,7 @@
 #include "engine/app.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <signal.h>
 #include <malloc.h>
 #include <spawn.h>
@@ -21,6 +22,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/resources.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -197,6 +199,17 @@ void PollWindow(SDL_Window* window, Engine& e) {
   while (SDL_PollEvent(&ev)) HandleEvent(window, e, ev);
 }
 
+// The icon the desktop shows for the window (its task bar, its switcher), from SVG art.
+void SetWindowIcon(SDL_Window* window, const std::string& file) {
+  if (file.empty()) return;
+  SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+  SDL_Surface* icon = in ? IMG_LoadSizedSVG_RW(in, 64, 64) : nullptr;
+  if (in) SDL_RWclose(in);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // The signal that asked the run to end, 0 while none has.
 volatile std::sig_atomic_t quit_signal = 0;
 
@@ -314,7 +327,7 @@ std::string UsageText() {
          "  --scene NAME          the scene to start with\n"
          "  --frames N            quit after N frames\n"
          "  --fixed-dt S          every frame lasts S seconds (repeatable runs)\n"
-         "  --input FILE          a script of pointer and key events by frame number\n"
+         "  --input FILE          a script of pointer, key and gamepad events by frame number\n"
          "  --screenshot F:PATH   write a PNG of frame F (may be given several times)\n"
          "  --size WxH            the screen size in pixels (default 1280x720; 64 to 8192 each)\n"
          "  --log FILE            write the log to FILE\n"
@@ -480,6 +493,7 @@ int RunApplication(const RunOptions& o) {
     auto owned_engine = std::make_unique<Engine>(eo);
     Engine& engine = *owned_engine;
     if (window) {
+      SetWindowIcon(window, engine.resources().FileOf(o.window_icon));
       auto r = std::make_unique<Renderer>(engine.resources(), window, eo.width, eo.height, eo.cache_dir);
       if (!r->ok()) {
         std::cerr << "slinghoops: cannot draw into the window (" << SDL_GetError() << ")\n";
