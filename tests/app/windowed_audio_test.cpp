@@ -95,8 +95,15 @@ TEST_F(AppTest, AWindowedRunIsHeardTheButtonTheMusicAndTheBall) {
   const fs::path recording = scratch_ / "sound.raw", log = scratch_ / "run.log", out = scratch_ / "run.out";
   // The play button; in the game the space bar shows the aim and throws.
   std::ofstream(scratch_ / "input.txt") << "60 tap play_button\n150 key space\n160 key space\n";
+  // The display's libraries (D-Bus, the GL driver loaded and let go at run time) keep
+  // memory to the end, which the leak checker cannot tell from the game's: it is off for
+  // this run alone (the headless runs check the same code for leaks); the checks of memory
+  // errors stay on.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_check = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
   const std::string command =
-      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + recording.string() +
+      "env -u SDL_VIDEODRIVER ASAN_OPTIONS='" + no_leak_check + "' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
+      recording.string() +
       "' xvfb-run -a -s '-screen 0 1280x720x24' '" + SLINGHOOPS_BINARY + "' --frames 400 --lang en --input '" +
       (scratch_ / "input.txt").string() + "' --log '" + log.string() + "' --data-dir '" + Data().string() +
       "' --cache-dir '" + (scratch_ / "cache").string() + "' > '" + out.string() + "' 2>&1";
