@@ -58,6 +58,9 @@ void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev);
 
 // Opens an address outside the game: the desktop's opener, or a new tab of the page.
 void OpenExternally(const std::string& url);
+// The user's language as an English name ("Italian", "English", ...): the desktop's
+// locale settings, or the browser's language in the page.
+std::string PlatformLanguage();
 std::string UsageText();
 
 }  // namespace engine

@@ -331,30 +331,41 @@ void Engine::ApplyInput() {
       for (size_t i = 0; i < o->behaviours().size(); ++i) o->behaviours()[i]->OnPointerDrag();
 }
 
-void Engine::QueueTap(const std::string& name) {
-  const std::string what = "error: input script: tap " + name + ": ";
+bool Engine::PressPoint(const std::string& name, Vec2& at, std::string& why) {
   Object* o = scene_ ? scene_->Find(name) : nullptr;
   if (!o) {
-    Debug(what + "no object of that name");
-    return;
+    why = "no object of that name";
+    return false;
   }
   if (o->colliders().empty()) {
-    Debug(what + "it has no collider to press");
-    return;
+    why = "it has no collider to press";
+    return false;
   }
   Vec3 s = o->lossyScale();
   if (s.x == 0 || s.y == 0) {
-    Debug(what + "it is hidden");
-    return;
+    why = "it is hidden";
+    return false;
   }
   Vec2 off = o->colliders().front().offset();
-  Vec3 at = scene_->camera().WorldToScreenPoint(o->TransformPoint({off.x, off.y, 0}));
-  if (at.x < 0 || at.y < 0 || at.x >= width_ || at.y >= height_) {
-    Debug(what + "it is off the screen");
+  Vec3 p = scene_->camera().WorldToScreenPoint(o->TransformPoint({off.x, off.y, 0}));
+  if (p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) {
+    why = "it is off the screen";
+    return false;
+  }
+  at = {p.x, p.y};
+  return true;
+}
+
+void Engine::QueueTap(const std::string& name) {
+  Vec2 at;
+  std::string why;
+  if (!PressPoint(name, at, why)) {
+    Debug("error: input script: tap " + name + ": " + why);
     return;
   }
   // The press goes where a finger would put it: something in front (a dialog) takes it.
-  Object* top = ObjectAt({at.x, at.y});
+  Object* o = scene_->Find(name);
+  Object* top = ObjectAt(at);
   if (top != o) Debug("input script: tap " + name + " lands on " + (top ? "'" + top->name() + "'" : "nothing"));
   InputEvent press;
   press.screen = {at.x, at.y};
@@ -405,6 +416,7 @@ bool Engine::Frame() {
     AdvanceLoads();
     ActivatePending();
   }
+  frame_work_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
   if (renderer_) {
     Draw();
     TakeScreenshots();
@@ -490,7 +502,7 @@ void Engine::Quit() { quit_ = true; }
 
 std::string Engine::SystemLanguage() const {
   if (!options_.language.empty()) return LanguageFromOption(options_.language);
-  return platform::DesktopSystemLanguage();
+  return PlatformLanguage();
 }
 
 void Engine::OpenURL(const std::string& url) {

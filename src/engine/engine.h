@@ -135,6 +135,10 @@ class Engine : public Services {
   // The object a press at this screen point would reach: the nearest whose collider is
   // under it (solid or press-only colliders, not triggers, not hidden objects).
   Object* ObjectAt(Vec2 screen) const;
+  // Where a finger presses the named object: the centre of its first collider, in screen
+  // pixels; false with the reason when it is missing, has no collider, is hidden or is
+  // off the screen.
+  bool PressPoint(const std::string& name, Vec2& at, std::string& why);
   // A script of events by frame number; world coordinates use the camera of the moment.
   void SetInputScript(std::vector<ScriptedEvent> events) { script_ = std::move(events); script_pos_ = 0; }
   // Screenshots by frame number, written as PNG after that frame has been drawn.
@@ -153,6 +157,9 @@ class Engine : public Services {
   void NotifyPause(bool paused);
   bool paused() const { return paused_; }
   bool quitting() const { return quit_; }
+  // Seconds the last frame took before drawing: events, input, physics, hooks, routines,
+  // the platform's extensions and scene loads.
+  double frame_work() const { return frame_work_; }
 
   // Services.
   std::string PersistentDataPath() const override { return options_.data_dir; }
@@ -205,6 +212,7 @@ class Engine : public Services {
   bool quit_notified_ = false;
   bool paused_ = false;
   bool presented_ = false;
+  double frame_work_ = 0;
   std::chrono::steady_clock::time_point last_frame_;
 };
 
