@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   # The tests' windowed runs on a virtual display, and the check of the menu entry.
   xvfb xauth desktop-file-utils
+  # The browser test: the page in headless Chromium, in a network namespace.
+  chromium iproute2
 )
 
 missing=()

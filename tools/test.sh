@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, checks that the generated art, sound and scenes match their scripts, builds
 # and runs the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then fuzzes the save-file reader for a bounded time.
+# plays the web page in headless Chromium, then fuzzes the save-file reader for a bounded
+# time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -13,4 +14,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+# The page in a phone's browser, with the desktop binary reading the save it stored.
+SLINGHOOPS_JOBS="$jobs" bash tools/web/test.sh build/test/slinghoops
 if [ -f tools/fuzz.sh ]; then bash tools/fuzz.sh "${SLINGHOOPS_FUZZ_SECONDS:-60}"; fi

@@ -27,7 +27,7 @@ if [ "$mode" = "--deps" ]; then echo "$prefix"; exit 0; fi
 
 # The game, from the same sources as the desktop's.
 nice -n 10 emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSLINGHOOPS_WEB_DEPS="$prefix" >/dev/null
-nice -n 10 cmake --build build/web -j "$(nproc)"
+nice -n 10 cmake --build build/web -j "${SLINGHOOPS_JOBS:-$(nproc)}"
 page="build/web/page"
 mkdir -p "$page"
 cp build/web/slinghoops.html "$page/index.html"

@@ -1,0 +1,164 @@
+"""The page on a phone, in headless Chromium: the real page, played with touch.
+
+  python3 tools/web/browser_test.py PAGE-FOLDER [NATIVE-BINARY] [--shot PATH]
+
+Loads the page at 2400 x 1080 with a device pixel ratio of 3, waits for the main menu's
+first frame, taps PLAY, throws the ball into the hoop with a touch drag, reads the score
+from the screen and from the save the page stored (the native binary's --print-save reads
+it), reloads and finds the game in progress, then damages the save in the browser's
+storage and finds the page going on with the damaged files kept aside. The browser back
+gesture and an Italian browser are checked on the way. Fails with what it waited for.
+"""
+import argparse
+import base64
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+SAVE = "/data/playerInfo.dat"
+
+
+# Into the page's store (IndexedDB "/data", as the page's file system keeps it): a save
+# cut short after its header and a game-services store of the wrong shape; the journal
+# of a page that went away is dropped.
+DAMAGE_SAVE = """new Promise(function(done, fail) {
+  for (var i = localStorage.length - 1; i >= 0; --i)
+    if (localStorage.key(i).indexOf('slinghoops-journal:') === 0) localStorage.removeItem(localStorage.key(i));
+  var open = indexedDB.open('/data');
+  open.onerror = fail;
+  open.onsuccess = function() {
+    var t = open.result.transaction(['FILE_DATA'], 'readwrite');
+    t.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33188,
+        contents: new Uint8Array([0, 1, 0, 0, 0, 255, 255, 255, 255, 1, 0, 0, 0, 0])}, '/data/playerInfo.dat');
+    t.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33188,
+        contents: new TextEncoder().encode('{"achievements": {"x": {"percent": "all"}}')}, '/data/gameServices.json');
+    t.oncomplete = function() { done(true); };
+    t.onerror = fail;
+  };
+})"""
+
+
+def check(condition, what):
+    if not condition:
+        raise browser.Failure(what)
+
+
+def text(b, name):
+    return b.evaluate(f"Module.ccall('slinghoops_text', 'string', ['string'], [{json.dumps(name)}])")
+
+
+def first_frame(b, timeout=60):
+    b.wait_for("the first drawn frame", lambda: b.evaluate("typeof Module == 'object' && Module.firstFrameAt"),
+               timeout)
+
+
+def saved(b, native):
+    """The page's save, as the desktop game reads it (None without the native binary)."""
+    data = b.evaluate(f"(function() {{ var d = FS.readFile({json.dumps(SAVE)}); var s = '';"
+                      " for (var i = 0; i < d.length; ++i) s += String.fromCharCode(d[i]); return btoa(s); })()")
+    if not native:
+        return None
+    with tempfile.NamedTemporaryFile(suffix=".dat") as f:
+        f.write(base64.b64decode(data))
+        f.flush()
+        out = subprocess.run([native, "--print-save", f.name], capture_output=True, text=True, timeout=30)
+    check(out.returncode == 0, f"the page's save does not read on the desktop: {out.stderr.strip()}")
+    return json.loads(out.stdout)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="The page on a phone, in headless Chromium.")
+    parser.add_argument("page", help="the page's folder (tools/web.sh --build makes it)")
+    parser.add_argument("native", nargs="?", help="the desktop binary, to read the page's save with")
+    parser.add_argument("--shot", help="a PNG of the basket")
+    a = parser.parse_args(argv)
+    page, native, shot = a.page, a.native, a.shot
+    server, port = browser.serve(page)
+    url = f"http://127.0.0.1:{port}/index.html"
+    b = browser.Browser()
+    game = browser.Game(b)
+    try:
+        b.phone()
+        b.open(url)
+        first_frame(b)
+        size = b.evaluate("[Module.canvas.width, Module.canvas.height]")
+        check(size == [2400, 1080], f"the canvas is {size} pixels, not the phone's 2400 x 1080")
+        b.wait_for_log("system language: English")
+
+        # The browser's back gesture is the back key: on the main menu it asks to quit.
+        game.tap("info_button")
+        opened = b.wait_for_log("scene: Info")
+        b.evaluate("history.back()")
+        b.wait_for_log("scene: Main_Menu", after=opened)
+
+        # One game: PLAY, then throws until one scores (each miss costs a life of seven).
+        game.tap("play_button")
+        b.wait_for_log("scene: Game")
+        score = 0
+        for attempt in range(4):
+            game.throw()
+            try:
+                b.wait_for("a basket", lambda: text(b, "scores_text") not in ("", "0"), timeout=4)
+                break
+            except browser.Failure:
+                b.wait_for("the next ball", lambda: game.waiting_ball(), 10)
+        if shot:
+            time.sleep(0.2)
+            b.screenshot(shot)
+        # The score counts up on the screen; the thrown ball returns and the next one waits.
+        time.sleep(1.5)
+        score, lives = int(text(b, "scores_text") or 0), int(text(b, "life_text"))
+        check(score > 0, "four throws at the hoop and no basket")
+
+        # Reloaded, the page finds the game where it was: the score, the lives, the ball.
+        b.reload()
+        first_frame(b)
+        b.wait_for_log("scene: Main_Menu")
+        data = saved(b, native)
+        if data is not None:
+            check(data["current_score"] == score, f"the save holds the score {data['current_score']}, not {score}")
+            check(data["z"] != -100 and data["lifes"] == lives, f"the save holds no game in progress at {lives} lives: {data}")
+        game.tap("play_button")
+        b.wait_for_log("scene: Game")
+        b.wait_for("the game in progress", lambda: text(b, "scores_text") == str(score), timeout=10)
+        check(int(text(b, "life_text")) == lives, f"{text(b, 'life_text')} lives after the reload, not {lives}")
+
+        # A damaged save in the browser's storage, put there while no game runs (a game
+        # saves as its page goes): the page goes on, with the damaged file kept aside.
+        b.open(f"http://127.0.0.1:{port}/no-game-here")
+        b.evaluate(DAMAGE_SAVE)
+        b.open(url)
+        first_frame(b)
+        b.wait_for_log("save file: the damaged file is kept as")
+        b.wait_for_log("/data/gameServices.json is damaged")
+        b.wait_for_log("scene: Main_Menu")
+
+        # An Italian browser gets the Italian texts.
+        agent = b.call("Browser.getVersion")["userAgent"]
+        b.page("Emulation.setUserAgentOverride", userAgent=agent, acceptLanguage="it-IT")
+        b.reload()
+        first_frame(b)
+        b.wait_for_log("system language: Italian")
+    finally:
+        b.close()
+        server.shutdown()
+    print(f"browser test: a basket for {score} in the page, found again after a reload; damaged files kept aside")
+    return 0
+
+
+if __name__ == "__main__":
+    browser.isolated(sys.argv)
+    # Ended from outside (a time limit), the browser goes too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("browser test: FAILED: ended from outside"))
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except browser.Failure as failure:
+        print(f"browser test: FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The browser test: builds the page, then plays it in headless Chromium as a phone
+# (tools/web/browser_test.py), inside a network namespace that has only loopback.
+#   bash tools/web/test.sh [NATIVE-BINARY]   the desktop binary reads the page's save
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash tools/web.sh --build
+native=()
+[ -n "${1:-}" ] && native=("$1")
+# Bounded: a page that hangs fails the run, it does not hold it up.
+timeout --kill-after=10 300 python3 tools/web/browser_test.py build/web/page "${native[@]}"
