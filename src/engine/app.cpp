@@ -282,7 +282,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
   return EM_FALSE;
 }
 
-// The canvas's size on the page in CSS pixels, and the screen's pixels per CSS pixel.
+// The canvas's size on the page, in CSS pixels.
 EM_JS(double, CanvasCssWidth, (), { return Module['canvas'].getBoundingClientRect().width; });
 EM_JS(double, CanvasCssHeight, (), { return Module['canvas'].getBoundingClientRect().height; });
 

@@ -142,21 +142,26 @@ class Browser:
         self.page("Emulation.setDeviceMetricsOverride", **PHONE)
         self.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
+    def _wait_loaded(self, what, test, timeout):
+        def loaded():
+            try:
+                return self.evaluate(f"({test}) && document.readyState == 'complete'")
+            except Failure:  # between two documents
+                return False
+        self.wait_for(what, loaded, timeout)
+
     def open(self, url, timeout=30):
         """Goes to the address and waits until its document has loaded."""
         self.console.clear()
         self.page("Page.navigate", url=url)
+        self._wait_loaded(f"{url} to load", f"location.href == {json.dumps(url)}", timeout)
 
-        def loaded():
-            try:
-                return self.evaluate(f"location.href == {json.dumps(url)} && document.readyState == 'complete'")
-            except Failure:  # between two documents
-                return False
-        self.wait_for(f"{url} to load", loaded, timeout)
-
-    def reload(self):
+    def reload(self, timeout=30):
+        """Loads the page again and waits until the new document has loaded."""
+        self.evaluate("window.slinghoopsOldDocument = true")
         self.console.clear()
         self.page("Page.reload")
+        self._wait_loaded("the page to load again", "!window.slinghoopsOldDocument", timeout)
 
     def wait_for(self, what, test, timeout=30, step=0.05):
         """Waits until test() is true (or returns a value); fails naming `what`."""
@@ -261,13 +266,15 @@ class Game:
         ppu = ball["ppu"]
         return (-vx / self.THROW * ppu, vy / self.THROW * ppu)  # CSS: y grows downward
 
-    def throw(self, target_name="scores_collider2"):
+    def target(self, ball, name="scores_collider2"):
+        """The hoop's upper sensor, with its world point from its press point."""
+        at = self.b.wait_for("the hoop", lambda: self.locate(name), 10)
+        return dict(at, wx=ball["wx"] + (at["x"] - ball["x"]) / ball["ppu"],
+                    wy=ball["wy"] - (at["y"] - ball["y"]) / ball["ppu"])
+
+    def throw(self):
+        """Throws the waiting ball at the hoop with a touch drag; returns the ball's name."""
         name, ball = self.b.wait_for("a ball waiting", self.waiting_ball, 20)
-        target = self.locate(target_name) or self.b.wait_for("the hoop", lambda: self.locate(target_name), 10)
-        # The target's world point is its sensor's centre, from the press point.
-        target = dict(target, wx=ball["wx"] + (target["x"] - ball["x"]) / ball["ppu"],
-                      wy=ball["wy"] - (target["y"] - ball["y"]) / ball["ppu"])
-        ball_world = dict(ball)
-        dx, dy = self.aim(ball_world, target)
+        dx, dy = self.aim(ball, self.target(ball))
         self.b.drag((ball["x"], ball["y"]), (ball["x"] + dx, ball["y"] + dy))
         return name

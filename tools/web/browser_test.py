@@ -6,8 +6,9 @@ Loads the page at 2400 x 1080 with a device pixel ratio of 3, waits for the main
 first frame, taps PLAY, throws the ball into the hoop with a touch drag, reads the score
 from the screen and from the save the page stored (the native binary's --print-save reads
 it), reloads and finds the game in progress, then damages the save in the browser's
-storage and finds the page going on with the damaged files kept aside. The browser back
-gesture and an Italian browser are checked on the way. Fails with what it waited for.
+storage and finds the page going on with the damaged files kept aside. A rotation, the
+browser's back gesture and an Italian browser are checked on the way. Fails with what it
+waited for.
 """
 import argparse
 import base64
@@ -92,17 +93,26 @@ def main(argv):
         check(size == [2400, 1080], f"the canvas is {size} pixels, not the phone's 2400 x 1080")
         b.wait_for_log("system language: English")
 
-        # The browser's back gesture is the back key: on the main menu it asks to quit.
+        # Turned to portrait and back, the game's screen follows the canvas.
+        for width, height in ((360, 800), (800, 360)):
+            b.page("Emulation.setDeviceMetricsOverride", **dict(browser.PHONE, width=width, height=height))
+            b.wait_for(f"a {width * 3} x {height * 3} screen", lambda: b.evaluate(
+                "Module.ccall('slinghoops_locate', 'string', ['string'], ['play_button'])").endswith(
+                f" {width * 3} {height * 3}"), timeout=10)
+
+        # A tap is one press; the browser's back gesture is the back key (Info goes back).
         game.tap("info_button")
         opened = b.wait_for_log("scene: Info")
+        presses = sum("button main: info_button" in line for line in b.console)
+        check(presses == 1, f"one tap on the info button made {presses} presses")
         b.evaluate("history.back()")
         b.wait_for_log("scene: Main_Menu", after=opened)
 
         # One game: PLAY, then throws until one scores (each miss costs a life of seven).
         game.tap("play_button")
         b.wait_for_log("scene: Game")
-        score = 0
-        for attempt in range(4):
+        score, throws = 0, 0
+        for throws in range(1, 5):
             game.throw()
             try:
                 b.wait_for("a basket", lambda: text(b, "scores_text") not in ("", "0"), timeout=4)
@@ -149,7 +159,7 @@ def main(argv):
     finally:
         b.close()
         server.shutdown()
-    print(f"browser test: a basket for {score} in the page, found again after a reload; damaged files kept aside")
+    print(f"browser test: a basket for {score} at throw {throws}, found again after a reload; damaged files kept aside")
     return 0
 
 
