@@ -14,6 +14,7 @@ import http.server
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -37,6 +38,18 @@ def isolated(argv):
     unshare = ["unshare", "-n"] if os.getuid() == 0 else ["unshare", "-r", "-n"]
     inner = 'ip link set lo up && exec "$@"'
     os.execvp(unshare[0], unshare + ["sh", "-c", inner, "sh", sys.executable] + argv)
+
+
+def run(main, name):
+    """The entry point of a program that drives the page: isolated, ended cleanly by a
+    time limit from outside (the browser goes too), a failure said in one line."""
+    isolated(sys.argv)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(f"{name}: FAILED: ended from outside"))
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except Failure as failure:
+        print(f"{name}: FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)
 
 
 class _Quiet(http.server.SimpleHTTPRequestHandler):
@@ -104,6 +117,9 @@ class Browser:
                     else:
                         if msg.get("method") == "Runtime.consoleAPICalled":
                             self.console.append(" ".join(str(a.get("value", "")) for a in msg["params"]["args"]))
+                        elif msg.get("method") == "Runtime.exceptionThrown":
+                            d = msg["params"]["exceptionDetails"]
+                            self.console.append("page error: " + d.get("exception", {}).get("description", d["text"]))
                         self._events.append(msg)
                     self._lock.notify_all()
         with self._lock:
@@ -198,6 +214,11 @@ class Browser:
             time.sleep(seconds / steps)
         time.sleep(0.1)
         self.touch("touchEnd")
+
+    def first_frame(self, timeout=60):
+        """Waits for the page's first drawn frame; its time in ms from the page's loading."""
+        return self.wait_for("the first drawn frame",
+                             lambda: self.evaluate("typeof Module == 'object' && Module.firstFrameAt"), timeout)
 
     def screenshot(self, path):
         data = self.page("Page.captureScreenshot", format="png")["data"]

@@ -14,7 +14,6 @@ import argparse
 import base64
 import json
 import os
-import signal
 import subprocess
 import sys
 import tempfile
@@ -55,11 +54,6 @@ def text(b, name):
     return b.evaluate(f"Module.ccall('slinghoops_text', 'string', ['string'], [{json.dumps(name)}])")
 
 
-def first_frame(b, timeout=60):
-    b.wait_for("the first drawn frame", lambda: b.evaluate("typeof Module == 'object' && Module.firstFrameAt"),
-               timeout)
-
-
 def saved(b, native):
     """The page's save, as the desktop game reads it (None without the native binary)."""
     data = b.evaluate(f"(function() {{ var d = FS.readFile({json.dumps(SAVE)}); var s = '';"
@@ -88,7 +82,7 @@ def main(argv):
     try:
         b.phone()
         b.open(url)
-        first_frame(b)
+        b.first_frame()
         size = b.evaluate("[Module.canvas.width, Module.canvas.height]")
         check(size == [2400, 1080], f"the canvas is {size} pixels, not the phone's 2400 x 1080")
         b.wait_for_log("system language: English")
@@ -129,7 +123,7 @@ def main(argv):
 
         # Reloaded, the page finds the game where it was: the score, the lives, the ball.
         b.reload()
-        first_frame(b)
+        b.first_frame()
         b.wait_for_log("scene: Main_Menu")
         data = saved(b, native)
         if data is not None:
@@ -145,7 +139,7 @@ def main(argv):
         b.open(f"http://127.0.0.1:{port}/no-game-here")
         b.evaluate(DAMAGE_SAVE)
         b.open(url)
-        first_frame(b)
+        b.first_frame()
         b.wait_for_log("save file: the damaged file is kept as")
         b.wait_for_log("/data/gameServices.json is damaged")
         b.wait_for_log("scene: Main_Menu")
@@ -154,7 +148,7 @@ def main(argv):
         agent = b.call("Browser.getVersion")["userAgent"]
         b.page("Emulation.setUserAgentOverride", userAgent=agent, acceptLanguage="it-IT")
         b.reload()
-        first_frame(b)
+        b.first_frame()
         b.wait_for_log("system language: Italian")
     finally:
         b.close()
@@ -164,11 +158,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    browser.isolated(sys.argv)
-    # Ended from outside (a time limit), the browser goes too.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("browser test: FAILED: ended from outside"))
-    try:
-        sys.exit(main(sys.argv[1:]))
-    except browser.Failure as failure:
-        print(f"browser test: FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
+    browser.run(main, "browser test")

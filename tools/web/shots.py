@@ -12,7 +12,6 @@ game scene with a ball thrown.
 import argparse
 import gzip
 import os
-import signal
 import statistics
 import sys
 import time
@@ -40,11 +39,6 @@ def download(page):
     return "\n".join(rows)
 
 
-def first_frame(b, timeout=60):
-    return b.wait_for("the first drawn frame",
-                      lambda: b.evaluate("typeof Module == 'object' && Module.firstFrameAt"), timeout)
-
-
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("page")
@@ -65,7 +59,7 @@ def main(argv):
         loads = []
         for _ in range(a.loads):
             b.open(url)
-            loads.append(first_frame(b))
+            loads.append(b.first_frame())
         print(f"page load to the main menu's first frame: median {statistics.median(loads):.0f} ms"
               f" ({', '.join(f'{t:.0f}' for t in sorted(loads))})")
 
@@ -107,10 +101,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    browser.isolated(sys.argv)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("shots: ended from outside"))
-    try:
-        sys.exit(main(sys.argv[1:]))
-    except browser.Failure as failure:
-        print(f"shots: FAILED: {failure}", file=sys.stderr)
-        sys.exit(1)
+    browser.run(main, "shots")
