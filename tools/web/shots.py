@@ -73,22 +73,30 @@ def main(argv):
         game.tap("play_button")
         b.wait_for_log("scene: Game")
         time.sleep(1.5)
-        # Aiming: the finger down on the ball and drawn back, the dots showing.
-        name, ball = b.wait_for("a ball waiting", game.waiting_ball, 20)
-        target = game.target(ball)
-        dx, dy = game.aim(ball, target)
-        start = (ball["x"], ball["y"])
-        b.touch("touchStart", *start)
-        for i in range(1, 11):
-            b.touch("touchMove", start[0] + dx * i / 10, start[1] + dy * i / 10)
-            time.sleep(0.03)
-        time.sleep(0.3)
-        b.screenshot(os.path.join(a.out, "aiming.png"))
-        b.touch("touchEnd")
-        frame_work(b)
-        b.wait_for("a basket", lambda: b.evaluate(
-            "Module.ccall('slinghoops_text', 'string', ['string'], ['points_text'])") != "", 5)
-        time.sleep(0.15)
+        # Aiming: the finger down on the ball and drawn back, the dots showing; then let
+        # go, until a throw scores (a miss costs a life of seven).
+        for throw in range(1, 5):
+            name, ball = b.wait_for("a ball waiting", game.waiting_ball, 20)
+            dx, dy = game.aim(ball, game.target(ball))
+            start = (ball["x"], ball["y"])
+            b.touch("touchStart", *start)
+            for i in range(1, 11):
+                b.touch("touchMove", start[0] + dx * i / 10, start[1] + dy * i / 10)
+                time.sleep(0.03)
+            time.sleep(0.3)
+            if throw == 1:
+                b.screenshot(os.path.join(a.out, "aiming.png"))
+            b.touch("touchEnd")
+            frame_work(b)
+            try:
+                b.wait_for("a basket", lambda: b.evaluate(
+                    "Module.ccall('slinghoops_text', 'string', ['string'], ['points_text'])") != "", 4)
+                break
+            except browser.Failure:
+                if throw == 4:
+                    raise
+                b.wait_for("the next ball", lambda: game.waiting_ball()[0] != name, 10)
+        time.sleep(0.1)
         b.screenshot(os.path.join(a.out, "basket.png"))
         time.sleep(1.5)
         ms, frames = frame_work(b)
