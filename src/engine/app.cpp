@@ -268,8 +268,10 @@ void PageFrame(void* arg) {
   }
   if (!more) {
     run.engine->Finish();
-    StoreData();
+    StoreDataNow();
     emscripten_cancel_main_loop();
+    // The player quit the game: the page goes back to where it was opened from.
+    EM_ASM({ Module['slinghoopsLeavePage'](); });
   }
 }
 

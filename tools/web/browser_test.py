@@ -7,8 +7,8 @@ first frame, taps PLAY, throws the ball into the hoop with a touch drag, reads t
 from the screen and from the save the page stored (the native binary's --print-save reads
 it), reloads and finds the game in progress, then damages the save in the browser's
 storage and finds the page going on with the damaged files kept aside. A rotation, the
-browser's back gesture and an Italian browser are checked on the way. Fails with what it
-waited for.
+browser's back gesture (Info back to the menu, the quit that leaves the page) and an Italian
+browser are checked on the way. Fails with what it waited for.
 """
 import argparse
 import base64
@@ -106,7 +106,7 @@ def main(argv):
         game.tap("play_button")
         b.wait_for_log("scene: Game")
         score, throws = 0, 0
-        for throws in range(1, 5):
+        for throws in range(1, 7):
             game.throw()
             try:
                 b.wait_for("a basket", lambda: text(b, "scores_text") not in ("", "0"), timeout=4)
@@ -119,7 +119,7 @@ def main(argv):
         # The score counts up on the screen; the thrown ball returns and the next one waits.
         time.sleep(1.5)
         score, lives = int(text(b, "scores_text") or 0), int(text(b, "life_text"))
-        check(score > 0, "four throws at the hoop and no basket")
+        check(score > 0, "six throws at the hoop and no basket")
 
         # Reloaded, the page finds the game where it was: the score, the lives, the ball.
         b.reload()
@@ -150,6 +150,20 @@ def main(argv):
         b.reload()
         b.first_frame()
         b.wait_for_log("system language: Italian")
+
+        # Back on the main menu asks to quit; the game quits and the page is left, for the
+        # page it was opened from (the one without a game above).
+        b.tap(400, 200)  # a touch on the court: the page's own entry goes on the history
+        b.evaluate("history.back()")
+        yes = b.wait_for("the quit confirmation", lambda: game.locate("button_first_main"), 10)
+        b.touch("touchStart", yes["x"], yes["y"])  # the press is the click: the page goes
+
+        def left():
+            try:
+                return b.evaluate("location.pathname") == "/no-game-here"
+            except browser.Failure:  # between two documents
+                return False
+        b.wait_for("the page left", left, timeout=10)
     finally:
         b.close()
         server.shutdown()

@@ -4,7 +4,8 @@
 //   skip entries a page adds before the player has touched it, so it goes on at a touch.)
 // - Sound starts at the player's first touch, click or key, as browsers require (an
 //   audio context may only resume then; a touch counts once the finger lifts).
-// - A page that goes away (closed, reloaded) saves first, as one sent to the background.
+// - A page that goes away (closed, reloaded) saves first, as one sent to the background;
+//   a game that quits leaves the page.
 (function() {
   function ours() { return history.state && history.state.slinghoops; }
   function keepEntry() { if (!ours()) history.pushState({slinghoops: true}, ''); }
@@ -21,4 +22,6 @@
     window.addEventListener(kind, function() { keepEntry(); resumeAudio(); }, true);
   });
   window.addEventListener('pagehide', function() { if (started()) Module['_slinghoops_leave'](); });
+  // The game has quit: back past the page's own entry, to where the page was opened from.
+  Module['slinghoopsLeavePage'] = function() { history.go(ours() ? -2 : -1); };
 })();
