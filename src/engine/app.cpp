@@ -372,6 +372,10 @@ std::string UsageText() {
          "  --ads fill|fail|slow|off  what the stand-in ad network does: serve every ad after a\n"
          "                        moment (the default), fail every load, answer too late, or no ads\n"
          "  --services ok|fail    whether the stand-in game services sign the player in (default ok)\n"
+         "  --autoplay N          a bot plays N throws as a player would, logs each one and a\n"
+         "                        summary, checks the game's books after every throw, and quits\n"
+         "                        (headless, every frame lasts 1/60 s unless --fixed-dt says)\n"
+         "  --seed S              the bot's seed, 0 to 4294967295 (default 1; needs --autoplay)\n"
          "  --help                this text\n";
 }
 
@@ -455,6 +459,8 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
                                      [&](const GameSwitch& s) { return s.name == a; });
                g != game_switches.end()) {
       std::string accepts = "a value";
+      const bool number = g->max >= g->min;
+      if (number) accepts = "a whole number from " + std::to_string(g->min) + " to " + std::to_string(g->max);
       if (!g->values.empty()) {
         accepts = "one of ";
         for (size_t k = 0; k < g->values.size(); ++k) accepts += (k ? "|" : "") + g->values[k];
@@ -468,6 +474,8 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
       }
       if (!g->values.empty() && std::find(g->values.begin(), g->values.end(), v) == g->values.end())
         return refuse(accepts);
+      long n = 0;
+      if (number && !WholeNumber(v, g->min, g->max, n)) return refuse(accepts);
       o.extra.push_back({a, v});
     } else {
       error = "unknown switch " + a;
@@ -488,6 +496,8 @@ int RunApplication(const RunOptions& o) {
 #ifdef M_ARENA_MAX
   mallopt(M_ARENA_MAX, 1);
 #endif
+  // The run's log goes to its file; nothing in the application reads it back.
+  log().KeepLines(false);
   if (!o.log_file.empty() && !log().OpenFile(o.log_file)) {
     std::cerr << "slinghoops: cannot write the log file " << o.log_file << "\n";
     return 2;

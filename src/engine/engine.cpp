@@ -331,29 +331,33 @@ void Engine::ApplyInput() {
       for (size_t i = 0; i < o->behaviours().size(); ++i) o->behaviours()[i]->OnPointerDrag();
 }
 
-bool Engine::PressPoint(const std::string& name, Vec2& at, std::string& why) {
-  Object* o = scene_ ? scene_->Find(name) : nullptr;
-  if (!o) {
-    why = "no object of that name";
-    return false;
-  }
-  if (o->colliders().empty()) {
+bool Engine::TapPoint(Object& o, Vec2& at, std::string& why) const {
+  if (o.colliders().empty()) {
     why = "it has no collider to press";
     return false;
   }
-  Vec3 s = o->lossyScale();
+  Vec3 s = o.lossyScale();
   if (s.x == 0 || s.y == 0) {
     why = "it is hidden";
     return false;
   }
-  Vec2 off = o->colliders().front().offset();
-  Vec3 p = scene_->camera().WorldToScreenPoint(o->TransformPoint({off.x, off.y, 0}));
+  Vec2 off = o.colliders().front().offset();
+  Vec3 p = o.scene().camera().WorldToScreenPoint(o.TransformPoint({off.x, off.y, 0}));
   if (p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) {
     why = "it is off the screen";
     return false;
   }
   at = {p.x, p.y};
   return true;
+}
+
+bool Engine::PressPoint(const std::string& name, Vec2& at, std::string& why) {
+  Object* o = scene_ ? scene_->Find(name) : nullptr;
+  if (!o) {
+    why = "no object of that name";
+    return false;
+  }
+  return TapPoint(*o, at, why);
 }
 
 void Engine::QueueTap(const std::string& name) {
@@ -368,7 +372,7 @@ void Engine::QueueTap(const std::string& name) {
   Object* top = ObjectAt(at);
   if (top != o) Debug("input script: tap " + name + " lands on " + (top ? "'" + top->name() + "'" : "nothing"));
   InputEvent press;
-  press.screen = {at.x, at.y};
+  press.screen = at;
   press.action = PointerAction::Down;
   input_.Queue(press);
   press.action = PointerAction::Up;
@@ -417,7 +421,7 @@ bool Engine::Frame() {
     ActivatePending();
   }
   frame_work_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-  if (renderer_) {
+  if (renderer_ && DrawsThisFrame()) {
     Draw();
     TakeScreenshots();
     renderer_->Present();
@@ -437,6 +441,13 @@ bool Engine::Frame() {
     if (scene_) scene_->NotifyQuit();
   }
   return !quit_;
+}
+
+bool Engine::DrawsThisFrame() const {
+  if (!presented_ || options_.draw_every <= 1 || !renderer_->offscreen()) return true;
+  if (clock_.FrameCount() % options_.draw_every == 0) return true;
+  return std::any_of(screenshots_.begin(), screenshots_.end(),
+                     [&](const Shot& s) { return s.frame == clock_.FrameCount(); });
 }
 
 void Engine::Draw() {

@@ -81,6 +81,9 @@ struct EngineOptions {
   std::string language;     // overrides the system language when set
   bool headless = false;
   bool render = true;       // headless runs may skip drawing altogether
+  // Offscreen, draw one frame in this many (and every frame a screenshot is taken of):
+  // for long unwatched runs, whose pictures nobody sees. The window draws every frame.
+  int draw_every = 1;
   bool audio = true;
   bool time_first_frame = false;  // print when the first frame reached the screen
   int width = 1280;
@@ -135,10 +138,12 @@ class Engine : public Services {
   // The object a press at this screen point would reach: the nearest whose collider is
   // under it (solid or press-only colliders, not triggers, not hidden objects).
   Object* ObjectAt(Vec2 screen) const;
-  // Where a finger presses the named object: the centre of its first collider, in screen
-  // pixels; false with the reason when it is missing, has no collider, is hidden or is
-  // off the screen.
+  // Where a finger presses the named object of the scene: the centre of its first
+  // collider, in screen pixels; false with the reason when it is missing, has no collider,
+  // is hidden or is off the screen.
   bool PressPoint(const std::string& name, Vec2& at, std::string& why);
+  // The same for an object of the scene or of the layer.
+  bool TapPoint(Object& o, Vec2& at, std::string& why) const;
   // A script of events by frame number; world coordinates use the camera of the moment.
   void SetInputScript(std::vector<ScriptedEvent> events) { script_ = std::move(events); script_pos_ = 0; }
   // Screenshots by frame number, written as PNG after that frame has been drawn.
@@ -184,6 +189,7 @@ class Engine : public Services {
   void ActivatePending();
   bool Activate(const std::string& name);
   void TakeScreenshots();
+  bool DrawsThisFrame() const;
   static Object* TopCollider(Scene& scene, Vec2 screen);
 
   EngineOptions options_;

@@ -11,7 +11,7 @@ Log& log() {
 }
 
 void Log::Write(const std::string& line) {
-  lines_.push_back(line);
+  if (keep_) lines_.push_back(line);
   if (file_) {
     std::fputs(line.c_str(), file_);
     std::fputc('\n', file_);

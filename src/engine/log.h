@@ -1,6 +1,7 @@
 #pragma once
-// The engine's log. Every line the game writes is kept in memory, so tests can read it,
-// and goes to the log file of the run when one is set.
+// The engine's log. Every line the game writes goes to the log file of the run when one
+// is set, and is kept in memory for tests to read; the application keeps none (a long
+// run would hold every line it ever wrote).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ class Log {
   const std::vector<std::string>& Lines() const { return lines_; }
   bool Contains(const std::string& line) const;
   void Clear() { lines_.clear(); }
+  // Whether written lines are kept for Lines() (they are unless told otherwise).
+  void KeepLines(bool keep) { keep_ = keep; }
   // Appends every line to this file (truncated first). Empty path: no file.
   bool OpenFile(const std::string& path);
   void EchoToStderr(bool echo) { echo_ = echo; }
@@ -23,6 +26,7 @@ class Log {
   std::vector<std::string> lines_;
   std::FILE* file_ = nullptr;
   bool echo_ = false;
+  bool keep_ = true;
 };
 
 // The log of the running application.

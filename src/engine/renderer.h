@@ -58,6 +58,7 @@ class Renderer {
   Renderer(Resources& resources, SDL_Window* window, int w, int h, const std::string& cache_dir = "");
   ~Renderer();
   bool ok() const { return renderer_ != nullptr; }
+  bool offscreen() const { return window_ == nullptr; }
   int width() const { return width_; }
   int height() const { return height_; }
   // Offscreen: a new surface of that size. Windowed: reads the drawable size again.

@@ -17,6 +17,7 @@ std::string damaged_file_in_place;
 // run. These two are the only state the save file needs beyond Exchange.
 std::string unreadable_file;
 bool refusal_reported = false;  // the first save refused because of it was reported
+std::function<void(const std::string&)> saved_observer;
 
 PlayerData FromExchange() {
   PlayerData d;
@@ -122,8 +123,13 @@ bool Save(Flush flush) {
     engine::ReportError("save file: not saved: " + error);
     return false;
   }
+  if (saved_observer) saved_observer(path);
   return true;
 }
+
+PlayerData InMemory() { return FromExchange(); }
+
+void OnSaved(std::function<void(const std::string& path)> observer) { saved_observer = std::move(observer); }
 
 }  // namespace save_file
 

@@ -1,6 +1,7 @@
 #pragma once
 // The save file: the lasting part of Exchange in "/playerInfo.dat" under the persistent
 // data path, written whole at every save and read back once per run.
+#include <functional>
 #include <string>
 
 #include "state/player_data.h"
@@ -41,5 +42,12 @@ enum class Flush {
 
 // SaveData with a choice of flush; returns whether the file was written.
 bool Save(Flush flush);
+
+// The saved fields of Exchange as a save writes them now.
+PlayerData InMemory();
+
+// Called after each save that wrote the file, with its path (one observer; an empty
+// function removes it). Tools that watch the game's books read the file back there.
+void OnSaved(std::function<void(const std::string& path)> observer);
 
 }  // namespace save_file
