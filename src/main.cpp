@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "ads/house_creatives.h"
+#include "bot/bot.h"
 #include "engine/app.h"
 #include "engine/engine.h"
 #include "menus/main_menu.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
       {"--print-save", {}, true},
       {"--ads", {"fill", "fail", "slow", "off"}},
       {"--services", {"ok", "fail"}},
+      {"--autoplay", {}, false, 1, 100'000'000},
+      {"--seed", {}, false, 0, 4'294'967'295},
   };
   if (!engine::ParseCommandLine(argc, argv, game_switches, options, error)) {
     std::cerr << "slinghoops: " << error << "\n" << engine::UsageText();
@@ -37,26 +40,46 @@ int main(int argc, char** argv) {
   }
   // What the stand-ins of the ad network and the game services do.
   platform::HouseAdSettings::Fill fill = platform::HouseAdSettings::Fill::kFill;
-  bool ads_off = false, sign_in = true;
+  bool ads_off = false, sign_in = true, seeded = false;
+  bot::Settings autoplay;
   for (auto& [name, value] : options.extra) {
     if (name == "--print-save")
       return PrintSave(value.empty() ? options.engine.data_dir + "/playerInfo.dat" : value, std::cout, std::cerr);
     if (name == "--ads") ads_off = value == "off" || !platform::ParseFill(value, fill);
     if (name == "--services") sign_in = value == "ok";
+    if (name == "--autoplay") autoplay.throws = std::stol(value);
+    if (name == "--seed") {
+      autoplay.seed = static_cast<uint32_t>(std::stoul(value));
+      seeded = true;
+    }
   }
+  if (seeded && autoplay.throws == 0) {
+    std::cerr << "slinghoops: --seed needs --autoplay N\n" << engine::UsageText();
+    return 2;
+  }
+  // The bot's headless runs repeat exactly: every frame lasts 1/60 s unless told otherwise.
+  // Offscreen nobody watches its frames: one in 30 is drawn, and those of the screenshots.
+  if (autoplay.throws > 0 && options.engine.headless) {
+    if (options.engine.fixed_dt == 0) options.engine.fixed_dt = 1.0 / 60;
+    options.engine.draw_every = 30;
+  }
+  bot::Report bot_report;
   if (options.scene.empty()) options.scene = "Main_Menu";
   options.window_icon = "texture/app_icon";
   // The main menu chooses the language and reads the save when its scene is created; a
   // run that starts on another scene does it here, so that no save replaces the file
   // unread.
   const bool on_menu = options.scene == "Main_Menu";
-  options.on_start = [on_menu, fill, ads_off, sign_in](engine::Engine& e) {
+  options.on_start = [on_menu, fill, ads_off, sign_in, autoplay, &bot_report](engine::Engine& e) {
     if (on_menu) Exchange::ResetToDefaults(e.clock().Now());
     else StartOfRun(e.clock().Now());
     // Ads are used or not for the whole run.
     if (ads_off) Exchange::AreAdsAvailable = false;
     platform::HouseAds::Install(e, GameHouseAds(fill));
     platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
+    if (autoplay.throws > 0) bot::Bot::Install(e, autoplay, bot_report);
   };
-  return engine::RunApplication(options);
+  const int code = engine::RunApplication(options);
+  // A rule the bot saw broken fails the run.
+  return code == 0 && bot_report.errors > 0 ? 1 : code;
 }

@@ -40,6 +40,7 @@ TEST_F(AppTest, AMalformedSwitchIsRefusedSayingWhatItAccepts) {
       {{"--input", (scratch_ / "bad-frame.txt").string()}, "line 1: expected a frame number"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--bogus"}, "unknown switch --bogus"},
+      {{"--autoplay", "many"}, "--autoplay 'many': needs a whole number from 1 to 100000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.args));
