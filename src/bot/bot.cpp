@@ -335,11 +335,13 @@ void Bot::Decide(engine::Scene& s) {
 void Bot::DecideInGame(engine::Scene& s) {
   if (Exchange::GameMode == 2) {
     if (!Visible(s.Find("pause_menu"))) return;
+    // The player takes in the final score first.
+    const double reading = dice_.Uniform(1, 2.5);
     if (dice_.Chance(kShopTrip)) {
       trip_ = kShopButtons[dice_.Pick(3)];
-      Plan("home_buttonp", Reaction());
+      Plan("home_buttonp", reading);
     } else {
-      Plan("resume_buttonp", Reaction());  // "NEW GAME"
+      Plan("resume_buttonp", reading);  // "NEW GAME"
     }
     return;
   }
@@ -363,7 +365,8 @@ void Bot::DecideInShop(engine::Scene& s) {
   }
   looked_in_shop_ = true;
   ++visits_;
-  engine::Debug("bot: looks in " + s.name() + " with " + std::to_string(Exchange::pt) + " pt");
+  engine::Debug("bot: looks in " + s.name() + " (frame " + std::to_string(engine_.clock().FrameCount()) + ") with " +
+                std::to_string(Exchange::pt) + " pt");
   if (!dice_.Chance(0.6)) return;
   // An item it can see: bought if the balance covers it, put in use if owned, else the
   // free-points offer.

@@ -161,7 +161,7 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   auto seen = steady_.find(o.id());
   bool changing = seen != steady_.end() && (seen->second.w != iw || seen->second.h != ih);
   bool moved = seen != steady_.end() && (seen->second.x != cx || seen->second.y != cy);
-  steady_[o.id()] = {iw, ih, cx, cy};
+  steady_[o.id()] = {iw, ih, cx, cy, frame_};
   plan = SpritePlan{};
   plan.art = art;
   plan.path = sp.path;
@@ -357,7 +357,17 @@ void Renderer::Evict() {
       ++it;
     }
   }
+  // Labels and sprites that were not drawn this frame: objects gone or hidden (every ad
+  // and every scene brings new ones). A label not drawn for a while is made again when
+  // it shows; a sprite's size and place matter only from one frame to the next.
+  std::erase_if(texts_, [&](auto& entry) {
+    if (frame_ - entry.second.used <= kUnseenFrames) return false;
+    if (entry.second.tex.texture) SDL_DestroyTexture(entry.second.tex.texture);
+    return true;
+  });
+  std::erase_if(steady_, [&](const auto& entry) { return entry.second.seen != frame_; });
   stats_.textures = static_cast<long>(textures_.size());
+  stats_.labels = static_cast<long>(texts_.size());
   stats_.texture_bytes = 0;
   for (auto& [k, t] : textures_) stats_.texture_bytes += 4L * t.w * t.h;
 }
@@ -544,6 +554,7 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
   AnchorFractions(l.anchor, plan.fx, plan.fy);
   Vec3 p = o.position();
   float ax = (p.x - cam_x_) * ppu + width_ * 0.5f, ay = height_ * 0.5f - (p.y - cam_y_) * ppu;
+  cache.used = frame_;
   plan.texture = cache.tex.texture;
   plan.dst = {ax - plan.fx * w, ay - plan.fy * h, w, h};
   plan.colour = c;

@@ -47,6 +47,7 @@ struct RenderStats {
   long flat_fills = 0;     // plain-rectangle art drawn as filled rectangles
   long textures = 0;       // textures alive after the last frame
   long texture_bytes = 0;  // their pixels
+  long labels = 0;         // label textures alive after the last frame
   long frames = 0;         // frames drawn
   long redrawn_pixels = 0; // screen pixels drawn again, all frames together
 };
@@ -138,6 +139,7 @@ class Renderer {
   struct TextCache {
     std::string key;
     Texture tex;
+    uint64_t used = 0;  // the frame that last drew it
   };
   struct Item {
     Object* object;
@@ -199,6 +201,7 @@ class Renderer {
   struct Steady {
     int w = 0, h = 0;
     float x = 0, y = 0;
+    uint64_t seen = 0;  // the frame that last drew it
   };
   std::unordered_map<uint64_t, Steady> steady_;
 };

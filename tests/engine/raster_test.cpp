@@ -146,6 +146,41 @@ TEST_F(RasterTest, ASpriteIsRasterisedOncePerSizeAndOldSizesGo) {
   EXPECT_EQ(Stats().texture_bytes, 36 * 36 * 4);
 }
 
+TEST_F(RasterTest, LabelsOfObjectsGoneOrHiddenGiveUpTheirTexturesAfterAWhile) {
+  WriteScene("S", R"({"objects": [{"name": "score", "text": {"text": "0", "font_size": 40}}]})");
+  auto& e = Start("S");
+  // A label a frame that lives one frame, as the pictures of ads and new scenes come and
+  // go over a long run, in the scene and in the layer over it.
+  engine::Object* last = nullptr;
+  engine::Object* last_in_layer = nullptr;
+  for (int i = 0; i < 300; ++i) {
+    if (last) e.scene()->Destroy(last);
+    if (last_in_layer) e.layer().Destroy(last_in_layer);
+    last = e.scene()->CreateEmpty("label" + std::to_string(i), nullptr);
+    last_in_layer = e.layer().CreateEmpty("note" + std::to_string(i), nullptr);
+    for (engine::Object* o : {last, last_in_layer}) {
+      engine::TextLabel& t = o->AddText();
+      t.text = std::to_string(i);
+      t.font_size = 40;
+    }
+    e.Frame();
+  }
+  // What is kept is what a second of frames drew, not all that ever was.
+  EXPECT_GE(Stats().labels, 3);
+  EXPECT_LE(Stats().labels, 2 * 62 + 1);
+  e.scene()->Destroy(last);
+  e.layer().Destroy(last_in_layer);
+  e.Run(70);
+  EXPECT_EQ(Stats().labels, 1);  // the score's
+  // A label hidden for a while gives its texture up too, and has one again when it shows.
+  Find("score")->SetLocalScale({0, 0, 0});
+  e.Run(70);
+  EXPECT_EQ(Stats().labels, 0);
+  Find("score")->SetLocalScale({1, 1, 1});
+  e.Run(1);
+  EXPECT_EQ(Stats().labels, 1);
+}
+
 TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
   WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
                   "\n" R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/>)" "\n</svg>\n");
