@@ -1,0 +1,119 @@
+// Peak memory and wall time of long bot runs, against the bare program of the same
+// libraries (bare/bare_start.cpp), side by side in one run: every iteration starts the bare
+// program, then `--headless --autoplay 1000` and `--autoplay 10000` over fresh folders
+// (the same seed). The counters are the medians: the peak resident memory of each child
+// (ru_maxrss), what the long run holds above the short one (the goal: within 1 MiB), and
+// the wall time per throw as the bot reports it.
+//
+//   bench_autoplay                          # 3 iterations, some eight minutes
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Scratch() {
+  static fs::path dir = [] {
+    std::string pattern = (fs::temp_directory_path() / "slinghoops-autoplay-XXXXXX").string();
+    return fs::path(mkdtemp(pattern.data()) ? pattern : "/tmp");
+  }();
+  return dir;
+}
+
+struct Child {
+  double mib = 0;          // peak resident memory
+  double ms_a_throw = 0;   // as the bot reports it
+  bool ok = false;
+};
+
+// Runs a program to its end with its standard output into a file of the scratch folder.
+Child Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const fs::path report = Scratch() / "report.txt";
+  posix_spawn_file_actions_t io;
+  posix_spawn_file_actions_init(&io);
+  posix_spawn_file_actions_addopen(&io, 1, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+  Child c;
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    c.mib = use.ru_maxrss / 1024.0;
+    c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  posix_spawn_file_actions_destroy(&io);
+  std::ifstream in(report);
+  const std::string key = " ms a throw";
+  for (std::string line; std::getline(in, line);)
+    if (auto at = line.find(key); at != std::string::npos) {
+      auto from = line.rfind(' ', at - 1);
+      c.ms_a_throw = std::stod(line.substr(from + 1, at - from - 1));
+    }
+  return c;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+Child Autoplay(long throws, int run) {
+  const fs::path dir = Scratch() / ("run" + std::to_string(run) + "-" + std::to_string(throws));
+  fs::remove_all(dir);
+  Child c = Run({SLINGHOOPS_BINARY, "--headless", "--autoplay", std::to_string(throws), "--seed", "1", "--data-dir",
+                 (dir / "data").string(), "--cache-dir", (Scratch() / "cache").string()});
+  fs::remove_all(dir);
+  return c;
+}
+
+void BM_AutoplayMemory(benchmark::State& state) {
+  std::vector<double> bare, short_run, long_run, growth, ms_short, ms_long;
+  int run = 0;
+  for (auto _ : state) {
+    Child b = Run({SLINGHOOPS_BARE, "--headless", std::string(SLINGHOOPS_ASSETS) + "/texture/ball55.svg",
+                   std::string(SLINGHOOPS_ASSETS) + "/font/font.ttf"});
+    Child s = Autoplay(1000, run);
+    Child l = Autoplay(10000, run++);
+    if (!b.ok || !s.ok || !l.ok) {
+      state.SkipWithError("a run failed");
+      return;
+    }
+    bare.push_back(b.mib);
+    short_run.push_back(s.mib);
+    long_run.push_back(l.mib);
+    growth.push_back(l.mib - s.mib);
+    ms_short.push_back(s.ms_a_throw);
+    ms_long.push_back(l.ms_a_throw);
+  }
+  state.counters["bare_MiB"] = Median(bare);
+  state.counters["1000_MiB"] = Median(short_run);
+  state.counters["10000_MiB"] = Median(long_run);
+  state.counters["growth_MiB"] = Median(growth);
+  state.counters["1000_ms_a_throw"] = Median(ms_short);
+  state.counters["10000_ms_a_throw"] = Median(ms_long);
+}
+BENCHMARK(BM_AutoplayMemory)->Iterations(3)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
