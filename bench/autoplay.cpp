@@ -2,8 +2,9 @@
 // libraries (bare/bare_start.cpp), side by side in one run: every iteration starts the bare
 // program, then `--headless --autoplay 1000` and `--autoplay 10000` over fresh folders
 // (the same seed). The counters are the medians: the peak resident memory of each child
-// (ru_maxrss), what the long run holds above the short one (the goal: within 1 MiB), and
-// the wall time per throw as the bot reports it.
+// (ru_maxrss; a shop's pictures make it), what the long run's peak is above the short
+// one's, the resident memory at each run's end as the bot reports it (the goal: within
+// 1 MiB of each other), and the wall time per throw.
 //
 //   bench_autoplay                          # 3 iterations, some eight minutes
 #include <benchmark/benchmark.h>
@@ -37,6 +38,7 @@ fs::path Scratch() {
 struct Child {
   double mib = 0;          // peak resident memory
   double ms_a_throw = 0;   // as the bot reports it
+  double end_mib = 0;      // resident at the end, as the bot reports it
   bool ok = false;
 };
 
@@ -61,12 +63,17 @@ Child Run(const std::vector<std::string>& args) {
   }
   posix_spawn_file_actions_destroy(&io);
   std::ifstream in(report);
-  const std::string key = " ms a throw";
-  for (std::string line; std::getline(in, line);)
-    if (auto at = line.find(key); at != std::string::npos) {
+  // The number before `unit` on a line of the bot's report.
+  auto figure = [](const std::string& line, const std::string& unit, double& out) {
+    if (auto at = line.find(unit); at != std::string::npos && at > 0) {
       auto from = line.rfind(' ', at - 1);
-      c.ms_a_throw = std::stod(line.substr(from + 1, at - from - 1));
+      out = std::stod(line.substr(from + 1, at - from - 1));
     }
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("a throw") != std::string::npos) figure(line, " ms a throw", c.ms_a_throw);
+    if (line.find("resident memory at the end") != std::string::npos) figure(line, " MiB", c.end_mib);
+  }
   return c;
 }
 
@@ -87,7 +94,7 @@ Child Autoplay(long throws, int run) {
 }
 
 void BM_AutoplayMemory(benchmark::State& state) {
-  std::vector<double> bare, short_run, long_run, growth, ms_short, ms_long;
+  std::vector<double> bare, short_run, long_run, growth, end_short, end_long, ms_short, ms_long;
   int run = 0;
   for (auto _ : state) {
     Child b = Run({SLINGHOOPS_BARE, "--headless", std::string(SLINGHOOPS_ASSETS) + "/texture/ball55.svg",
@@ -102,6 +109,8 @@ void BM_AutoplayMemory(benchmark::State& state) {
     short_run.push_back(s.mib);
     long_run.push_back(l.mib);
     growth.push_back(l.mib - s.mib);
+    end_short.push_back(s.end_mib);
+    end_long.push_back(l.end_mib);
     ms_short.push_back(s.ms_a_throw);
     ms_long.push_back(l.ms_a_throw);
   }
@@ -109,6 +118,8 @@ void BM_AutoplayMemory(benchmark::State& state) {
   state.counters["1000_MiB"] = Median(short_run);
   state.counters["10000_MiB"] = Median(long_run);
   state.counters["growth_MiB"] = Median(growth);
+  state.counters["1000_end_MiB"] = Median(end_short);
+  state.counters["10000_end_MiB"] = Median(end_long);
   state.counters["1000_ms_a_throw"] = Median(ms_short);
   state.counters["10000_ms_a_throw"] = Median(ms_long);
 }

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <memory>
 
+#include <unistd.h>
+
 #include "engine/camera.h"
 #include "engine/components.h"
 #include "engine/log.h"
@@ -50,6 +52,16 @@ bool Visible(const engine::Object* o) {
 std::string TextOf(engine::Scene& s, const std::string& name) {
   engine::Object* o = s.Find(name);
   return o && o->text() ? o->text()->text : "";
+}
+
+// The process's resident memory, from the system (0 where it does not say).
+double ResidentMiB() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(f);
+  return read ? resident * (sysconf(_SC_PAGESIZE) / 1024.0) / 1024.0 : 0;
 }
 
 std::string CurrentBallName() { return Exchange::counter == 0 ? "ball" : "ball" + std::to_string(Exchange::counter); }
@@ -247,6 +259,8 @@ void Bot::Finish() {
   // Wall-clock figures go to the standard output alone: the log stays the same run after run.
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
   std::printf("bot: wall time %.2f s, %.3f ms a throw\n", wall, thrown_ ? 1000 * wall / thrown_ : 0.0);
+  // What the process holds now, beside its peak (which a shop's pictures make).
+  if (double resident = ResidentMiB(); resident > 0) std::printf("bot: resident memory at the end %.1f MiB\n", resident);
   std::fflush(stdout);
   engine_.Quit();
 }

@@ -421,7 +421,9 @@ bool Engine::Frame() {
     ActivatePending();
   }
   frame_work_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-  if (renderer_ && DrawsThisFrame()) {
+  if (renderer_ && !DrawsThisFrame()) {
+    renderer_->SkipFrame();
+  } else if (renderer_) {
     Draw();
     TakeScreenshots();
     renderer_->Present();

@@ -60,6 +60,9 @@ class Renderer {
   ~Renderer();
   bool ok() const { return renderer_ != nullptr; }
   bool offscreen() const { return window_ == nullptr; }
+  // A frame that is not drawn (offscreen runs that draw one frame in N) still counts for
+  // how long a texture has gone unseen.
+  void SkipFrame() { ++frame_; }
   int width() const { return width_; }
   int height() const { return height_; }
   // Offscreen: a new surface of that size. Windowed: reads the drawable size again.
