@@ -6,7 +6,7 @@
 // one's, the resident memory at each run's end as the bot reports it (the goal: within
 // 1 MiB of each other), and the wall time per throw.
 //
-//   bench_autoplay                          # 3 iterations, some eight minutes
+//   bench_autoplay                          # 3 iterations, some seven minutes
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
