@@ -47,9 +47,9 @@ int main(int argc, char** argv) {
       return PrintSave(value.empty() ? options.engine.data_dir + "/playerInfo.dat" : value, std::cout, std::cerr);
     if (name == "--ads") ads_off = value == "off" || !platform::ParseFill(value, fill);
     if (name == "--services") sign_in = value == "ok";
-    if (name == "--autoplay") autoplay.throws = std::stol(value);
+    if (name == "--autoplay") autoplay.throws = static_cast<long>(std::stoll(value));
     if (name == "--seed") {
-      autoplay.seed = static_cast<uint32_t>(std::stoul(value));
+      autoplay.seed = static_cast<uint32_t>(std::stoull(value));
       seeded = true;
     }
   }

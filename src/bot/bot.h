@@ -47,7 +47,7 @@ class Bot : public engine::Extension {
   // A throw on its way: the ball, the frame it left, what it has scored so far.
   struct Flight {
     std::string ball;
-    long frame = 0;
+    int64_t frame = 0;
     double thrown_at = 0;
     int life_before = 0;
     int points = 0;

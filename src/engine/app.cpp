@@ -383,10 +383,17 @@ namespace {
 
 // A whole number from `min` to `max`, in decimal digits alone: no sign, no spaces, no
 // fraction, nothing after it, and no value that does not fit.
-bool WholeNumber(const std::string& text, long min, long max, long& out) {
+bool WholeNumber(const std::string& text, long long min, long long max, long long& out) {
   if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   long long v = std::stoll(text);
   if (v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool WholeNumber(const std::string& text, long min, long max, long& out) {
+  long long v = 0;
+  if (!WholeNumber(text, static_cast<long long>(min), static_cast<long long>(max), v)) return false;
   out = static_cast<long>(v);
   return true;
 }
@@ -474,7 +481,7 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
       }
       if (!g->values.empty() && std::find(g->values.begin(), g->values.end(), v) == g->values.end())
         return refuse(accepts);
-      long n = 0;
+      long long n = 0;
       if (number && !WholeNumber(v, g->min, g->max, n)) return refuse(accepts);
       o.extra.push_back({a, v});
     } else {

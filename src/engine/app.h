@@ -35,7 +35,7 @@ struct GameSwitch {
   std::string name;                 // "--ads"
   std::vector<std::string> values;  // the values it accepts; empty: any value
   bool value_optional = false;      // it may stand alone (then its value is "")
-  long min = 0, max = -1;           // max >= min: a whole number from min to max
+  long long min = 0, max = -1;      // max >= min: a whole number from min to max
 };
 
 // Parses the switches; false with a message saying what the malformed one accepts.
