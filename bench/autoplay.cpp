@@ -2,11 +2,11 @@
 // libraries (bare/bare_start.cpp), side by side in one run: every iteration starts the bare
 // program, then `--headless --autoplay 1000` and `--autoplay 10000` over fresh folders
 // (the same seed). The counters are the medians: the peak resident memory of each child
-// (ru_maxrss; a shop's pictures make it), what the long run's peak is above the short
-// one's, the resident memory at each run's end as the bot reports it (the goal: within
-// 1 MiB of each other), and the wall time per throw.
+// (ru_maxrss; short-lived pictures coming together make it), how far the long run's peak
+// lies above the short one's, the resident memory at each run's end as the bot reports it
+// (the goal: within 1 MiB of each other), and the wall time per throw.
 //
-//   bench_autoplay                          # 3 iterations, some seven minutes
+//   bench_autoplay                          # 3 iterations, some five minutes
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
