@@ -1,12 +1,13 @@
 // The floor for the game's start-up: a bare program of the same libraries (SDL2 with
-// SDL2_image and SDL2_ttf, and Box2D) that does the least a game does before its first
-// frame: opens the screen (offscreen with --headless, else a window), makes a physics world,
-// rasterises one SVG, renders one label, draws them, presents (printing when, as the game
-// logs it) and quits.
+// SDL2_image, SDL2_ttf and SDL2_mixer, and Box2D) that does the least a game does before
+// its first frame: opens the screen (offscreen with --headless, else a window) and, in a
+// window, the sound device, as the game does; makes a physics world, rasterises one SVG,
+// renders one label, draws them, presents (printing when, as the game logs it) and quits.
 //
 //   bench_bare_start [--headless] SVG FONT
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <box2d/box2d.h>
 
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!r) return 3;
+  // A game with sound links the sound library, which loads with the program either way;
+  // a window opens the device, as the game's does.
+  const SDL_version* mixer = Mix_Linked_Version();
+  const bool sound = !headless && mixer && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                     Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
   b2World world(b2Vec2(0, -9.81f));
@@ -69,6 +75,7 @@ int main(int argc, char** argv) {
   SDL_DestroyRenderer(r);
   if (screen) SDL_FreeSurface(screen);
   if (window) SDL_DestroyWindow(window);
+  if (sound) Mix_CloseAudio();
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();
