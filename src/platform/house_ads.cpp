@@ -245,41 +245,94 @@ class HouseBanner : public BannerView {
   double turned_at_ = 0;
 };
 
-// -- the interstitial ----------------------------------------------------------------------
+// -- the interstitial and the video: what a full-screen house ad does ---------------------
 
 namespace {
 
-class HouseInterstitial : public InterstitialAd, public HouseAds::FullScreen {
+// One full-screen house ad of the interface `Ad`: its load answered by the network as
+// set, its opening over the scene, its countdown, the close button or back key, and the
+// action button that leaves for our page. `kind` names it in the log.
+template <class Ad>
+class HouseFullScreenAd : public Ad, public HouseAds::FullScreen {
  public:
-  explicit HouseInterstitial(HouseAds& net) : net_(net) {}
-  ~HouseInterstitial() override { Destroy(); }
+  HouseFullScreenAd(HouseAds& net, const char* kind, int first_creative)
+      : net_(net), kind_(kind), creative_(first_creative) {}
 
-  void LoadAd(const AdRequest&) override {
-    if (destroyed_) return;
+  bool IsLoaded() const override { return loaded_; }
+  void Close() override {
+    if (!open_) return;
+    open_ = false;
+    frame_.view.reset();
+    net_.Closed(this);
+    net_.Queue(net_.Now(), token_, [this] { this->OnAdClosed.Emit(); });
+  }
+  int Countdown() const override { return open_ ? SecondsLeft(ends_, net_.Now()) : 0; }
+
+ protected:
+  // Asks the network for an ad; `answered` runs when its answer comes, before the events.
+  void Load(std::function<void()> answered = {}) {
     bool ok = net_.LoadsSucceed();
-    net_.Queue(net_.AnswerTime(), token_, [this, ok] {
+    net_.Queue(net_.AnswerTime(), token_, [this, ok, answered] {
+      if (answered) answered();
       if (!ok) {
-        OnAdFailedToLoad.Emit({kNoFill});
+        this->OnAdFailedToLoad.Emit({kNoFill});
         return;
       }
       loaded_ = true;
-      OnAdLoaded.Emit();
+      this->OnAdLoaded.Emit();
     });
   }
-  bool IsLoaded() const override { return loaded_; }
-  void Show() override {
-    if (destroyed_ || !loaded_ || open_) return;
+  // Opens the loaded ad for `seconds` over the scene, unless another ad is on screen.
+  bool Open(double seconds) {
+    if (!loaded_ || open_) return false;
     if (net_.full_screen_open()) {
-      engine::Debug("house ads: another ad is on screen; the interstitial waits");
-      return;
+      engine::Debug(std::string("house ads: another ad is on screen; the ") + kind_ + " waits");
+      return false;
     }
     loaded_ = false;
     open_ = true;
-    ends_ = net_.Now() + net_.settings().interstitial_seconds;
+    opened_at_ = net_.Now();
+    ends_ = opened_at_ + seconds;
     ++creative_;
     Layout();
     net_.Open(this);
-    net_.Queue(net_.Now(), token_, [this] { OnAdOpening.Emit(); });
+    net_.Queue(net_.Now(), token_, [this] { this->OnAdOpening.Emit(); });
+    return true;
+  }
+  void BuildFrame(const std::string& name, const char* action_en, const char* action_it) {
+    frame_.Build(net_, name, creative_, [this] { Close(); }, [this] { Leave(); }, Word(net_, action_en, action_it));
+  }
+
+  HouseAds& net_;
+  std::shared_ptr<int> token_ = std::make_shared<int>(0);
+  Frame frame_;
+  bool loaded_ = false, open_ = false;
+  double opened_at_ = 0, ends_ = 0;
+
+ private:
+  void Leave() {
+    OpenLandingPage(net_);
+    net_.Queue(net_.Now(), token_, [this] { this->OnAdLeavingApplication.Emit(); });
+  }
+
+  const char* kind_;
+
+ protected:
+  int creative_;
+};
+
+// -- the interstitial ----------------------------------------------------------------------
+
+class HouseInterstitial : public HouseFullScreenAd<InterstitialAd> {
+ public:
+  explicit HouseInterstitial(HouseAds& net) : HouseFullScreenAd(net, "interstitial", 0) {}
+  ~HouseInterstitial() override { Destroy(); }
+
+  void LoadAd(const AdRequest&) override {
+    if (!destroyed_) Load();
+  }
+  void Show() override {
+    if (!destroyed_) Open(net_.settings().interstitial_seconds);
   }
   void Destroy() override {
     destroyed_ = true;
@@ -296,16 +349,8 @@ class HouseInterstitial : public InterstitialAd, public HouseAds::FullScreen {
     frame_.SetTimer(Countdown());
     if (now >= ends_) Close();
   }
-  void Close() override {
-    if (!open_) return;
-    open_ = false;
-    frame_.view.reset();
-    net_.Closed(this);
-    net_.Queue(net_.Now(), token_, [this] { OnAdClosed.Emit(); });
-  }
   void Layout() override {
-    frame_.Build(net_, "house_interstitial", creative_, [this] { Close(); }, [this] { Leave(); },
-                 Word(net_, "PLAY NOW", "GIOCA ORA"));
+    BuildFrame("house_interstitial", "PLAY NOW", "GIOCA ORA");
     LayerView& v = *frame_.view;
     float W = static_cast<float>(v.width()), H = static_cast<float>(v.height()), u = H / 720.0f;
     int index = creative_;
@@ -322,59 +367,27 @@ class HouseInterstitial : public InterstitialAd, public HouseAds::FullScreen {
     }
     frame_.SetTimer(Countdown());
   }
-  int Countdown() const override { return open_ ? SecondsLeft(ends_, net_.Now()) : 0; }
 
  private:
-  void Leave() {
-    OpenLandingPage(net_);
-    net_.Queue(net_.Now(), token_, [this] { OnAdLeavingApplication.Emit(); });
-  }
-
-  HouseAds& net_;
-  std::shared_ptr<int> token_ = std::make_shared<int>(0);
-  Frame frame_;
-  bool loaded_ = false, open_ = false, destroyed_ = false;
-  double ends_ = 0;
-  int creative_ = 0;
+  bool destroyed_ = false;
 };
 
 // -- the rewarded video --------------------------------------------------------------------
 
-class HouseVideo : public RewardBasedVideoAd, public HouseAds::FullScreen {
+class HouseVideo : public HouseFullScreenAd<RewardBasedVideoAd> {
  public:
-  explicit HouseVideo(HouseAds& net) : net_(net) {}
+  // Its first creative is the first of the list; the interstitial's the second.
+  explicit HouseVideo(HouseAds& net) : HouseFullScreenAd(net, "video", -1) {}
 
   void LoadAd(const AdRequest&, const std::string&) override {
-    bool ok = net_.LoadsSucceed();
     ++loading_;
-    net_.Queue(net_.AnswerTime(), token_, [this, ok] {
-      --loading_;
-      if (!ok) {
-        OnAdFailedToLoad.Emit({kNoFill});
-        return;
-      }
-      loaded_ = true;
-      OnAdLoaded.Emit();
-    });
+    Load([this] { --loading_; });
   }
-  bool IsLoaded() const override { return loaded_; }
   bool IsLoading() const override { return loading_ > 0; }
   void Show() override {
     if (!loaded_ || open_) return;
-    if (net_.full_screen_open()) {
-      engine::Debug("house ads: another ad is on screen; the video waits");
-      return;
-    }
-    loaded_ = false;
-    open_ = true;
     rewarded_ = false;
-    started_at_ = net_.Now();
-    ends_ = started_at_ + net_.settings().video_seconds;
-    ++creative_;
-    Layout();
-    net_.Open(this);
-    net_.Queue(net_.Now(), token_, [this] { OnAdOpening.Emit(); });
-    net_.Queue(net_.Now(), token_, [this] { OnAdStarted.Emit(); });
+    if (Open(net_.settings().video_seconds)) net_.Queue(net_.Now(), token_, [this] { OnAdStarted.Emit(); });
   }
 
   void Tick(double now) override {
@@ -390,16 +403,8 @@ class HouseVideo : public RewardBasedVideoAd, public HouseAds::FullScreen {
     }
     Animate(now);
   }
-  void Close() override {
-    if (!open_) return;
-    open_ = false;
-    frame_.view.reset();
-    net_.Closed(this);
-    net_.Queue(net_.Now(), token_, [this] { OnAdClosed.Emit(); });
-  }
   void Layout() override {
-    frame_.Build(net_, "house_video", creative_, [this] { Close(); }, [this] { Leave(); },
-                 Word(net_, "LEARN MORE", "SCOPRI DI PIÙ"));
+    BuildFrame("house_video", "LEARN MORE", "SCOPRI DI PIÙ");
     LayerView& v = *frame_.view;
     float W = static_cast<float>(v.width()), H = static_cast<float>(v.height()), u = H / 720.0f;
     int index = creative_;
@@ -418,7 +423,6 @@ class HouseVideo : public RewardBasedVideoAd, public HouseAds::FullScreen {
     v.Label("house_video_text", "", W * 0.5f, bar_.y + bar_.h + 30 * u, 30 * u, engine::Anchor::MiddleCenter, kCream, 4);
     Animate(net_.Now());
   }
-  int Countdown() const override { return open_ ? SecondsLeft(ends_, net_.Now()) : 0; }
 
  private:
   void Animate(double now) {
@@ -426,8 +430,8 @@ class HouseVideo : public RewardBasedVideoAd, public HouseAds::FullScreen {
     LayerView& v = *frame_.view;
     float u = v.height() / 720.0f;
     frame_.SetTimer(Countdown());
-    double total = std::max(1e-6, ends_ - started_at_);
-    float done = static_cast<float>(std::clamp((now - started_at_) / total, 0.0, 1.0));
+    double total = std::max(1e-6, ends_ - opened_at_);
+    float done = static_cast<float>(std::clamp((now - opened_at_) / total, 0.0, 1.0));
     float inset = 6 * u;
     v.Place(v.Part("house_video_fill"),
             {bar_.x + inset, bar_.y + inset, std::max(1.0f, (bar_.w - 2 * inset) * done), bar_.h - 2 * inset});
@@ -436,26 +440,16 @@ class HouseVideo : public RewardBasedVideoAd, public HouseAds::FullScreen {
         t->text()->text = rewarded_ ? Word(net_, "Reward earned!", "Ricompensa ottenuta!")
                                     : Word(net_, "Reward in ", "Ricompensa tra ") + std::to_string(Countdown()) + " s";
     // The ball flies across the picture in arcs, one throw every 1.6 seconds.
-    double phase = std::fmod(now - started_at_, 1.6) / 1.6;
+    double phase = std::fmod(now - opened_at_, 1.6) / 1.6;
     float s = 80 * u;
     float bx = screen_.x + s * 0.2f + static_cast<float>(phase) * (screen_.w - s * 1.4f);
     float arc = static_cast<float>(4 * phase * (1 - phase));
     float by = screen_.y + screen_.h * 0.78f - arc * screen_.h * 0.62f;
     v.Place(v.Part("house_video_ball"), {bx, by, s, s});
   }
-  void Leave() {
-    OpenLandingPage(net_);
-    net_.Queue(net_.Now(), token_, [this] { OnAdLeavingApplication.Emit(); });
-  }
-
-  HouseAds& net_;
-  std::shared_ptr<int> token_ = std::make_shared<int>(0);
-  Frame frame_;
   PixelRect screen_, bar_;
   int loading_ = 0;
-  bool loaded_ = false, open_ = false, rewarded_ = false;
-  double started_at_ = 0, ends_ = 0;
-  int creative_ = -1;
+  bool rewarded_ = false;
 };
 
 }  // namespace
