@@ -80,9 +80,41 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
   software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
+void Renderer::DropDims() {
+  for (Dim& d : dims_)
+    if (d.texture) SDL_DestroyTexture(d.texture);
+  dims_.clear();
+}
+
+SDL_Texture* Renderer::DimTexture(uint32_t colour) {
+  for (Dim& d : dims_)
+    if (d.colour == colour) {
+      d.used = frame_;
+      return d.texture;
+    }
+  Dim d{colour, nullptr, frame_};
+  ++stats_.dims_made;
+  // Filled in place: the software renderer's texture is its own pixels, no copy made.
+  d.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (d.texture && SDL_LockTexture(d.texture, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < height_; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+      std::fill(row, row + width_, colour);
+    }
+    SDL_UnlockTexture(d.texture);
+    SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
+  } else if (d.texture) {
+    SDL_DestroyTexture(d.texture);
+    d.texture = nullptr;
+  }
+  dims_.push_back(d);
+  return d.texture;
+}
+
 void Renderer::DropTextures() {
-  if (dim_) SDL_DestroyTexture(dim_);
-  dim_ = nullptr;
+  DropDims();
   for (auto& [k, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_)
@@ -102,8 +134,7 @@ Renderer::~Renderer() {
 void Renderer::Resize(int w, int h) {
   if (window_) {
     SDL_GetRendererOutputSize(renderer_, &width_, &height_);
-    if (dim_) SDL_DestroyTexture(dim_);
-    dim_ = nullptr;  // made again at the new size
+    DropDims();  // made again at the new size
     return;
   }
   if (w == width_ && h == height_) return;
@@ -366,6 +397,11 @@ void Renderer::Evict() {
     return true;
   });
   std::erase_if(steady_, [&](const auto& entry) { return entry.second.seen != frame_; });
+  std::erase_if(dims_, [&](const Dim& d) {
+    if (frame_ - d.used <= kUnseenFrames) return false;
+    if (d.texture) SDL_DestroyTexture(d.texture);
+    return true;
+  });
   stats_.textures = static_cast<long>(textures_.size());
   stats_.labels = static_cast<long>(texts_.size());
   stats_.texture_bytes = 0;
@@ -398,19 +434,8 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
     bool whole_screen = on_screen.w >= width_ && on_screen.h >= height_;
     if (software_ && whole_screen && a > 0 && a < 255) {
       uint32_t colour = (static_cast<uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
-      if (!dim_ || dim_colour_ != colour) {
-        if (dim_) SDL_DestroyTexture(dim_);
-        dim_ = nullptr;
-        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888)) {
-          SDL_FillRect(s, nullptr, colour);
-          dim_ = SDL_CreateTextureFromSurface(renderer_, s);
-          SDL_FreeSurface(s);
-          if (dim_) SDL_SetTextureBlendMode(dim_, SDL_BLENDMODE_BLEND);
-        }
-        dim_colour_ = colour;
-      }
-      if (dim_) {
-        SDL_RenderCopy(renderer_, dim_, nullptr, nullptr);
+      if (SDL_Texture* dim = DimTexture(colour)) {
+        SDL_RenderCopy(renderer_, dim, nullptr, nullptr);
         return;
       }
     }

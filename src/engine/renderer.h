@@ -45,6 +45,7 @@ struct RenderStats {
   long rasterised = 0;     // pictures made from SVG art
   long cache_reads = 0;    // pictures read from the raster cache instead
   long flat_fills = 0;     // plain-rectangle art drawn as filled rectangles
+  long dims_made = 0;      // screen-size textures made for dims (software renderer)
   long textures = 0;       // textures alive after the last frame
   long texture_bytes = 0;  // their pixels
   long labels = 0;         // label textures alive after the last frame
@@ -179,10 +180,18 @@ class Renderer {
   const Scene* scene_ = nullptr;
   float cam_x_ = 0, cam_y_ = 0;
   std::unordered_map<std::string, Texture> textures_;
-  // A dim over the whole screen, for the software renderer: its blended fill is slow, a
-  // screen-size texture of the dim's colour blends twice as fast.
-  SDL_Texture* dim_ = nullptr;
-  uint32_t dim_colour_ = 0;
+  // Dims over the whole screen, for the software renderer: a blended fill is slow, a
+  // screen-size texture of the dim's colour blends twice as fast. One a colour, since
+  // dims of two colours often lie on the screen together (a menu's under an alert's); a
+  // dim not drawn for a while goes like any texture.
+  struct Dim {
+    uint32_t colour = 0;
+    SDL_Texture* texture = nullptr;
+    uint64_t used = 0;
+  };
+  std::vector<Dim> dims_;
+  SDL_Texture* DimTexture(uint32_t colour);
+  void DropDims();
   bool software_ = false;
   std::unordered_map<std::string, Art> art_;
   std::unique_ptr<RasterCache> cache_;

@@ -201,6 +201,33 @@ TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
   EXPECT_NEAR(middle.b, 0x40 / 2, 2);
 }
 
+TEST_F(RasterTest, TwoDimsOfTwoColoursAreMadeOnceEachWhileTheyShow) {
+  // A menu's dim under an alert's, frame after frame: each keeps its texture.
+  WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
+                  "\n" R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/>)" "\n</svg>\n");
+  WriteArt("disc", kDisc);
+  WriteScene("S", R"({"camera": {"background": [200, 100, 0]}, "objects": [
+    {"name": "mover", "position": [0, 0, 3], "sprite": {"path": "texture/disc"}},
+    {"name": "menu_dim", "position": [0, 0, 2], "scale": 16, "sprite": {"path": "texture/dim", "color": [255, 255, 255, 255]}},
+    {"name": "alert_dim", "position": [0, 0, 1], "scale": 16, "sprite": {"path": "texture/dim", "color": [255, 255, 255, 128]}}]})");
+  auto& e = Start("S");
+  for (int i = 0; i < 20; ++i) {
+    Find("mover")->SetLocalPosition({i * 0.2f - 2, 0, 3});  // something to draw again each frame
+    e.Run(1);
+  }
+  EXPECT_EQ(Stats().dims_made, 2);
+  // A dim hidden for a while gives its texture up, and has one again when it shows; the
+  // one that stays keeps its own.
+  Find("alert_dim")->SetLocalScale({0, 0, 0});
+  for (int i = 0; i < 70; ++i) {
+    Find("mover")->SetLocalPosition({i * 0.05f - 2, 1, 3});
+    e.Run(1);
+  }
+  Find("alert_dim")->SetLocalScale({16, 16, 1});
+  e.Run(1);
+  EXPECT_EQ(Stats().dims_made, 3);
+}
+
 TEST_F(RasterTest, OnlyWhereSomethingChangedIsDrawnAgainAndThePictureIsTheSame) {
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"camera": {"background": [30, 40, 50]}, "objects": [
