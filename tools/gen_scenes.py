@@ -64,13 +64,18 @@ def text(s, size=40, char=0.1, color=(255, 255, 255, 255), anchor="MiddleCenter"
     return t
 
 
-def button(name, pos, sprite, size, scale=1.0, children=None, shape="box"):
+# What lies on a carousel that the finger also swipes clicks on a release near its press
+# (OnTapButton); every other button clicks on the press.
+TAP = "OnTapButton"
+
+
+def button(name, pos, sprite, size, scale=1.0, children=None, shape="box", click="OnClickButton"):
     """A pressable object: its sprite, a press area of the sprite's size and the click."""
     col = {"shape": "box", "size": list(size), "ui": True}
     if shape == "circle":
         col = {"shape": "circle", "radius": size[0] / 2, "ui": True}
     o = {"name": name, "position": pos, "scale": scale, "sprite": {"path": sprite},
-         "colliders": [col], "behaviours": ["OnClickButton"]}
+         "colliders": [col], "behaviours": [click]}
     if children:
         o["children"] = children
     return o
@@ -384,7 +389,8 @@ def back_button(name):
 
 
 def arrows(y, z):
-    return [button(name, v3(side * (H - 0.65), y, z), f"texture/{name}", (1.1, 1.1), scale=0.9, shape="circle")
+    return [button(name, v3(side * (H - 0.65), y, z), f"texture/{name}", (1.1, 1.1), scale=0.9, shape="circle",
+                   click=TAP)
             for name, side in (("arrow_left", -1), ("arrow_right", 1))]
 
 
@@ -406,8 +412,8 @@ def menu_screen(controller, objs, yes, no):
 
 
 def caption_button(name, caption, pos, scale, size=50):
-    """An orange pill to press with its caption on it."""
-    return [button(name, pos, "texture/large_button", (5, 1.3), scale=scale),
+    """An orange pill to press with its caption on it, on a carousel's page."""
+    return [button(name, pos, "texture/large_button", (5, 1.3), scale=scale, click=TAP),
             label(caption, v3(pos[0], pos[1], pos[2] - 0.01), "", size=size)]
 
 
@@ -421,7 +427,7 @@ def shop_ball_template():
             {"name": "ball_image", "position": v3(0, 1.40, -2.01), "scale": 0.5, "sprite": {"path": "texture/ball55"}},
             # Gold on the navy card reads without a shadow.
             label("text_ball", v3(0, 0.42, -2.02), "", size=32, color=GOLD, shadow=False),
-            button("button", v3(0, -0.18, -2.02), "texture/large_button", (5, 1.3), scale=0.38),
+            button("button", v3(0, -0.18, -2.02), "texture/large_button", (5, 1.3), scale=0.38, click=TAP),
             label("text_button", v3(0, -0.18, -2.03), "", size=34),
         ],
     }
