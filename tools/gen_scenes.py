@@ -461,21 +461,34 @@ def playfield_shop():
 
 
 BORDER_PAGE = 18.0
+# A backboard's card: the stage, centred on its page between the title and the button.
+STAGE_AT = (0.0, 0.65)
+STAGE_SCALE = 0.85
+STAGE_FLOOR = -2.8        # the stage's floor line below its centre, in its own units
+PREVIEW_SCALE = 1.2 * STAGE_SCALE
+POLE_FOOT = -3.27         # the pole's foot below the backboard's centre, in its own units
+# The backboard and its hoop span x -0.565 (the pole's foot) to 1.009 (the rim's far end)
+# in the backboard's units: their middle stands on the card's.
+PREVIEW_MIDDLE = (-0.565 + 1.009) / 2
 
 
 def border_shop():
     pages = []
+    floor = STAGE_AT[1] + STAGE_FLOOR * STAGE_SCALE
     for n in range(1, 5):
         pages.append({"name": f"border{n}", "position": v3((n - 1) * BORDER_PAGE, 0, 0), "children": [
-            {"name": f"board_stage{n}", "position": v3(-1.0, 0.3, 0.05), "sprite": {"path": "texture/board_stage"}},
+            {"name": f"board_stage{n}", "position": v3(STAGE_AT[0], STAGE_AT[1], 0.05), "scale": STAGE_SCALE,
+             "sprite": {"path": "texture/board_stage"}},
             # The backboard with its hoop, as it stands on the court: the pole's foot on
             # the stage's floor line.
-            {"name": f"board_preview{n}", "position": v3(-1.9, 1.42, 0), "scale": 1.2, "children": [
+            {"name": f"board_preview{n}", "position": v3(STAGE_AT[0] - PREVIEW_MIDDLE * PREVIEW_SCALE,
+                                                          floor - POLE_FOOT * PREVIEW_SCALE, 0),
+             "scale": PREVIEW_SCALE, "children": [
                 {"name": "", "position": v3(0, 0, 0), "sprite": {"path": f"texture/border{n}"}},
                 {"name": "", "position": v3(RING_AT[0], RING_AT[1], -0.01), "sprite": {"path": f"texture/canestro{n}"}},
             ]},
-        ] + caption_button(f"button_playfield{n}", f"button_text{n}", v3(2.9, -3.44, -0.1), 0.55)})
-    # The caption rides on its button, which the shop places for the screen's width.
+        ] + caption_button(f"button_playfield{n}", f"button_text{n}", v3(STAGE_AT[0], -3.2, -0.1), 0.55)})
+    # The caption rides on its button, under the card.
     for page in pages:
         btn, cap = page["children"][-2], page["children"][-1]
         cap["position"] = v3(0, 0, -0.1)
