@@ -362,6 +362,23 @@ def label(name, pos, s, size=40, char=0.1, color=TITLE, shadow=True, **kw):
     return o
 
 
+def balance_pill(x, z, caption, audio="audio/coin"):
+    """The balance, "current_points": a pill in three parts (the coin's end, a band and the
+    right end) that BalancePill stretches to the right as its caption grows. At its
+    narrowest it is as wide as the other counters."""
+    o = {"name": "current_points", "position": v3(x, HEADER_Y, z), "scale": 0.55, "behaviours": ["BalancePill"],
+         "children": [
+             {"name": "pill_coin", "position": v3(-1.2, 0, 0), "sprite": {"path": "texture/pt_pill_coin"}},
+             # Behind its neighbours, and a little under them (BalancePill keeps it so).
+             {"name": "pill_band", "position": v3(0.3, 0, 0.001), "scale": [9.3, 1, 1],
+              "sprite": {"path": "texture/pt_pill_band"}},
+             {"name": "pill_end", "position": v3(1.5, 0, 0), "sprite": {"path": "texture/pt_pill_end"}},
+             caption]}
+    if audio:
+        o["audio"] = [{"clip": audio, "volume": 1}]
+    return o
+
+
 def header(points_z, title=True):
     """What every shop shows around its items: the field in use as the backdrop, the
     backboard and hoop in use, the balance and the back button (the controller lays them
@@ -374,11 +391,8 @@ def header(points_z, title=True):
          "children": [{"name": "border", "position": v3(0, 0, -0.02), "sprite": {"path": "texture/border1"}},
                       {"name": "ring", "position": v3(RING_AT[0], RING_AT[1], -0.03),
                        "sprite": {"path": "texture/canestro1"}}]},
-        {"name": "current_points", "position": v3(2.4 - H, HEADER_Y, points_z), "scale": 0.55,
-         "sprite": {"path": "texture/pt_frame"}, "audio": [{"clip": "audio/coin", "volume": 1}],
-         # Sized for five digits and " pt" between the coin and the frame's end.
-         "children": [label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=58, color=(255, 255, 255, 255),
-                            shadow=False)]},
+        balance_pill(2.4 - H, points_z, label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=58,
+                                              color=(255, 255, 255, 255), shadow=False)),
     ] + ([{"name": "shop_title_plate", "position": v3(0, HEADER_Y, -2.9), "scale": 0.6,
            "sprite": {"path": "texture/title_plate"}},
           label("shop_title", v3(0, HEADER_Y, -3), "", size=58, char=0.1)] if title else [])
@@ -550,12 +564,9 @@ def board_preview():
                                         "sprite": {"path": "texture/canestro1"}}]}]}
 
 
-def counter(name, caption, sprite, x, audio=None):
-    o = {"name": name, "position": v3(x, HEADER_Y, 0), "scale": 0.55, "sprite": {"path": sprite},
-         "children": [{"name": caption, "position": v3(0.55, -0.02, -0.01), "text": text("0 pt", size=62)}]}
-    if audio:
-        o["audio"] = [{"clip": audio, "volume": 1}]
-    return o
+def counter(name, caption, sprite, x):
+    return {"name": name, "position": v3(x, HEADER_Y, 0), "scale": 0.55, "sprite": {"path": sprite},
+            "children": [{"name": caption, "position": v3(0.55, -0.02, -0.01), "text": text("0 pt", size=62)}]}
 
 
 def big_button(name, label, s, sprite="texture/large_button"):
@@ -581,7 +592,8 @@ def main_menu_scene():
     objs.append(big_button("balls_button", "balls_button_text", "BALLS"))
     objs.append(big_button("borders_button", "borders_button_text", "BACKBOARDS"))
     objs.append(counter("record", "max_record", "texture/record_frame", H - 2.1 + 0.14))
-    objs.append(counter("current_points", "text_pts", "texture/pt_frame", 2.4 - H, audio="audio/coin"))
+    objs.append(balance_pill(2.4 - H, 0, {"name": "text_pts", "position": v3(0.55, -0.02, -0.01),
+                                          "text": text("0 pt", size=62)}))
     for name, icon in (("facebook_button", "icon_social"), ("info_button", "icon_info"),
                        ("achievements_button", "icon_achievements"), ("leaderboard_button", "icon_leaderboard"),
                        ("morepts_button", "icon_morepts")):
@@ -625,7 +637,8 @@ def info_scene():
     objs = [{"name": "info_controller", "behaviours": ["InfoScript"]}]
     objs += backdrop()
     objs.append(board_preview())
-    objs.append(counter("current_points", "text_pts", "texture/pt_frame", 2.4 - H))
+    objs.append(balance_pill(2.4 - H, 0, {"name": "text_pts", "position": v3(0.55, -0.02, -0.01),
+                                          "text": text("0 pt", size=62)}, audio=None))
     objs.append(button("back_button_info", v3(H - 1.8, HEADER_Y, -3), "texture/icon_back", (1.1, 1.1), scale=1.0,
                        shape="circle"))
     # The reading panel: its frame, and the scrolling panel inside it (InfoScript fits both
