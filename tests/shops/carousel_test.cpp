@@ -170,6 +170,7 @@ TEST_F(ShopTest, APressThatSlidesIsASwipeAndNeverAClick) {
       {"item, slid left", true, {-1.5f, 0}, {-3, 0}, false, 2},
       {"item, slid right", true, {1.5f, 0}, {3, 0}, false, 0},
       {"item, slid away and back", true, {-3, 0}, {0, 0}, false, 1},
+      {"item, slid past a finger's width, short of a swipe", true, {-0.5f, 0}, {-1, 0}, false, 1},
       {"item, a tremble", true, {0.1f, 0.1f}, {0.2f, -0.1f}, true, 1},
       {"arrow, slid left", false, {-1.5f, 0}, {-3, 0}, false, 2},
       {"arrow, a tremble", false, {-0.1f, 0}, {-0.2f, 0.1f}, false, 2},
