@@ -64,13 +64,18 @@ def text(s, size=40, char=0.1, color=(255, 255, 255, 255), anchor="MiddleCenter"
     return t
 
 
-def button(name, pos, sprite, size, scale=1.0, children=None, shape="box"):
+# What lies on a carousel that the finger also swipes clicks on a release near its press
+# (OnTapButton); every other button clicks on the press.
+TAP = "OnTapButton"
+
+
+def button(name, pos, sprite, size, scale=1.0, children=None, shape="box", click="OnClickButton"):
     """A pressable object: its sprite, a press area of the sprite's size and the click."""
     col = {"shape": "box", "size": list(size), "ui": True}
     if shape == "circle":
         col = {"shape": "circle", "radius": size[0] / 2, "ui": True}
     o = {"name": name, "position": pos, "scale": scale, "sprite": {"path": sprite},
-         "colliders": [col], "behaviours": ["OnClickButton"]}
+         "colliders": [col], "behaviours": [click]}
     if children:
         o["children"] = children
     return o
@@ -357,6 +362,23 @@ def label(name, pos, s, size=40, char=0.1, color=TITLE, shadow=True, **kw):
     return o
 
 
+def balance_pill(x, z, caption, audio="audio/coin"):
+    """The balance, "current_points": a pill in three parts (the coin's end, a band and the
+    right end) that BalancePill stretches to the right as its caption grows. At its
+    narrowest it is as wide as the other counters."""
+    o = {"name": "current_points", "position": v3(x, HEADER_Y, z), "scale": 0.55, "behaviours": ["BalancePill"],
+         "children": [
+             {"name": "pill_coin", "position": v3(-1.2, 0, 0), "sprite": {"path": "texture/pt_pill_coin"}},
+             # Behind its neighbours, and a little under them (BalancePill keeps it so).
+             {"name": "pill_band", "position": v3(0.3, 0, 0.001), "scale": [9.3, 1, 1],
+              "sprite": {"path": "texture/pt_pill_band"}},
+             {"name": "pill_end", "position": v3(1.5, 0, 0), "sprite": {"path": "texture/pt_pill_end"}},
+             caption]}
+    if audio:
+        o["audio"] = [{"clip": audio, "volume": 1}]
+    return o
+
+
 def header(points_z, title=True):
     """What every shop shows around its items: the field in use as the backdrop, the
     backboard and hoop in use, the balance and the back button (the controller lays them
@@ -369,11 +391,8 @@ def header(points_z, title=True):
          "children": [{"name": "border", "position": v3(0, 0, -0.02), "sprite": {"path": "texture/border1"}},
                       {"name": "ring", "position": v3(RING_AT[0], RING_AT[1], -0.03),
                        "sprite": {"path": "texture/canestro1"}}]},
-        {"name": "current_points", "position": v3(2.4 - H, HEADER_Y, points_z), "scale": 0.55,
-         "sprite": {"path": "texture/pt_frame"}, "audio": [{"clip": "audio/coin", "volume": 1}],
-         # Sized for five digits and " pt" between the coin and the frame's end.
-         "children": [label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=58, color=(255, 255, 255, 255),
-                            shadow=False)]},
+        balance_pill(2.4 - H, points_z, label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=58,
+                                              color=(255, 255, 255, 255), shadow=False)),
     ] + ([{"name": "shop_title_plate", "position": v3(0, HEADER_Y, -2.9), "scale": 0.6,
            "sprite": {"path": "texture/title_plate"}},
           label("shop_title", v3(0, HEADER_Y, -3), "", size=58, char=0.1)] if title else [])
@@ -384,7 +403,8 @@ def back_button(name):
 
 
 def arrows(y, z):
-    return [button(name, v3(side * (H - 0.65), y, z), f"texture/{name}", (1.1, 1.1), scale=0.9, shape="circle")
+    return [button(name, v3(side * (H - 0.65), y, z), f"texture/{name}", (1.1, 1.1), scale=0.9, shape="circle",
+                   click=TAP)
             for name, side in (("arrow_left", -1), ("arrow_right", 1))]
 
 
@@ -406,8 +426,8 @@ def menu_screen(controller, objs, yes, no):
 
 
 def caption_button(name, caption, pos, scale, size=50):
-    """An orange pill to press with its caption on it."""
-    return [button(name, pos, "texture/large_button", (5, 1.3), scale=scale),
+    """An orange pill to press with its caption on it, on a carousel's page."""
+    return [button(name, pos, "texture/large_button", (5, 1.3), scale=scale, click=TAP),
             label(caption, v3(pos[0], pos[1], pos[2] - 0.01), "", size=size)]
 
 
@@ -421,7 +441,7 @@ def shop_ball_template():
             {"name": "ball_image", "position": v3(0, 1.40, -2.01), "scale": 0.5, "sprite": {"path": "texture/ball55"}},
             # Gold on the navy card reads without a shadow.
             label("text_ball", v3(0, 0.42, -2.02), "", size=32, color=GOLD, shadow=False),
-            button("button", v3(0, -0.18, -2.02), "texture/large_button", (5, 1.3), scale=0.38),
+            button("button", v3(0, -0.18, -2.02), "texture/large_button", (5, 1.3), scale=0.38, click=TAP),
             label("text_button", v3(0, -0.18, -2.03), "", size=34),
         ],
     }
@@ -455,21 +475,34 @@ def playfield_shop():
 
 
 BORDER_PAGE = 18.0
+# A backboard's card: the stage, centred on its page between the title and the button.
+STAGE_AT = (0.0, 0.65)
+STAGE_SCALE = 0.85
+STAGE_FLOOR = -2.8        # the stage's floor line below its centre, in its own units
+PREVIEW_SCALE = 1.2 * STAGE_SCALE
+POLE_FOOT = -3.27         # the pole's foot below the backboard's centre, in its own units
+# The backboard and its hoop span x -0.565 (the pole's foot) to 1.009 (the rim's far end)
+# in the backboard's units: their middle stands on the card's.
+PREVIEW_MIDDLE = (-0.565 + 1.009) / 2
 
 
 def border_shop():
     pages = []
+    floor = STAGE_AT[1] + STAGE_FLOOR * STAGE_SCALE
     for n in range(1, 5):
         pages.append({"name": f"border{n}", "position": v3((n - 1) * BORDER_PAGE, 0, 0), "children": [
-            {"name": f"board_stage{n}", "position": v3(-1.0, 0.3, 0.05), "sprite": {"path": "texture/board_stage"}},
+            {"name": f"board_stage{n}", "position": v3(STAGE_AT[0], STAGE_AT[1], 0.05), "scale": STAGE_SCALE,
+             "sprite": {"path": "texture/board_stage"}},
             # The backboard with its hoop, as it stands on the court: the pole's foot on
             # the stage's floor line.
-            {"name": f"board_preview{n}", "position": v3(-1.9, 1.42, 0), "scale": 1.2, "children": [
+            {"name": f"board_preview{n}", "position": v3(STAGE_AT[0] - PREVIEW_MIDDLE * PREVIEW_SCALE,
+                                                          floor - POLE_FOOT * PREVIEW_SCALE, 0),
+             "scale": PREVIEW_SCALE, "children": [
                 {"name": "", "position": v3(0, 0, 0), "sprite": {"path": f"texture/border{n}"}},
                 {"name": "", "position": v3(RING_AT[0], RING_AT[1], -0.01), "sprite": {"path": f"texture/canestro{n}"}},
             ]},
-        ] + caption_button(f"button_playfield{n}", f"button_text{n}", v3(2.9, -3.44, -0.1), 0.55)})
-    # The caption rides on its button, which the shop places for the screen's width.
+        ] + caption_button(f"button_playfield{n}", f"button_text{n}", v3(STAGE_AT[0], -3.2, -0.1), 0.55)})
+    # The caption rides on its button, under the card.
     for page in pages:
         btn, cap = page["children"][-2], page["children"][-1]
         cap["position"] = v3(0, 0, -0.1)
@@ -531,12 +564,9 @@ def board_preview():
                                         "sprite": {"path": "texture/canestro1"}}]}]}
 
 
-def counter(name, caption, sprite, x, audio=None):
-    o = {"name": name, "position": v3(x, HEADER_Y, 0), "scale": 0.55, "sprite": {"path": sprite},
-         "children": [{"name": caption, "position": v3(0.55, -0.02, -0.01), "text": text("0 pt", size=62)}]}
-    if audio:
-        o["audio"] = [{"clip": audio, "volume": 1}]
-    return o
+def counter(name, caption, sprite, x):
+    return {"name": name, "position": v3(x, HEADER_Y, 0), "scale": 0.55, "sprite": {"path": sprite},
+            "children": [{"name": caption, "position": v3(0.55, -0.02, -0.01), "text": text("0 pt", size=62)}]}
 
 
 def big_button(name, label, s, sprite="texture/large_button"):
@@ -562,7 +592,8 @@ def main_menu_scene():
     objs.append(big_button("balls_button", "balls_button_text", "BALLS"))
     objs.append(big_button("borders_button", "borders_button_text", "BACKBOARDS"))
     objs.append(counter("record", "max_record", "texture/record_frame", H - 2.1 + 0.14))
-    objs.append(counter("current_points", "text_pts", "texture/pt_frame", 2.4 - H, audio="audio/coin"))
+    objs.append(balance_pill(2.4 - H, 0, {"name": "text_pts", "position": v3(0.55, -0.02, -0.01),
+                                          "text": text("0 pt", size=62)}))
     for name, icon in (("facebook_button", "icon_social"), ("info_button", "icon_info"),
                        ("achievements_button", "icon_achievements"), ("leaderboard_button", "icon_leaderboard"),
                        ("morepts_button", "icon_morepts")):
@@ -606,7 +637,8 @@ def info_scene():
     objs = [{"name": "info_controller", "behaviours": ["InfoScript"]}]
     objs += backdrop()
     objs.append(board_preview())
-    objs.append(counter("current_points", "text_pts", "texture/pt_frame", 2.4 - H))
+    objs.append(balance_pill(2.4 - H, 0, {"name": "text_pts", "position": v3(0.55, -0.02, -0.01),
+                                          "text": text("0 pt", size=62)}, audio=None))
     objs.append(button("back_button_info", v3(H - 1.8, HEADER_Y, -3), "texture/icon_back", (1.1, 1.1), scale=1.0,
                        shape="circle"))
     # The reading panel: its frame, and the scrolling panel inside it (InfoScript fits both

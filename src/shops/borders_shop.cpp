@@ -38,14 +38,6 @@ void Borders_Shop::BuildItems() {
   }
 }
 
-void Borders_Shop::LayOutItems() {
-  // The buttons keep their place on the page for the screen's width: x 9.52 on a screen
-  // 5.4 units wide.
-  const float x = 9.52f / ViewWidth() * 5.4f;
-  for (int n = 1; n <= num_borders; ++n)
-    if (engine::Object* b = scene().Find("button_playfield" + std::to_string(n))) b->SetLocalPosition({x, -3.44f, 0});
-}
-
 void Borders_Shop::BeforeItem(int n) { engine::Debug("risult: " + std::to_string(Owned(n) ? 1 : 0)); }
 
 void Borders_Shop::AfterUse(int /*n*/) { shop_scene::ShowBackboardInUse(scene()); }

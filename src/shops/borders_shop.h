@@ -1,6 +1,7 @@
 #pragma once
 // The backboards shop: one page per backboard and its hoop, part of the scene, 18 units
-// apart; the backboard put in use shows in the header at once.
+// apart, each a card centred on its page with its button under it; the backboard put in
+// use shows in the header at once.
 #include "shops/shop.h"
 #include "state/start_value.h"
 
@@ -14,7 +15,6 @@ class Borders_Shop : public Shop {
 
  protected:
   void BuildItems() override;
-  void LayOutItems() override;
   void BeforeItem(int n) override;
   void AfterUse(int n) override;
   float ScrollStep() const override { return 18; }

@@ -188,7 +188,8 @@ void Shop::ReadScrollGestures() {
   if (in.GetKeyDown(engine::Key::Right)) RequestScroll(0);
   if (in.GetKeyDown(engine::Key::Left)) RequestScroll(1);
   // A swipe: pressed, moved sideways and released; the finger going left shows the next
-  // page. A press on a button is its click all the same.
+  // page. It may start on an item button or an arrow: those click only on a release
+  // within a finger's width of the press (OnTapButton), so a swipe is never a click too.
   if (in.pointerHeld() && !tracking_) {
     tracking_ = true;
     swipe_from_ = in.pointerPosition();

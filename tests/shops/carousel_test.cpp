@@ -1,5 +1,6 @@
 // The shops' carousels: the arrows at both ends, clicks during a scroll, the arrow keys
-// and a swipe, and the pages of the balls shop as it builds them.
+// and a swipe, a swipe that starts on a button, and the pages of the balls shop as it
+// builds them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,6 +145,63 @@ TEST_F(ShopTest, ArrowKeysAndSwipesScrollThePages) {
   Key(engine::Key::Right);
   EXPECT_FALSE(shop->isPlaying);
   EXPECT_EQ(shop->showed, 1);
+}
+
+// A press on an item button or an arrow that travels beyond a finger's width is a swipe
+// and never a click: it turns one page and buys nothing. Within that width the release
+// clicks. Each shop starts with its second page in view, where the item is not owned.
+TEST_F(ShopTest, APressThatSlidesIsASwipeAndNeverAClick) {
+  struct Shop3 {
+    shop_test::ShopCase names;
+    const char* container;
+    int item;  // an item on the second page
+  };
+  const Shop3 shops[] = {{shop_test::kBalls, "balls_container", 5},
+                         {shop_test::kFields, "playfield", 2},
+                         {shop_test::kBoards, "borders", 2}};
+  struct Press {
+    const char* what;
+    bool on_item;            // else on the right arrow
+    engine::Vec2 mid, end;   // where the finger goes while held and where it lets go (world units)
+    bool bought;
+    int showed;
+  };
+  const Press presses[] = {
+      {"item, slid left", true, {-1.5f, 0}, {-3, 0}, false, 2},
+      {"item, slid right", true, {1.5f, 0}, {3, 0}, false, 0},
+      {"item, slid away and back", true, {-3, 0}, {0, 0}, false, 1},
+      {"item, slid past a finger's width, short of a swipe", true, {-0.5f, 0}, {-1, 0}, false, 1},
+      {"item, a tremble", true, {0.1f, 0.1f}, {0.2f, -0.1f}, true, 1},
+      {"arrow, slid left", false, {-1.5f, 0}, {-3, 0}, false, 2},
+      {"arrow, a tremble", false, {-0.1f, 0}, {-0.2f, 0.1f}, false, 2},
+  };
+  for (const Shop3& shop : shops)
+    for (const Press& p : presses) {
+      SCOPED_TRACE(std::string(shop.names.scene) + ": " + p.what);
+      shop_test::ResetShopState();
+      Exchange::pt = 5000;
+      Start(shop.names.scene);
+      Click("arrow_right");
+      FinishScroll(*this);
+      const int price = shop.names.grid->at(shop.item - 1, 1);
+      const std::string name = p.on_item ? shop.names.item_button + std::to_string(shop.item) : "arrow_right";
+      const engine::Vec2 at = Find(name)->position().xy();
+      Pointer(engine::PointerAction::Down, at);
+      Step();
+      Pointer(engine::PointerAction::Move, {at.x + p.mid.x, at.y + p.mid.y});
+      Step();
+      Pointer(engine::PointerAction::Up, {at.x + p.end.x, at.y + p.end.y});
+      Step();
+      FinishScroll(*this);
+      Step();
+      FinishScroll(*this);
+      EXPECT_EQ(Exchange::pt, p.bought ? 5000 - price : 5000);
+      EXPECT_EQ(shop.names.grid->at(shop.item - 1, 0), p.bought ? 1 : 0);
+      EXPECT_EQ(Controller(*this)->showed, p.showed);
+      const float step = shop.names.grid == &Exchange::borders_state ? 18 : Controller(*this)->space;
+      EXPECT_NEAR(Find(shop.container)->position().x, -p.showed * step, 1e-3);
+      EXPECT_EQ(Exchange::button_clicked, "");
+    }
 }
 
 TEST_F(ShopTest, TheBallsShopBuildsItsNinePagesWithEveryBallOnce) {

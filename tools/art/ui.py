@@ -129,18 +129,26 @@ def small_button():
     return svg
 
 
+def frame_body(svg, x, w, op=0.9):
+    """The navy pill of a counter, from x, w wide, 88 high, with its orange border."""
+    svg.rect(x, 14, w, 88, rx=44, fill="#000000", fill_opacity=0.28)
+    svg.rect(x, 10, w, 88, rx=44, fill=svg.lin(0, 10, 0, 98, [(0, NAVY_2, op), (1, NAVY, op)]))
+    svg.rect(x + 3, 13, w - 6, 82, rx=41, fill="none", stroke=ORANGE, stroke_width=5)
+    svg.rect(x, 10, w, 88, rx=44, fill="none", stroke=INK, stroke_width=2)
+
+
+def icon_disc(svg):
+    """The disc at a counter's left end that holds its icon."""
+    disc(svg, 56, 54, 46, top="#24386a", bottom="#0e1a33", rim="#5a78b8")
+
+
 def frame(kind):
     svg = Svg(360, 110)
-    svg.rect(8, 14, 344, 88, rx=44, fill="#000000", fill_opacity=0.28)
-    svg.rect(8, 10, 344, 88, rx=44, fill=svg.lin(0, 10, 0, 98, [(0, NAVY_2, 0.9), (1, NAVY, 0.9)]))
-    svg.rect(11, 13, 338, 82, rx=41, fill="none", stroke=ORANGE, stroke_width=5)
-    svg.rect(8, 10, 344, 88, rx=44, fill="none", stroke=INK, stroke_width=2)
+    frame_body(svg, 8, 344)
     # The icon sits in a disc at the left end.
-    disc(svg, 56, 54, 46, top="#24386a", bottom="#0e1a33", rim="#5a78b8")
+    icon_disc(svg)
     if kind == "life":
         heart(svg, 56, 56, 27)
-    elif kind == "pt":
-        coin(svg, 56, 54, 30)
     elif kind == "record":
         svg.circle(56, 54, 38, fill="#ffd84a", fill_opacity=0.12)
         glyph(svg, "M40 32 L72 32 L70 50 C68 59 63 63 56 63 C49 63 44 59 42 50 Z", width=4,
@@ -158,6 +166,38 @@ def frame(kind):
             star.append((84 + rr * math.cos(a), 28 + rr * math.sin(a)))
         svg.poly(star, fill="#ffd84a", stroke=INK, stroke_width=2, stroke_linejoin="round")
     return svg
+
+
+def pt_pill(part):
+    """The balance's counter in three parts, so that it grows with its text: the left end
+    with the coin, a band the game stretches, and the right end. Each part's pill runs on
+    past its edges, so the parts meet with no seam; side by side at their natural sizes
+    they are the other counters' 360 px frame. The pill is opaque here, so that the band,
+    laid a little under its neighbours, leaves no seam where the screen's pixels split
+    them."""
+    if part == "coin":
+        svg = Svg(PILL_COIN_W, 110)
+        frame_body(svg, 8, 344, op=1)
+        icon_disc(svg)
+        coin(svg, 56, 54, 30)
+    elif part == "band":
+        # The straight middle of frame_body, its border lines as filled strips: stretched
+        # sideways, a stroke would thicken and a fill does not.
+        svg = Svg(PILL_BAND_W, 110)
+        x, w = -10, PILL_BAND_W + 20
+        svg.rect(x, 14, w, 88, fill="#000000", fill_opacity=0.28)
+        svg.rect(x, 10, w, 88, fill=svg.lin(0, 10, 0, 98, [(0, NAVY_2), (1, NAVY)]))
+        svg.rect(x, 10.5, w, 5, fill=ORANGE)
+        svg.rect(x, 92.5, w, 5, fill=ORANGE)
+        svg.rect(x, 9, w, 2, fill=INK)
+        svg.rect(x, 97, w, 2, fill=INK)
+    else:
+        svg = Svg(PILL_END_W, 110)
+        frame_body(svg, PILL_END_W - 8 - 344, 344, op=1)
+    return svg
+
+
+PILL_COIN_W, PILL_BAND_W, PILL_END_W = 120, 20, 60
 
 
 def card(w, h, r=26, op=0.86):
@@ -417,7 +457,9 @@ def jobs():
         ("title_plate", title_plate, None),
         ("score_frame", frame, "score"),
         ("life_frame", frame, "life"),
-        ("pt_frame", frame, "pt"),
+        ("pt_pill_coin", pt_pill, "coin"),
+        ("pt_pill_band", pt_pill, "band"),
+        ("pt_pill_end", pt_pill, "end"),
         ("shop_card", shop_card, None),
         ("preview_frame", preview_frame, None),
         ("board_stage", board_stage, None),
