@@ -211,7 +211,9 @@ def game_scene():
     # Bonus indicators are made under the bar by the scoring; it holds the bonus sound.
     objs.append({"name": "bonus_bar", "position": v3(1.5 - H, 0.75 - V, 0),
                  "audio": [{"clip": "audio/bonus", "volume": 1}]})
-    objs.append({"name": "bonus_animation", "position": v3(0, 0.8, -4), "scale": 0,
+    # The bonus pop-up shows over the court but behind the balls and the aiming dots: the
+    # next ball may wait where it grows, and stays in sight and pressable.
+    objs.append({"name": "bonus_animation", "position": v3(0, 0.8, 1.5), "scale": 0,
                  "children": [{"name": "bonus_image", "scale": 1.4, "sprite": {"path": ""}}]})
     objs.append({"name": "points_text", "position": v3(-3.7, 2.3, -3),
                  "text": text("", size=60, color=(30, 255, 0, 255))})

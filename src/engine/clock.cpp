@@ -45,16 +45,19 @@ std::string DateTime::Format(const std::string& pattern) const {
 
 void Clock::Configure(double fixed_dt) {
   fixed_dt_ = fixed_dt;
-  dt_ = 0;
+  scene_dt_ = 0;
   time_ = 0;
+  scene_time_ = 0;
   frames_ = 0;
   start_unix_ms_ = Fixed() ? kScriptedStartUnixMs : SystemUnixMs();
   start_tick_ = Fixed() ? 100000 : SteadyMs();
 }
 
-void Clock::BeginFrame(double real_dt) {
-  dt_ = Fixed() ? fixed_dt_ : real_dt;
-  time_ += dt_;
+void Clock::BeginFrame(double real_dt, bool scene_runs) {
+  const double dt = Fixed() ? fixed_dt_ : real_dt;
+  time_ += dt;
+  scene_dt_ = scene_runs ? dt : 0;
+  scene_time_ += scene_dt_;
   ++frames_;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // One clock for everything time-dependent: the frame's duration, the scene time that
-// routine waits read, the millisecond tick count and the local date and time. Scripted
-// runs drive it with a fixed frame time so that they repeat exactly.
+// routine waits read, the run's time, the millisecond tick count and the local date and
+// time. Scripted runs drive it with a fixed frame time so that they repeat exactly.
+//
+// The scene's time stands still while the scene does (a full-screen view over it): a
+// bonus, a fade or a wait has as much left after the view as before it. The run's time,
+// the tick count and the date go on, as a phone's clock does behind an ad.
 #include <cstdint>
 #include <string>
 
@@ -34,11 +38,17 @@ class Clock {
  public:
   // fixed_dt > 0: every frame lasts exactly that long and the date starts at a fixed moment.
   void Configure(double fixed_dt);
-  // Advances to the next frame; real_dt is the measured duration when not fixed.
-  void BeginFrame(double real_dt);
+  // Advances to the next frame; real_dt is the measured duration when not fixed. A frame
+  // in which the scene stands still (scene_runs false) adds nothing to the scene's time.
+  void BeginFrame(double real_dt, bool scene_runs = true);
 
-  double DeltaTime() const { return dt_; }
-  double Time() const { return time_; }            // scene-independent time at this frame
+  // The frame's duration for the scene: 0 in a frame in which it stands still.
+  double DeltaTime() const { return scene_dt_; }
+  // The scene's time at this frame: what routine waits and the game's animations read.
+  double SceneTime() const { return scene_time_; }
+  // The run's time at this frame, scene-independent: the platform's parts (an ad's
+  // countdown, a network's answer) read it, and it goes on under a full-screen view.
+  double Time() const { return time_; }
   int64_t FrameCount() const { return frames_; }
   bool Fixed() const { return fixed_dt_ > 0; }
   double FixedDt() const { return fixed_dt_; }
@@ -48,8 +58,9 @@ class Clock {
 
  private:
   double fixed_dt_ = 0;
-  double dt_ = 0;
+  double scene_dt_ = 0;
   double time_ = 0;
+  double scene_time_ = 0;
   int64_t frames_ = 0;
   int64_t start_unix_ms_ = 0;
   int64_t start_tick_ = 0;

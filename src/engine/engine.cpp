@@ -399,11 +399,12 @@ bool Engine::Frame() {
   auto now = std::chrono::steady_clock::now();
   double real_dt = clock_.FrameCount() == 0 ? 1.0 / 60 : std::chrono::duration<double>(now - last_frame_).count();
   last_frame_ = now;
-  clock_.BeginFrame(std::min(real_dt, 0.1));
+  // Held for the whole frame when a view covered the scene at its start; the scene's time
+  // holds with it.
+  const bool covered = SceneCovered();
+  clock_.BeginFrame(std::min(real_dt, 0.1), !covered);
   if (poll_events) poll_events(*this);
   if (!scene_) return !quit_;
-  // Held for the whole frame when a view covered the scene at its start.
-  const bool covered = SceneCovered();
   if (!covered) scene_->StartPending();
   ApplyInput();
   if (!covered) {

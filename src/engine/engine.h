@@ -15,7 +15,8 @@
 //
 // While an extension's full-screen view is open (an ad, the achievements screen) the scene
 // stands still under it, as an app does behind a phone's own screen: no input reaches it
-// and its steps 1 to 4 and 6 wait; it is still drawn.
+// and its steps 1 to 4 and 6 wait; it is still drawn. Its time holds too (Clock::SceneTime):
+// the routines' waits and the game's animations go on after the view where they were.
 #include <chrono>
 #include <functional>
 #include <map>

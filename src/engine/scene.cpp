@@ -103,7 +103,7 @@ void Scene::Destroy(Object* o) {
 
 RoutineId Scene::StartRoutine(Behaviour* owner, Routine r) {
   if (owner && owner->object().destroyed()) return 0;
-  return scheduler_.Start(owner, std::move(r), engine_->clock().FrameCount(), engine_->clock().Time());
+  return scheduler_.Start(owner, std::move(r), engine_->clock().FrameCount(), engine_->clock().SceneTime());
 }
 
 void Scene::AwakeAll() {
@@ -153,7 +153,7 @@ void Scene::LateUpdate() {
   }
 }
 
-void Scene::TickRoutines() { scheduler_.Tick(engine_->clock().FrameCount(), engine_->clock().Time()); }
+void Scene::TickRoutines() { scheduler_.Tick(engine_->clock().FrameCount(), engine_->clock().SceneTime()); }
 
 void Scene::NotifyPause(bool paused) {
   for (Behaviour* b : std::vector<Behaviour*>(behaviours_))

@@ -45,9 +45,9 @@ class WallMotion : public engine::Behaviour {
  private:
   engine::Routine Move(float target) {
     float from = object().localScale().x;
-    double t0 = engine().clock().Time();
+    double t0 = engine().clock().SceneTime();
     while (true) {
-      double f = std::min(1.0, (engine().clock().Time() - t0) / kDuration);
+      double f = std::min(1.0, (engine().clock().SceneTime() - t0) / kDuration);
       float eased = static_cast<float>(1 - (1 - f) * (1 - f));
       float s = from + (target - from) * eased;
       object().SetLocalScale({s, s, s});
@@ -88,11 +88,11 @@ engine::Routine TimedBonus<Kind>::AlphaAnimation(float seconds) {
   // frame rate (waiting a full `seconds` after each step would make it about 17 at 60
   // frames a second). A step that comes while the timers stand still fades nothing, so
   // the bonus lasts its duration plus the time it stood still.
-  double due = engine().clock().Time();
+  double due = engine().clock().SceneTime();
   while (Alpha(indicator) > 0) {
     if (!Exchange::stopBonusAnimation) Fade(indicator, 1);
     due += seconds;
-    co_await engine::WaitSeconds{std::max(0.0, due - engine().clock().Time())};
+    co_await engine::WaitSeconds{std::max(0.0, due - engine().clock().SceneTime())};
   }
   if (indicator.sprite()) indicator.sprite()->SetColor32({255, 255, 255, 0});
 

@@ -230,7 +230,12 @@ engine::Routine RewardedOffer::LoadingAdsAnimation() {
           ++dots;
         }
       }
-    co_await engine::WaitSeconds{0.5};
+    // Half a second to the next dot. The ad shown ends the wait at once: it stands the
+    // scene still, and the overlay is gone in the first frame after it, under the
+    // reward's message.
+    const double next_dot = engine::services().clock().SceneTime() + 0.5;
+    while (!Exchange::stopAdsAnimation && engine::services().clock().SceneTime() + 1e-9 < next_dot)
+      co_await engine::NextFrame{};
     ++steps;
   }
   Exchange::adsAnimation = false;

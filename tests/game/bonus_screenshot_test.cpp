@@ -1,6 +1,7 @@
 // The game screen with bonuses showing, drawn headless: the pop-up over the court and the
-// indicators in the bar, then the fourth indicator and the raised wall. Set
-// SLINGHOOPS_KEEP_SHOTS to a folder to keep the pictures.
+// indicators in the bar, then the fourth indicator and the raised wall; the waiting ball
+// in front of the pop-up wherever it waits. Set SLINGHOOPS_KEEP_SHOTS to a folder to keep
+// the pictures.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -83,6 +84,57 @@ TEST_F(BonusScreenTest, ThePopUpOverTheCourtAndThreeIndicatorsInTheBar) {
   EXPECT_GT(Difference(popup, after, centre), 60) << "the pop-up has gone";
   const engine::Vec3 wall = Find("muro_bonus")->position();
   EXPECT_GT(Difference(empty, after, wall + engine::Vec3{0, 0.4f, 0}), 60) << "the raised wall, above the board";
+}
+
+// Wherever the next ball waits (along its start segment), the pop-up at its full size
+// leaves it in sight and pressable: the ball looks as it does without the pop-up, and a
+// throw takes it.
+TEST_F(BonusScreenTest, TheWaitingBallStaysInFrontOfThePopUp) {
+  Start("Game", 1280, 720, true);
+  Step(2);
+  engine::Object* ball = Ball();
+  ASSERT_NE(ball, nullptr);
+  const float h = scene().camera().orthographicSize * 1280 / 720.0f, v = scene().camera().orthographicSize;
+  std::vector<engine::Vec3> spots;
+  for (int i = 0; i <= 10; ++i) {
+    const float f = i / 10.0f;
+    spots.push_back({-0.266f * h + f * 0.891f * h, -0.5f + f * (v - 1.5f), 0});
+  }
+  // The ball's centre and a point on its face, as drawn at a spot.
+  auto look = [&](engine::Vec3 at) {
+    ball->SetPosition(at);
+    Step();
+    return engine().renderer()->Capture();
+  };
+  std::vector<engine::ImageRGB> plain;
+  for (engine::Vec3 p : spots) plain.push_back(look(p));
+
+  Grant(0);
+  engine::Object* popup = Find("bonus_animation");
+  for (int i = 0; i < 120 && popup->localScale().x < 1.0f - 1e-5f; ++i) Step();
+  ASSERT_GE(popup->localScale().x, 1.0f - 1e-5f);
+  const float r = 0.3f;  // well inside the ball (0.41 units across its disc)
+  int covered = 0;
+  for (size_t i = 0; i < spots.size(); ++i) {
+    SCOPED_TRACE("spot " + std::to_string(i));
+    ASSERT_TRUE(Exchange::stopBonusAnimation) << "the pop-up still shows";
+    const engine::ImageRGB shown = look(spots[i]);
+    if (i == 3) Shot("bonus_popup_and_the_waiting_ball.png");
+    // The pop-up is drawn where the ball is not: the spot is on it.
+    if (Difference(plain[i], shown, spots[i] + engine::Vec3{0, 0.5f, 0}) > 60) ++covered;
+    for (engine::Vec3 d : {engine::Vec3{0, 0, 0}, {r, 0, 0}, {0, r, 0}, {-r, 0, 0}, {0, -r, 0}})
+      EXPECT_LT(Difference(plain[i], shown, spots[i] + d), 30) << "the ball at " << d.x << ", " << d.y;
+    const engine::Vec3 s = scene().camera().WorldToScreenPoint(spots[i]);
+    EXPECT_EQ(engine().ObjectAt({s.x, s.y}), ball);
+  }
+  EXPECT_GE(covered, 3) << "the spots meant to lie over the pop-up miss it";
+
+  // Pressed and thrown while the pop-up shows.
+  ball->SetPosition(spots[3]);
+  Throw(spots[3].xy(), spots[3].xy() + engine::Vec2{0.9f, -3.1f});
+  EXPECT_TRUE(Script(ball)->isClicked);
+  EXPECT_FALSE(ball->rigidbody()->isKinematic());
+  EXPECT_TRUE(Exchange::stopBonusAnimation) << "all of it while the pop-up shows";
 }
 
 }  // namespace
