@@ -10,16 +10,8 @@
 namespace {
 
 using app_test::AppTest;
+using app_test::Decoded;
 namespace fs = std::filesystem;
-
-PlayerData Decoded(const fs::path& file) {
-  PlayerData d;
-  nrbf::Error error;
-  std::string bytes = test_support::ReadText(file);
-  EXPECT_TRUE(DecodePlayerData({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, d, error))
-      << file << ": " << error.Message();
-  return d;
-}
 
 void Write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
