@@ -88,10 +88,12 @@ TEST_F(AppTest, ASaveThatCannotBeReadIsLeftWhereItIs) {
     EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("saves nothing over it"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
-    // The player's file is there as it was, and nothing was moved aside.
+    // The player's file is there as it was, and nothing was moved aside (the run's lock
+    // of the folder aside).
     EXPECT_EQ(test_support::ReadText(Save()), fixture);
     std::vector<std::string> entries;
-    for (const auto& e : fs::directory_iterator(Data())) entries.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(Data()))
+      if (e.path().filename() != "slinghoops.lock") entries.push_back(e.path().filename().string());
     EXPECT_EQ(entries, std::vector<std::string>{"playerInfo.dat"});
   }
 }
