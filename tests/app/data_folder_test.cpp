@@ -111,7 +111,8 @@ TEST_F(AppTest, WithoutAUsableHomeTheSaveGoesToTheUsersHomeAndTheRunSaysWhere) {
 
   // A game played with relative folders saves in the home, not under the folder it was
   // started in.
-  test_support::Ran r = Run({"--headless", "--frames", "3", "--lang", "en"}, environment(home.c_str(), "data", "cache"));
+  test_support::Ran r =
+      Run({"--headless", "--frames", "3", "--lang", "en"}, environment(home.c_str(), "data", "cache"));
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("XDG_CACHE_HOME (cache) is not an absolute path and is ignored: the cache folder is " +
                        (home / ".cache/slinghoops").string()),
