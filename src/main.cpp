@@ -43,8 +43,11 @@ int main(int argc, char** argv) {
   bool ads_off = false, sign_in = true, seeded = false;
   bot::Settings autoplay;
   for (auto& [name, value] : options.extra) {
-    if (name == "--print-save")
+    if (name == "--print-save") {
+      if (value.empty())
+        for (const std::string& note : options.notes) std::cerr << "slinghoops: " << note << "\n";
       return PrintSave(value.empty() ? options.engine.data_dir + "/playerInfo.dat" : value, std::cout, std::cerr);
+    }
     if (name == "--ads") ads_off = value == "off" || !platform::ParseFill(value, fill);
     if (name == "--services") sign_in = value == "ok";
     if (name == "--autoplay") autoplay.throws = static_cast<long>(std::stoll(value));

@@ -24,6 +24,7 @@
 #include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/user_folders.h"
 #include "platform/system_language.h"
 
 #ifdef __EMSCRIPTEN__
@@ -298,18 +299,21 @@ constexpr size_t kMaxInputScriptBytes = 16 << 20;
 #ifdef __EMSCRIPTEN__
 // The page's folders: the data one is kept in the browser's storage, the cache lives
 // as long as the page.
-std::string DefaultDataDir() { return "/data"; }
-std::string DefaultCacheDir() { return "/tmp/slinghoops"; }
-#else
-namespace {
-std::string EnvOr(const char* name, const std::string& fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::string(v) : fallback;
+std::string DefaultDataDir(std::string* note) {
+  if (note) note->clear();
+  return "/data";
 }
-std::string Home() { return EnvOr("HOME", "."); }
-}  // namespace
-std::string DefaultDataDir() { return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/slinghoops"; }
-std::string DefaultCacheDir() { return EnvOr("XDG_CACHE_HOME", Home() + "/.cache") + "/slinghoops"; }
+std::string DefaultCacheDir(std::string* note) {
+  if (note) note->clear();
+  return "/tmp/slinghoops";
+}
+#else
+std::string DefaultDataDir(std::string* note) {
+  return UserFolder("XDG_DATA_HOME", "/.local/share", note) + "/slinghoops";
+}
+std::string DefaultCacheDir(std::string* note) {
+  return UserFolder("XDG_CACHE_HOME", "/.cache", note) + "/slinghoops";
+}
 #endif
 
 std::string AssetsBesideBinary(const std::string& relative, const std::string& built) {
@@ -489,8 +493,16 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
       return false;
     }
   }
-  if (o.engine.data_dir.empty()) o.engine.data_dir = DefaultDataDir();
-  if (o.engine.cache_dir.empty()) o.engine.cache_dir = DefaultCacheDir();
+  // A default folder that is not where the player would look for it is said, with where it is.
+  std::string note;
+  if (o.engine.data_dir.empty()) {
+    o.engine.data_dir = DefaultDataDir(&note);
+    if (!note.empty()) o.notes.push_back(note + ": the save file is " + o.engine.data_dir + "/playerInfo.dat");
+  }
+  if (o.engine.cache_dir.empty()) {
+    o.engine.cache_dir = DefaultCacheDir(&note);
+    if (!note.empty()) o.notes.push_back(note + ": the cache folder is " + o.engine.cache_dir);
+  }
   return true;
 }
 
@@ -509,6 +521,7 @@ int RunApplication(const RunOptions& o) {
     std::cerr << "slinghoops: cannot write the log file " << o.log_file << "\n";
     return 2;
   }
+  for (const std::string& note : o.notes) ReportError(note);
   EngineOptions eo = o.engine;
 #ifdef __EMSCRIPTEN__
   // The page's log is the browser's console.

@@ -23,6 +23,8 @@ struct RunOptions {
   bool help = false;
   // Switches the engine does not know, left for the game: "--name" -> value ("" if none).
   std::vector<std::pair<std::string, std::string>> extra;
+  // What the player is told at the start: a default folder that is not the usual one.
+  std::vector<std::string> notes;
   // Runs once the engine exists, before the first scene loads (the game sets its state up).
   std::function<void(Engine&)> on_start;
 };
@@ -41,9 +43,11 @@ struct GameSwitch {
 // Parses the switches; false with a message saying what the malformed one accepts.
 bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game_switches, RunOptions& out,
                       std::string& error);
-// The default folders for the player's data and the cache, created when missing.
-std::string DefaultDataDir();
-std::string DefaultCacheDir();
+// The default folders for the player's data and the cache, created when missing:
+// $XDG_DATA_HOME/slinghoops and $XDG_CACHE_HOME/slinghoops (engine/user_folders.h).
+// `note` (optional) gets why one is not where the variable or $HOME says, empty when it is.
+std::string DefaultDataDir(std::string* note = nullptr);
+std::string DefaultCacheDir(std::string* note = nullptr);
 // The game's assets: the folder `relative` to the running binary's own when it holds
 // scenes (an installed game, wherever it was installed), else `built` (the source tree's,
 // for the binary in its build folder).

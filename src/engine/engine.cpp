@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +15,7 @@
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
@@ -74,9 +74,7 @@ std::string LanguageFromOption(const std::string& option) {
 Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(options_.width), height_(options_.height) {
   clock_.Configure(options_.fixed_dt);
   resources_ = std::make_unique<Resources>(options_.assets_dir);
-  std::error_code ec;
-  if (!options_.data_dir.empty()) std::filesystem::create_directories(options_.data_dir, ec);
-  if (!options_.cache_dir.empty()) std::filesystem::create_directories(options_.cache_dir, ec);
+  TakeFolders();
   SetServices(this);
   RegisterEngineBehaviours();
   if (options_.render) {
@@ -85,6 +83,27 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(opt
     renderer_ = std::make_unique<Renderer>(*resources_, nullptr, width_, height_, options_.cache_dir);
   }
   audio_ = std::make_unique<Audio>(*resources_, options_.audio && !options_.headless);
+}
+
+void Engine::TakeFolders() {
+  std::string error;
+  if (!MakeFolders(options_.cache_dir, error))
+    ReportError("cache folder: " + error + "; shared screenshots cannot be written");
+  if (options_.data_dir.empty()) return;
+  if (!MakeFolders(options_.data_dir, error)) {
+    ReportError("data folder: " + error + "; the game cannot save");
+    return;
+  }
+  switch (data_lock_.Take(options_.data_dir)) {
+    case DataFolderLock::Claim::kOwned: break;
+    case DataFolderLock::Claim::kHeldByAnother:
+      ReportError("data folder: another copy of the game is running on " + options_.data_dir +
+                  "; this one plays on but saves nothing in this run, so that the other's progress is kept");
+      break;
+    case DataFolderLock::Claim::kUnguarded:
+      Debug("data folder: " + data_lock_.why() + "; another copy of the game on it would not be noticed");
+      break;
+  }
 }
 
 Engine::~Engine() {

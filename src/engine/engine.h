@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/data_folder.h"
 #include "engine/input.h"
 #include "engine/services.h"
 
@@ -169,6 +170,7 @@ class Engine : public Services {
 
   // Services.
   std::string PersistentDataPath() const override { return options_.data_dir; }
+  bool OwnsDataFolder() const override { return data_lock_.owns(); }
   std::string TemporaryCachePath() const override { return options_.cache_dir; }
   std::string SystemLanguage() const override;
   void OpenURL(const std::string& url) override;
@@ -189,11 +191,15 @@ class Engine : public Services {
   void AdvanceLoads();
   void ActivatePending();
   bool Activate(const std::string& name);
+  // Makes the data and cache folders, reporting what cannot be made, and claims the data
+  // folder for this copy of the game.
+  void TakeFolders();
   void TakeScreenshots();
   bool DrawsThisFrame() const;
   static Object* TopCollider(Scene& scene, Vec2 screen);
 
   EngineOptions options_;
+  DataFolderLock data_lock_;
   Clock clock_;
   Input input_;
   std::unique_ptr<Resources> resources_;

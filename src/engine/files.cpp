@@ -140,7 +140,10 @@ bool ReplaceFileAtomically(const std::string& link, std::span<const uint8_t> byt
   std::string temp = path + ".tmp-XXXXXX";
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) {
-    error = Reason("cannot create a temporary file for", path, errno);
+    const int err = errno;
+    error = err == ENOENT ? "cannot create a temporary file for " + path + ": the folder " + DirectoryOf(path) +
+                                " does not exist"
+                          : Reason("cannot create a temporary file for", path, err);
     return false;
   }
   auto fail = [&](const std::string& what, int err) {
@@ -164,6 +167,9 @@ bool ReplaceFileAtomically(const std::string& link, std::span<const uint8_t> byt
   if (durability == Durability::kFlushToDisk) {
     std::string dir = DirectoryOf(path);
     Fd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Opening a directory needs the permission to read it, which writing into it does not:
+    // a folder the user made write-only still holds the new, flushed file.
+    if (dfd.get() < 0 && errno == EACCES) return true;
     if (dfd.get() < 0 || ::fsync(dfd.get()) != 0) {
       error = Reason("replaced the file but cannot flush the directory", dir, errno);
       return false;
@@ -189,6 +195,39 @@ bool ResolveLinks(const std::string& path, std::string& resolved, std::string& e
   }
   error = "cannot follow " + path + ": too many levels of symbolic links";
   return false;
+}
+
+bool ReadOnlyFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The permission bits themselves, since they do not stop a privileged user.
+  if ((st.st_mode & 0222) == 0) return true;
+  return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
+bool MakeFolders(const std::string& path, std::string& error) {
+  if (path.empty()) return true;
+  // Each folder from the top down; those there already are passed by.
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    if (!folder.empty() && folder.back() != '/' && ::mkdir(folder.c_str(), 0777) != 0) {
+      const int err = errno;
+      struct stat st;
+      if (err != EEXIST) {
+        error = Reason("cannot make the folder", folder, err);
+        return false;
+      }
+      if (::stat(folder.c_str(), &st) != 0) {
+        error = Reason("cannot examine", folder, errno);
+        return false;
+      }
+      if (!S_ISDIR(st.st_mode)) {
+        error = "cannot make the folder " + folder + ": a file of that name is in the way";
+        return false;
+      }
+    }
+    if (end == std::string::npos) return true;
+  }
 }
 
 int RemoveStaleTemporaries(const std::string& path) {

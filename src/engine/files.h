@@ -48,13 +48,22 @@ enum class Durability {
 // to is the one replaced, with the temporary file beside it. On a failure before the rename the old file is left
 // as it was, the temporary file is removed and the result is false. A false result after
 // the rename (the directory could not be flushed) means the new file is in place but may
-// not survive a power cut; `error` says which.
+// not survive a power cut; `error` says which. A directory that may be written but not
+// read cannot be opened to be flushed: the file itself was flushed, and that is no failure.
 bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error,
                            Durability durability = Durability::kFlushToDisk);
 
 // The file a path finally names, following symbolic links (their targets need not exist);
 // the path itself when it is no link. False, with the reason, for a loop of links.
 bool ResolveLinks(const std::string& path, std::string& resolved, std::string& error);
+
+// Whether a file is at `path` (following links) that its permissions keep from being
+// written: the user took its write permission away (for anyone, or for this user).
+bool ReadOnlyFile(const std::string& path);
+
+// Makes the folder and the missing folders above it. False when one cannot be made, with
+// the reason naming that folder ("cannot make the folder /a/b: Permission denied").
+bool MakeFolders(const std::string& path, std::string& error);
 
 // Removes the temporary files that ReplaceFileAtomically left beside the file at `path`
 // when it was killed midway; returns how many went.

@@ -12,6 +12,10 @@ class Services {
   virtual ~Services() = default;
   // Where lasting files live (the save file, the game-services store). No trailing slash.
   virtual std::string PersistentDataPath() const = 0;
+  // Whether this copy of the game may write into the persistent data path: false while
+  // another running copy of the game owns it (engine/data_folder.h). Nothing that lasts is
+  // written there then, and no temporary file found there is removed: it may be the other's.
+  virtual bool OwnsDataFolder() const { return true; }
   // Where temporary files go (shared screenshots). No trailing slash.
   virtual std::string TemporaryCachePath() const = 0;
   // The user's language as an English name: "Italian", "English", "French", ...

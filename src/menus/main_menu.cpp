@@ -23,6 +23,13 @@ namespace {
 
 constexpr int kQuitText = 48;
 constexpr int kTitleText = 8;
+
+// What a copy of the game that saves nothing says at its first main menu.
+constexpr const char* kSecondCopyText[] = {
+    "Another copy of the game is open\nand keeps your progress: this one\nsaves nothing.",
+    "Un'altra copia del gioco è aperta\ne salva i tuoi progressi: questa\nnon salva nulla.",
+};
+
 // The quit confirmation's yes button, as the dialog shows it.
 constexpr engine::Vec3 kFirstShown{0.13f, 0.5f, 1};
 
@@ -38,6 +45,10 @@ void Main::Start() {
   LayOut();
   offer_.Start(language);
   offer_.Preload(firstVideoRequest);
+  if (!engine::services().OwnsDataFolder() && !told_saves_nothing) {
+    told_saves_nothing = true;
+    offer_.ShowAlert((*language)[kTitleText], kSecondCopyText[language == &Exchange::language_it ? 1 : 0], false, "OK");
+  }
 }
 
 void Main::OnScreenResize() { LayOut(); }

@@ -21,6 +21,9 @@ class Main : public engine::Behaviour {
   static int ads_result;     // 1: 15 pt are due to the main menu
   static std::string reset;  // the ball that is to be returned for the next throw
   static std::string ring;   // the last object that touched the rim
+  // The player was told that this copy of the game saves nothing, since another running
+  // copy owns the data folder (engine/data_folder.h): once a run, at the first main menu.
+  static bool told_saves_nothing;
 
   // The address the social button opens: the game's own page (a build setting).
   static const char* SocialPage();
@@ -71,3 +74,4 @@ class Main : public engine::Behaviour {
 inline int Main::ads_result = StartValue(Main::ads_result, 0);
 inline std::string Main::reset = StartValue(Main::reset, "");
 inline std::string Main::ring = StartValue(Main::ring, "");
+inline bool Main::told_saves_nothing = StartValue(Main::told_saves_nothing, false);

@@ -16,6 +16,7 @@
 #include "engine/object.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/user_folders.h"
 
 namespace platform {
 
@@ -40,15 +41,10 @@ std::string PathOfFileUri(const std::string& uri) {
 }
 
 std::string PicturesFolder() {
-  const char* pictures = std::getenv("XDG_PICTURES_DIR");
-  fs::path base;
-  if (pictures && *pictures) {
-    base = pictures;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = fs::path(home && *home ? home : ".") / "Pictures";
-  }
-  return (base / "Sling Hoops").string();
+  std::string note;
+  const std::string folder = engine::UserFolder("XDG_PICTURES_DIR", "/Pictures", &note) + "/Sling Hoops";
+  if (!note.empty()) engine::Debug("share sheet: " + note + ": pictures are saved in " + folder);
+  return folder;
 }
 
 namespace {

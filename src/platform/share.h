@@ -58,7 +58,7 @@ Activity& CurrentActivity(engine::Engine& engine);
 void SetActivity(Activity* activity);
 
 // Where the share sheet saves pictures: $XDG_PICTURES_DIR/Sling Hoops, by default
-// ~/Pictures/Sling Hoops.
+// ~/Pictures/Sling Hoops (a relative XDG_PICTURES_DIR is ignored: engine/user_folders.h).
 std::string PicturesFolder();
 
 }  // namespace platform

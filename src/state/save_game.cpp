@@ -17,6 +17,7 @@ std::string damaged_file_in_place;
 // run. These two are the only state the save file needs beyond Exchange.
 std::string unreadable_file;
 bool refusal_reported = false;  // the first save refused because of it was reported
+bool read_only_reported = false;  // a save refused for a read-only file was reported since the last save
 std::function<void(const std::string&)> saved_observer;
 
 PlayerData FromExchange() {
@@ -101,6 +102,21 @@ bool Save(Flush flush) {
   // The best score follows the score only here, when the state is saved.
   if (Exchange::max_score < Exchange::current_score) Exchange::max_score = Exchange::current_score;
 
+  if (!engine::services().OwnsDataFolder()) {
+    // Said at the start of the run; the other copy's file is left as it is.
+    engine::Debug("save file: not saved, another copy of the game owns the data folder");
+    return false;
+  }
+  if (engine::ReadOnlyFile(path)) {
+    // The player took the write permission away to keep the file as it is.
+    std::string line = "save file: not saved, " + path + " is read-only; the game goes on and saves again once "
+                       "it may be written";
+    if (read_only_reported) engine::Debug(line);
+    else engine::ReportError(line);
+    read_only_reported = true;
+    return false;
+  }
+  read_only_reported = false;
   if (unreadable_file == path) {
     std::string line = "save file: not saved, " + path + " could not be read at the start and would be lost";
     if (refusal_reported) engine::Debug(line);
@@ -144,9 +160,11 @@ void TakeSavedData(PlayerData data) {
 void LoadData() {
   if (Exchange::loading != 0) return;
   const std::string path = save_file::Path();
-  // Saves killed midway in earlier runs left their temporary files.
-  if (int stale = engine::RemoveStaleTemporaries(path))
-    engine::Debug("save file: removed " + std::to_string(stale) + " temporary files of unfinished saves");
+  // Saves killed midway in earlier runs left their temporary files. Only the owner of the
+  // folder removes them: another copy's may belong to a save in progress.
+  if (engine::services().OwnsDataFolder())
+    if (int stale = engine::RemoveStaleTemporaries(path))
+      engine::Debug("save file: removed " + std::to_string(stale) + " temporary files of unfinished saves");
   unreadable_file.clear();
   refusal_reported = false;
   std::string error;

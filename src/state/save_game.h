@@ -10,7 +10,9 @@
 // score first. The file is replaced in one step, so a crash, a kill or a full disk
 // during a save leaves the previous file as it was; a failed save is reported and the
 // game goes on with the state in memory. A symbolic link in place of the file stays, and
-// the file it leads to is replaced.
+// the file it leads to is replaced. Nothing is saved while another running copy of the
+// game owns the data folder (engine::Services::OwnsDataFolder), nor over a file the player
+// made read-only (reported once, and saved again once it may be written).
 void SaveData();
 
 // Reads the file into Exchange once per run, taking only values the game can play on
@@ -19,7 +21,7 @@ void SaveData();
 // reported, is not read again in this run and is kept aside under another name before
 // any save can replace it. A file that cannot be read (permission, I/O error) is reported
 // and left where it is, and no save of this run replaces it. Temporary files of saves
-// killed midway in earlier runs are removed first.
+// killed midway in earlier runs are removed first, by the owner of the data folder only.
 void LoadData();
 
 // What LoadData does with a file it has read: the values the game takes (save_values.h)

@@ -8,16 +8,7 @@
 namespace {
 
 using app_test::AppTest;
-
-// Waits until the log holds `line`, at most ten seconds.
-bool WaitForLine(const std::filesystem::path& log, const std::string& line) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (test_support::ReadText(log).find(line) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
+using app_test::WaitForLine;
 
 TEST_F(AppTest, AQuitSignalEndsTheRunWithItsSave) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {

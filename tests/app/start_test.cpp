@@ -10,16 +10,8 @@
 namespace {
 
 using app_test::AppTest;
+using app_test::Decoded;
 namespace fs = std::filesystem;
-
-PlayerData Decoded(const fs::path& file) {
-  PlayerData d;
-  nrbf::Error error;
-  std::string bytes = test_support::ReadText(file);
-  EXPECT_TRUE(DecodePlayerData({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, d, error))
-      << file << ": " << error.Message();
-  return d;
-}
 
 void Write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
@@ -96,10 +88,12 @@ TEST_F(AppTest, ASaveThatCannotBeReadIsLeftWhereItIs) {
     EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("saves nothing over it"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
-    // The player's file is there as it was, and nothing was moved aside.
+    // The player's file is there as it was, and nothing was moved aside (the run's lock
+    // of the folder aside).
     EXPECT_EQ(test_support::ReadText(Save()), fixture);
     std::vector<std::string> entries;
-    for (const auto& e : fs::directory_iterator(Data())) entries.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(Data()))
+      if (e.path().filename() != "slinghoops.lock") entries.push_back(e.path().filename().string());
     EXPECT_EQ(entries, std::vector<std::string>{"playerInfo.dat"});
   }
 }

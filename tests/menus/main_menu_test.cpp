@@ -2,8 +2,10 @@
 // several screens, the labels, the click table, the quit confirmation and its back key.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "engine/data_folder.h"
 #include "main_menu_fixture.h"
 #include "state/save_game.h"
 
@@ -256,6 +258,52 @@ TEST_F(MainMenuTest, PausingTheApplicationSavesResumingDoesNot) {
   EXPECT_FALSE(std::filesystem::exists(save_file::Path()));
   engine_->NotifyPause(true);
   EXPECT_TRUE(std::filesystem::exists(save_file::Path()));
+}
+
+}  // namespace
+
+namespace {
+
+using testing_menus::MainMenuTest;
+
+TEST_F(MainMenuTest, ACopyOfTheGameThatSavesNothingSaysSoAtItsFirstMenu) {
+  // Another running copy of the game holds the data folder.
+  const std::string data = (scratch_ / "data").string();
+  std::filesystem::create_directories(data);
+  std::optional<engine::DataFolderLock> other;
+  other.emplace();
+  ASSERT_EQ(other->Take(data), engine::DataFolderLock::Claim::kOwned);
+  struct Case {
+    const char* lang;
+    const char* title;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"en", "MESSAGE", "Another copy of the game is open\nand keeps your progress: this one\nsaves nothing."},
+      {"it", "MESSAGGIO", "Un'altra copia del gioco è aperta\ne salva i tuoi progressi: questa\nnon salva nulla."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    NewRun(false);
+    Open(c.lang);
+    ASSERT_TRUE(Shown("alert"));
+    EXPECT_EQ(Text("alert_text_title"), c.title);
+    EXPECT_EQ(Text("alert_description_text"), c.told);
+    EXPECT_EQ(Text("button_no_text"), "OK");
+    EXPECT_FALSE(Shown("button_yes_main"));
+    Tap("button_no_main");
+    EXPECT_FALSE(Shown("alert"));
+    // Once a run: the menu shown again says nothing more, and nothing was saved.
+    ASSERT_TRUE(engine_->StartWith("Main_Menu"));
+    EXPECT_FALSE(Shown("alert"));
+    engine_->Finish();
+    EXPECT_FALSE(std::filesystem::exists(save_file::Path()));
+  }
+  // Once the other copy has gone, the folder is this one's and nothing is said.
+  other.reset();
+  NewRun(false);
+  Open();
+  EXPECT_FALSE(Shown("alert"));
 }
 
 }  // namespace

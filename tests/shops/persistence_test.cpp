@@ -22,6 +22,9 @@ TEST_F(ShopTest, TheBoughtItemAndTheBalanceAreInTheSaveAfterARestart) {
   Start("Playfield_Shop");
   Main::SaveData();
   const engine::Vec3 at = Find("button_field2")->position();
+  // The runs below are other copies of the game on this data folder: this test's own
+  // engine lets it go first, as a copy that quits does.
+  engine_.reset();
   const std::string data = (scratch_ / "data").string();
   std::ofstream(scratch_ / "buy.txt") << "5 down " << at.x << " " << at.y << " world\n5 up " << at.x << " " << at.y << " world\n";
   const std::string common = "--headless --fixed-dt 0.0166667 --size 1280x720 --data-dir " + data;

@@ -7,7 +7,14 @@
 // answers later: its files then go into the page's small synchronous storage as well, a
 // journal read back at the next start wherever it is newer than the store's copy, and
 // dropped once a sync has taken it.
+//
+// One tab owns the storage at a time: it holds the browser's lock "slinghoops-data" for
+// as long as it lives. A second tab of the game reads the player's data but plays without
+// saving (the game says so at its main menu), so that neither tab replaces the other's
+// progress with the state it read at its start. A tab that is closed lets the lock go.
 var slinghoopsJournal = 'slinghoops-journal:';
+Module['slinghoopsOwnsData'] = true;
+function slinghoopsOwns() { return Module['slinghoopsOwnsData'] !== false; }
 
 function slinghoopsFiles() {
   var files = [], check = ['/data'];
@@ -55,6 +62,16 @@ function slinghoopsDropJournal(before) {
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
+  if (navigator.locks) {
+    addRunDependency('slinghoops-owner');
+    navigator.locks.request('slinghoops-data', {ifAvailable: true}, function(lock) {
+      Module['slinghoopsOwnsData'] = lock !== null;
+      if (!lock) console.log('slinghoops: the game is open in another tab: this one saves nothing');
+      removeRunDependency('slinghoops-owner');
+      // Held until the page goes away.
+      if (lock) return new Promise(function() {});
+    });
+  }
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('slinghoops-data');
@@ -67,6 +84,7 @@ Module['preRun'].push(function() {
 
 var slinghoopsSyncing = false, slinghoopsSyncAgain = false;
 function slinghoopsSync() {
+  if (!slinghoopsOwns()) return;
   if (slinghoopsSyncing) { slinghoopsSyncAgain = true; return; }
   slinghoopsSyncing = true;
   var began = Date.now();
@@ -82,6 +100,7 @@ Module['slinghoopsSync'] = slinghoopsSync;
 // For a page being hidden or going away: every file into the journal now, and into the
 // store in one write (which a page that stays finishes).
 function slinghoopsStoreNow() {
+  if (!slinghoopsOwns()) return;
   try {
     slinghoopsFiles().forEach(function(file) {
       var bytes = FS.readFile(file.path), text = '';
