@@ -44,7 +44,7 @@ bool LifeTwin::OfferOnScreen() { return LastLifePending() || (dialog_owner != 0 
 
 namespace {
 
-// The scene's twins, the ground first as the scene lists it.
+// The scene's twins, in the order of its objects.
 std::vector<LifeTwin*> Twins(engine::Scene& scene) {
   std::vector<LifeTwin*> twins;
   for (engine::Object* o : scene.objects())
