@@ -29,6 +29,16 @@ long long Bought(const Grid& before, const Grid& now) {
   return cost;
 }
 
+// What the upgrade steps bought since `before` cost: each step whose flag went up, at
+// the price of its column.
+long long UpgradesBought(const Grid& before, const Grid& now) {
+  long long cost = 0;
+  for (int r = 0; r < now.rows; ++r)
+    for (int c = 0; c < now.cols && c < static_cast<int>(Upgrades::kStepPrices.size()); ++c)
+      if (now.at(r, c) != 0 && (!before.Has(r, c) || before.at(r, c) == 0)) cost += Upgrades::kStepPrices[c];
+  return cost;
+}
+
 }  // namespace
 
 std::array<int, 5> Books::RewardSlots() {
@@ -43,6 +53,7 @@ void Books::Open() {
   slots_ = RewardSlots();
   auto grids = ItemGrids();
   for (size_t i = 0; i < grids.size(); ++i) grids_[i] = *grids[i];
+  upgrades_ = Exchange::upgrades_state;
 }
 
 void Books::Frame(std::vector<std::string>& problems) {
@@ -58,6 +69,10 @@ void Books::Frame(std::vector<std::string>& problems) {
       spent += Bought(grids_[i], *grids[i]);
       grids_[i] = *grids[i];
     }
+  if (!(Exchange::upgrades_state == upgrades_)) {
+    spent += UpgradesBought(upgrades_, Exchange::upgrades_state);
+    upgrades_ = Exchange::upgrades_state;
+  }
   const long long pt_moved = static_cast<long long>(Exchange::pt) - pt_;
   const long long total_moved = Exchange::total_points - total_;
   const std::string why = " (the frame scored " + std::to_string(scored) + ", granted " + std::to_string(granted) +

@@ -1,6 +1,7 @@
 #pragma once
 // The game's books as the bot keeps them: every frame the balance (pt) and total_points
-// must have moved by exactly what the frame scored, granted and spent; every save must
+// must have moved by exactly what the frame scored, granted and spent (on items and on
+// upgrade steps); every save must
 // read back, through the game's own reader, as the state in memory.
 #include <array>
 #include <string>
@@ -34,6 +35,7 @@ class Books {
   int score_ = 0;
   std::array<int, 5> slots_{};
   std::array<Grid, 3> grids_;
+  Grid upgrades_;
   long long earned_ = 0, granted_ = 0, spent_ = 0;
   int grants_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <memory>
 
 #include <unistd.h>
@@ -39,9 +40,19 @@ constexpr double kAfterTap = 0.3;
 constexpr double kAimed = 0.7;
 // After a game over, the chance of a look into a shop before the next game.
 constexpr double kShopTrip = 0.15;
-// The shops a trip may go to, by the main menu's buttons.
-constexpr const char* kShopButtons[] = {"balls_button", "playfield_button", "borders_button"};
+// The screens a trip may go to, by the main menu's buttons.
+constexpr const char* kShopButtons[] = {"balls_button", "playfield_button", "borders_button", "upgrades_button"};
+// The chance of a pause before a throw (resumed from the menu), and of a press on the
+// pause button while the extra-life offer is up, which the game must refuse.
+constexpr double kPause = 0.03;
+constexpr double kPauseOverOffer = 0.3;
 constexpr const char* kAdCloseButtons[] = {"house_video_close", "house_interstitial_close"};
+
+// The buy buttons of the upgrades screen, "extra1_button" to "extra5_button".
+bool UpgradeButton(const std::string& name) {
+  return name.size() == 13 && name.rfind("extra", 0) == 0 && name[5] >= '1' && name[5] <= '5' &&
+         name.compare(6, 7, "_button") == 0;
+}
 
 bool Visible(const engine::Object* o) {
   if (!o) return false;
@@ -122,6 +133,7 @@ void Bot::Step() {
     if (Exchange::GameMode == 2 && last_mode_ != 2) ++games_over_;
     last_mode_ = Exchange::GameMode;
     CheckLives();
+    CheckOfferOwnsScreen(*s);
     if (in_flight_) WatchFlight();
     if (finished_) return;
   }
@@ -164,6 +176,31 @@ void Bot::CheckLives() {
     Problem("lives at " + std::to_string(Exchange::life) + " in a running game" +
             (offer ? "" : " with no extra life on offer"));
   }
+}
+
+void Bot::CheckOfferOwnsScreen(engine::Scene& s) {
+  if (!LifeTwin::OfferOnScreen()) {
+    offer_shown_.clear();
+    menu_under_offer_reported_ = false;
+    return;
+  }
+  if ((Exchange::GameMode == 1 || Visible(s.Find("pause_menu"))) && !menu_under_offer_reported_) {
+    menu_under_offer_reported_ = true;
+    Problem("the pause menu is open under the extra-life offer");
+  }
+}
+
+bool Bot::PauseOverOffer(engine::Scene& s) {
+  if (s.name() != "Game" || !LifeTwin::OfferOnScreen()) return false;
+  // One chance for each thing the offer shows: the offer, the overlay, a message.
+  const std::string shown = Visible(s.Find("loading_ads")) ? "overlay" : TextOf(s, "alert_description_text");
+  if (shown == offer_shown_) return false;
+  offer_shown_ = shown;
+  if (!dice_.Chance(kPauseOverOffer)) return false;
+  ++pauses_over_offer_;
+  engine::Debug("bot: presses pause over the extra-life offer");
+  Plan("pause_button_game", Reaction());
+  return true;
 }
 
 void Bot::WatchFlight() {
@@ -250,7 +287,8 @@ void Bot::Finish() {
           std::to_string(Exchange::pt) + " at the end, total_points " + std::to_string(Exchange::total_points),
       "bot: offers answered yes " + std::to_string(offers_yes_) + ", no " + std::to_string(offers_no_) +
           "; full-screen ads closed early " + std::to_string(ads_closed_) + "; shop visits " + std::to_string(visits_) +
-          "; rules broken " + std::to_string(report_.errors),
+          "; pauses " + std::to_string(pauses_) + ", presses of pause over the offer " +
+          std::to_string(pauses_over_offer_) + "; rules broken " + std::to_string(report_.errors),
   };
   for (const std::string& line : lines) {
     engine::Debug(line);
@@ -322,6 +360,7 @@ void Bot::Decide(engine::Scene& s) {
     AnswerFullScreenAd();
     return;
   }
+  if (PauseOverOffer(s)) return;
   if (engine::Object* alert = s.Find("alert"); Visible(alert)) {
     AnswerAlert(*alert);
     return;
@@ -339,7 +378,7 @@ void Bot::Decide(engine::Scene& s) {
     } else {
       Plan("play_button", Reaction());
     }
-  } else if (name == "Balls_Shop" || name == "Playfield_Shop" || name == "Border_Shop") {
+  } else if (name == "Balls_Shop" || name == "Playfield_Shop" || name == "Border_Shop" || name == "Upgrades") {
     DecideInShop(s);
   } else {
     PlanBackKey(Reaction());
@@ -352,7 +391,7 @@ void Bot::DecideInGame(engine::Scene& s) {
     // The player takes in the final score first.
     const double reading = dice_.Uniform(1, 2.5);
     if (dice_.Chance(kShopTrip)) {
-      trip_ = kShopButtons[dice_.Pick(3)];
+      trip_ = kShopButtons[dice_.Pick(static_cast<int>(std::size(kShopButtons)))];
       Plan("home_buttonp", reading);
     } else {
       Plan("resume_buttonp", reading);  // "NEW GAME"
@@ -369,6 +408,11 @@ void Bot::DecideInGame(engine::Scene& s) {
   if (!script || script->isClicked || !ball->rigidbody() || !ball->rigidbody()->isKinematic() ||
       GroundScript::ads_result != 0 || WallScript::ads_result != 0)
     return;
+  if (dice_.Chance(kPause)) {
+    ++pauses_;
+    Plan("pause_button_game", Reaction());
+    return;
+  }
   Plan(ball->name(), Reaction());
 }
 
@@ -383,11 +427,13 @@ void Bot::DecideInShop(engine::Scene& s) {
                 std::to_string(Exchange::pt) + " pt");
   if (!dice_.Chance(0.6)) return;
   // An item it can see: bought if the balance covers it, put in use if owned, else the
-  // free-points offer.
+  // free-points offer; on the upgrades screen a row's next step, or the offer.
+  const bool upgrades = s.name() == "Upgrades";
   std::vector<engine::Object*> items;
   engine::Vec2 at;
   for (engine::Object* o : s.objects())
-    if (ItemNumber(o->name(), 2, 99) != 0 && Tappable(*o, at)) items.push_back(o);
+    if ((upgrades ? UpgradeButton(o->name()) : ItemNumber(o->name(), 2, 99) != 0) && Tappable(*o, at))
+      items.push_back(o);
   if (items.empty()) return;
   Plan(items[dice_.Pick(static_cast<int>(items.size()))]->name(), dice_.Uniform(0.5, 1.5));
 }

@@ -3,8 +3,9 @@
 // as a player's finger. It presses the ball where it lies, drags (mostly aimed at the hoop,
 // sometimes wild) and lets go, waits for the next ball, answers what pops up (the
 // extra-life offer, the earned-life message, a full-screen ad, the free-points offers) as
-// a seeded player would, starts a new game after a game over and now and then looks in on
-// a shop on the way. It logs a line per throw and a summary, and checks the game's books
+// a seeded player would, pauses now and then and resumes, presses pause while the
+// extra-life offer is up (which the game refuses), starts a new game after a game over and
+// now and then looks in on a shop or the upgrades screen on the way. It logs a line per throw and a summary, and checks the game's books
 // after every frame and every save (books.h); a broken rule is an "error: bot: " line.
 //
 // It is an engine extension: it steps after the routines, sees the frame's outcome and
@@ -69,6 +70,11 @@ class Bot : public engine::Extension {
 
   void Problem(const std::string& what);
   void CheckLives();
+  // The extra-life offer owns the screen: no pause menu opens under it.
+  void CheckOfferOwnsScreen(engine::Scene& s);
+  // Now and then a press on the pause button while the offer is up (one chance for each
+  // of its dialogs and its overlay).
+  bool PauseOverOffer(engine::Scene& s);
   void WatchFlight();
   bool FlightSettled(engine::Scene& s) const;
   void Settle();
@@ -114,10 +120,12 @@ class Bot : public engine::Extension {
   int last_mode_ = 0;
   int score_seen_ = 0;       // the score when the bot last looked at the flight
   bool lives_reported_ = false;
+  std::string offer_shown_;  // what of the offer had its chance of a pause press
+  bool menu_under_offer_reported_ = false;
 
   // The run's figures.
   long thrown_ = 0, missed_ = 0, games_over_ = 0, best_score_ = 0, points_ = 0, visits_ = 0;
-  long offers_yes_ = 0, offers_no_ = 0, ads_closed_ = 0;
+  long offers_yes_ = 0, offers_no_ = 0, ads_closed_ = 0, pauses_ = 0, pauses_over_offer_ = 0;
   std::vector<std::pair<std::string, long>> baskets_;  // by kind, in order of first
 };
 

@@ -84,6 +84,8 @@ void GameScript::Start() {
   ScoresScript::score_string = "";
 
   bool new_game = Exchange::ball_coordinate.z == -100 || Exchange::life < 0;
+  // A game saved while its extra-life offer was pending comes back with it.
+  const int saved_offer = new_game ? 0 : LifeTwin::TakeSavedOffer();
   engine::Object* ball = s.Instantiate("prefabs/ball" + std::to_string(Exchange::current_ball));
   if (new_game) {
     Exchange::ball_coordinate = {-100, -100, -100};
@@ -145,6 +147,7 @@ void GameScript::Start() {
       AdsScript::firstCall = true;
     }
   }
+  if (saved_offer) LifeTwin::ReopenOffer(s, saved_offer);
 }
 
 void GameScript::LayOut() {
@@ -195,6 +198,12 @@ void GameScript::Update() {
     AdsScript::loadInterstitial = true;
     loadAd = false;
   }
+  // A ball in flight when the pause button was pressed may still lose the last life: its
+  // offer owns the screen, and the pause ends under it.
+  if (Exchange::GameMode == 1 && LifeTwin::OfferOnScreen()) {
+    Exchange::GameMode = 0;
+    HideMenu();
+  }
   if (Exchange::GameMode == 2 && !first_in) {
     first_in = true;
     PauseMode(1);
@@ -206,20 +215,21 @@ void GameScript::Update() {
 }
 
 void GameScript::HandleClick(const std::string& name) {
-  engine::Scene& s = scene();
   if (name == "pause_button_game") {
     // Only a running game pauses: after a game over the menu's first button would
-    // otherwise resume a finished game.
-    if (Exchange::GameMode == 0) {
+    // otherwise resume a finished game. The extra-life offer, its video and its messages
+    // own the screen until they are answered.
+    if (LifeTwin::OfferOnScreen()) {
+      engine::Debug("pause: the extra-life offer is open, press ignored");
+    } else if (Exchange::GameMode == 0) {
       Exchange::GameMode = 1;
-      Main::SaveData();
+      Save();
       PauseMode(0);
     }
   } else if (name == "resume_buttonp") {
     if (Exchange::GameMode == 1) Exchange::GameMode = 0;
     else StartRoutine(LoadScene("Game"));
-    SetLocalScale(s, "pause_menu", {0, 0, 0});
-    Exchange::stopBonusAnimation = false;
+    HideMenu();
   } else if (name == "reset_buttonp") {
     Exchange::ball_coordinate = {-100, -100, -100};
     Main::SaveData();
@@ -303,7 +313,7 @@ void GameScript::PauseMode(int modality) {
 void GameScript::SwitchSound() {
   engine::Scene& s = scene();
   Exchange::audio = !Exchange::audio;
-  Main::SaveData();
+  Save();
   SetAudioColour(s);
   if (engine::Object* music = s.Find("music_loop"))
     if (engine::AudioSource* a = music->audio()) {
@@ -376,31 +386,26 @@ engine::Routine GameScript::LoadingPostAnimation() {
   SetLocalScale(s, "loading_ads", {0, 0, 0});
 }
 
-void GameScript::SaveKeepingPendingLife() {
-  if (!LifeTwin::LastLifePending()) {
-    Main::SaveData();
-    return;
-  }
-  // Killed while the offer or its video is on, the game comes back at 0 lives.
-  const int life = Exchange::life;
-  Exchange::life = 0;
-  Main::SaveData();
-  Exchange::life = life;
+void GameScript::Save() { LifeTwin::SaveKeepingPendingOffer(scene()); }
+
+void GameScript::HideMenu() {
+  SetLocalScale(scene(), "pause_menu", {0, 0, 0});
+  Exchange::stopBonusAnimation = false;
 }
 
 void GameScript::OnApplicationPause(bool paused) {
   if (!paused) return;
   // Sent to the background (on the desktop: the window minimised or left for another),
   // a game in play stops as the pause button stops it: the player comes back to the
-  // pause menu.
-  if (Exchange::GameMode == 0) {
+  // pause menu. The extra-life offer is not paused: it waits on screen as it is.
+  if (Exchange::GameMode == 0 && !LifeTwin::OfferOnScreen()) {
     Exchange::GameMode = 1;
     PauseMode(0);
   }
   // The game may never come back: keep what was played.
-  SaveKeepingPendingLife();
+  Save();
 }
 
-void GameScript::OnApplicationQuit() { SaveKeepingPendingLife(); }
+void GameScript::OnApplicationQuit() { Save(); }
 
 void GameScript::OnScreenResize() { LayOut(); }

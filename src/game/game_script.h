@@ -44,9 +44,10 @@ class GameScript : public engine::Behaviour {
  private:
   void HandleClick(const std::string& name);
   void SwitchSound();
-  // Saves; a last life still in play (the offer, its video, the earned-life message) is
-  // kept as a game in progress at 0 lives, as the save before the loss had it.
-  void SaveKeepingPendingLife();
+  // Saves the game; one whose last life is pending is kept with its offer (LifeTwin).
+  void Save();
+  // Hides the menu; the bonus timers run again.
+  void HideMenu();
   // Everything placed from the view's size: hor and vert, the field's scale, the frames,
   // the pause button, the bonus bar and the side walls.
   void LayOut();

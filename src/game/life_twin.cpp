@@ -1,5 +1,7 @@
 #include "game/life_twin.h"
 
+#include <vector>
+
 #include "ads/ads_script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -37,6 +39,61 @@ void LifeTwin::NewScene() {
 }
 
 bool LifeTwin::LastLifePending() { return Exchange::life < 0 && Exchange::GameMode != 2; }
+
+bool LifeTwin::OfferOnScreen() { return LastLifePending() || (dialog_owner != 0 && Exchange::GameMode != 2); }
+
+namespace {
+
+// The scene's twins, in the order of its objects.
+std::vector<LifeTwin*> Twins(engine::Scene& scene) {
+  std::vector<LifeTwin*> twins;
+  for (engine::Object* o : scene.objects())
+    for (auto& b : o->behaviours())
+      if (auto* twin = dynamic_cast<LifeTwin*>(b.get())) twins.push_back(twin);
+  return twins;
+}
+
+bool IsOfferMark(float z) { return z == GroundScript::kTable.scene_code || z == WallScript::kTable.scene_code; }
+
+}  // namespace
+
+void LifeTwin::SaveKeepingPendingOffer(engine::Scene& scene) {
+  if (!LastLifePending()) {
+    Main::SaveData();
+    return;
+  }
+  // The offer is the dialog's owner's, or, without ads, the twin's whose life is on its way.
+  int code = GroundScript::kTable.scene_code;
+  for (LifeTwin* twin : Twins(scene)) {
+    const engine::ObjectId id = twin->object().id();
+    if (id == dialog_owner || id == *twin->table().asker) code = twin->table().scene_code;
+  }
+  const int life = Exchange::life;
+  const engine::Vec3 ball = Exchange::ball_coordinate;
+  Exchange::life = 0;
+  Exchange::ball_coordinate.z = static_cast<float>(code);
+  Main::SaveData();
+  Exchange::life = life;
+  Exchange::ball_coordinate = ball;
+}
+
+int LifeTwin::TakeSavedOffer() {
+  const float z = Exchange::ball_coordinate.z;
+  if (!IsOfferMark(z)) return 0;
+  Exchange::ball_coordinate.z = 0;
+  return static_cast<int>(z);
+}
+
+void LifeTwin::ReopenOffer(engine::Scene& scene, int scene_code) {
+  for (LifeTwin* twin : Twins(scene)) {
+    if (twin->table().scene_code != scene_code) continue;
+    engine::Debug("the extra-life offer of the saved game opens again");
+    GameScript::ads_mode = twin->table().ads_mode;
+    Exchange::life = -1;
+    twin->LastLifeLost();
+    return;
+  }
+}
 
 void LifeTwin::OnCollisionEnter(engine::Object& other) {
   const TwinTable& t = table_;
@@ -189,9 +246,7 @@ void LifeTwin::EndGame() {
   offer_.HideAlert();
   dialog_owner = 0;
   *table_.asker = 0;
-  for (engine::Object* o : scene().objects())
-    for (auto& b : o->behaviours())
-      if (auto* twin = dynamic_cast<LifeTwin*>(b.get())) twin->receive_adresult = false;
+  for (LifeTwin* twin : Twins(scene())) twin->receive_adresult = false;
 }
 
 void LifeTwin::AskInterstitial() {

@@ -67,8 +67,23 @@ class LifeTwin : public engine::Behaviour {
 
   // A new game scene: nothing pending, no dialog open, no video asked for.
   static void NewScene();
-  // A last life is pending: the offer, its video or the earned-life message is on.
+  // A last life is pending: the offer, its video or its failure message is on, or a life
+  // without ads is on its way.
   static bool LastLifePending();
+  // The offer owns the screen: a last life is pending or the earned-life message is on.
+  // No menu opens over it or under it.
+  static bool OfferOnScreen();
+
+  // A game saved while its last life is pending is kept in progress at 0 lives, and the
+  // saved ball's z, 0 for every ball in play, names the offer: the scene code of its
+  // video, 3 the ground's or 6 a wall's. Started again, the game opens that offer anew.
+  static void SaveKeepingPendingOffer(engine::Scene& scene);
+  // The offer a restored game's save marks (its scene code, 0 for none); the ball's z
+  // goes back to 0.
+  static int TakeSavedOffer();
+  // The twin whose video has that scene code opens its offer again as the last life's
+  // loss opened it (after a restart no cooldown runs: the offer, or without ads the life).
+  static void ReopenOffer(engine::Scene& scene, int scene_code);
   // The twin whose dialog is open (0: none); it alone answers the dialog's buttons.
   static engine::ObjectId dialog_owner;
 

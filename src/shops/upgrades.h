@@ -32,7 +32,9 @@ class Upgrades : public engine::Behaviour {
   static const Values& RowValues(int row);
 
   bool firstVideoRequest = true;  // a rewarded video is still to be preloaded here
-  std::array<int, 5> pt_state{1000, 2500, 5000, 7500, 10000};
+  // The price of each of a row's five steps, in the order they are bought.
+  static constexpr std::array<int, 5> kStepPrices{1000, 2500, 5000, 7500, 10000};
+  std::array<int, 5> pt_state = kStepPrices;
   std::array<std::array<std::string, 2>, 5> buttons_descr;
   std::array<engine::Button*, 5> buttons{};
 

@@ -13,6 +13,9 @@
 
 struct PlayerData {
   int64_t max_score = 0;
+  // The waiting ball of the game in progress. z is -100 for no game in progress, and 0
+  // for a ball in play; 3 or 6 mark a game saved while its extra-life offer was pending
+  // (the ground's or a wall's, LifeTwin), whose ball stands at 0 all the same.
   float x = -100;
   float y = -100;
   float z = -100;

@@ -74,6 +74,18 @@ TEST_F(AutoplayTest, TheSameSeedPlaysTheSameGameAndLogsEveryThrow) {
   EXPECT_NE(a.out.find(summary[0]), std::string::npos) << a.out;
   EXPECT_NE(a.out.find("ms a throw"), std::string::npos) << a.out;
   EXPECT_EQ(log.find("wall time"), std::string::npos);
+
+  // Its pauses, resumed from the menu, and its presses of pause over the extra-life
+  // offer, each refused by the game.
+  const std::regex pauses(R"(; pauses (\d+), presses of pause over the offer (\d+); rules broken 0)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, pauses)) << log;
+  const size_t paused = std::stoul(m[1]), over_offer = std::stoul(m[2]);
+  EXPECT_GT(paused, 0u);
+  EXPECT_GT(over_offer, 0u);
+  EXPECT_EQ(Lines(log, "button gamescript: pause_button_game").size(), paused + over_offer);
+  EXPECT_EQ(Lines(log, "pause: the extra-life offer is open, press ignored").size(), over_offer);
+  EXPECT_GE(Lines(log, "button gamescript: resume_buttonp").size(), paused);
 }
 
 TEST_F(AutoplayTest, ItsSwitchesAreRefusedSayingWhatTheyAccept) {

@@ -47,6 +47,12 @@ TEST_F(BooksTest, AFrameAddsUpOnlyWhenEveryPointIsAccountedFor) {
   ASSERT_EQ(Exchange::balls_state.at(row, 0), 0);
   const int price = Exchange::balls_state.at(row, 1);
   auto buy = [row] { Exchange::balls_state.at(row, 0) = 1; };
+  // The second step of the triple points, the first one bought already.
+  auto upgrade = [] {
+    Exchange::upgrades_state.at(1, 0) = 1;
+    Exchange::upgrades_state.at(1, 1) = 1;
+  };
+  const int step_price = 2500;
   struct Case {
     const char* what;
     std::function<void()> change;
@@ -68,6 +74,9 @@ TEST_F(BooksTest, AFrameAddsUpOnlyWhenEveryPointIsAccountedFor) {
            std::to_string(price) + ")"},
       {"an item given away", [&] { buy(); },
        "pt went from 10000 to 10000 (the frame scored 0, granted 0 and spent " + std::to_string(price) + ")"},
+      {"an upgrade step bought", [&] { upgrade(); Exchange::pt -= step_price; }, ""},
+      {"an upgrade step given away", [&] { upgrade(); },
+       "pt went from 10000 to 10000 (the frame scored 0, granted 0 and spent 2500)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,6 +84,8 @@ TEST_F(BooksTest, AFrameAddsUpOnlyWhenEveryPointIsAccountedFor) {
     Exchange::total_points = 1000;
     Exchange::current_score = 10;
     Exchange::balls_state = Exchange::DefaultBallsState();
+    Exchange::upgrades_state = Grid(5, 5);
+    Exchange::upgrades_state.at(1, 0) = 1;
     Main::ads_result = 0;
     std::vector<std::string> problems = FrameWith(c.change);
     if (c.problem.empty()) {

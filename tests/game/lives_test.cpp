@@ -283,7 +283,7 @@ TEST_F(LastLifeTest, AGameOverHidesTheEarnedLifeMessageSoItsOkBringsNoMusic) {
   EXPECT_EQ(Plays("music_loop"), music);
 }
 
-TEST_F(LastLifeTest, SentToTheBackgroundDuringTheOfferTheGameIsKeptAtNoLives) {
+TEST_F(LastLifeTest, SentToTheBackgroundDuringTheOfferTheGameIsKeptAtNoLivesWithItsOffer) {
   Start();
   Step(2);
   SevenMisses();
@@ -293,18 +293,20 @@ TEST_F(LastLifeTest, SentToTheBackgroundDuringTheOfferTheGameIsKeptAtNoLives) {
   engine().NotifyPause(true);
   const PlayerData saved = Saved();
   EXPECT_EQ(saved.lifes, 0);
-  EXPECT_EQ(saved.z, waiting.z);
+  EXPECT_EQ(saved.z, 3) << "the ground's offer is pending";
   EXPECT_EQ(saved.x, waiting.x);
   EXPECT_EQ(Exchange::life, -1) << "the offer still stands";
-  // Killed there and started again: the game is back, at 0 lives.
+  EXPECT_EQ(Exchange::ball_coordinate.z, waiting.z);
+  // Killed there and started again: the game is back at 0 lives, with the offer.
   game_test::ResetSharedState();
   LoadData();
   Start();
   Step();
-  EXPECT_EQ(Exchange::life, 0);
+  EXPECT_EQ(Exchange::life, -1);
   EXPECT_EQ(Text("life_text"), "0");
+  EXPECT_TRUE(Shown("alert"));
   ASSERT_NE(Find("ball1"), nullptr);
-  EXPECT_EQ(Find("ball1")->position().xy(), waiting.xy());
+  EXPECT_EQ(Find("ball1")->position(), waiting);
 }
 
 TEST_F(LastLifeTest, ThePauseButtonDoesNothingOnceTheGameIsOver) {

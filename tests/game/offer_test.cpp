@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <functional>
+
 #include "engine/png.h"
 #include "engine/renderer.h"
 #include "lives_fixture.h"
@@ -39,6 +41,28 @@ class OfferTest : public game_test::LivesTest {
   void KeepShot(const std::string& name) {
     if (const char* keep = std::getenv("SLINGHOOPS_KEEP_SHOTS"))
       engine::WritePNG(engine().renderer()->Capture(), (std::filesystem::path(keep) / name).string());
+  }
+  // The last life lost by `shot` and the offer brought to one of its states, "shown",
+  // "video pending", "failure shown" or "life earned" (the earned-life message).
+  void ReachOffer(const std::string& state, const game_test::Shot& shot = kShort) {
+    StartGame(state == "failure shown" ? Fill::kFail : state == "video pending" ? Fill::kSlow : Fill::kFill);
+    ThrowShot(shot);
+    ASSERT_TRUE(Shown("alert"));
+    if (state == "shown") return;
+    Click("button_yes_game");
+    if (state == "video pending") {
+      Step(30);
+      ASSERT_TRUE(Shown("loading_ads"));
+      return;
+    }
+    // The failure message comes when the overlay gives up, after 22.5 s.
+    ASSERT_TRUE(RunUntil([&] { return Shown("alert"); }, 26));
+    ASSERT_EQ(Text("alert_description_text"), state == "life earned" ? Exchange::language_en[30] : Exchange::language_en[28]);
+  }
+  // What of the offer is on screen: the alert's text, or the overlay.
+  std::string OnScreen() {
+    if (Shown("loading_ads")) return "loading overlay";
+    return Shown("alert") ? Text("alert_description_text") : "nothing";
   }
   int Count(const std::string& line) {
     int n = 0;
@@ -150,6 +174,129 @@ TEST_F(OfferTest, TheOfferAndTheEarnedLifeMessageOnScreen) {
     Step();
     KeepShot(italian ? "earned_life_it.png" : "earned_life_en.png");
     EXPECT_EQ(Text("alert_description_text"), (*Exchange::language)[30]);
+  }
+}
+
+// While the offer, its video or its messages are up they own the screen: neither the
+// pause button nor the window left for another opens the pause menu under them, and the
+// saves keep the game in progress (at 0 lives, as before the loss).
+TEST_F(OfferTest, NoPauseOverTheOfferAndItsSavesKeepTheGame) {
+  for (const char* state : {"shown", "video pending", "failure shown", "life earned"}) {
+    for (bool by_button : {true, false}) {
+      SCOPED_TRACE(std::string(state) + (by_button ? ", pause button" : ", sent to the background"));
+      game_test::ResetSharedState();
+      engine::log().Clear();
+      ReachOffer(state);
+      const std::string before = OnScreen();
+      if (by_button) Click("pause_button_game");
+      else engine().NotifyPause(true);
+      Step();
+      EXPECT_EQ(Exchange::GameMode, 0);
+      EXPECT_FALSE(Shown("pause_menu"));
+      EXPECT_TRUE(LogLines("Exchange data").empty()) << "no menu opened";
+      EXPECT_EQ(OnScreen(), before);
+      EXPECT_EQ(Exchange::button_clicked, "");
+      if (!by_button) {
+        const PlayerData saved = Saved();
+        EXPECT_EQ(saved.lifes, 0);
+        EXPECT_NE(saved.z, -100) << "the game is still in progress";
+      }
+    }
+  }
+}
+
+// A ball in flight when the pause button is pressed may still lose the last life: the
+// offer comes up and the pause ends under it, so no menu waits behind the dialog.
+TEST_F(OfferTest, AnOfferMadeDuringAPauseEndsThePause) {
+  for (bool ads : {true, false}) {
+    SCOPED_TRACE(ads ? "the offer" : "without ads, the life given");
+    game_test::ResetSharedState();
+    Exchange::AreAdsAvailable = ads;
+    StartGame(Fill::kFill);
+    engine::Object* ball = Ball();
+    ball->SetPosition({kShort.at.x, kShort.at.y, 0});
+    Throw(kShort.at, kShort.at + kShort.drag);
+    Click("pause_button_game");
+    ASSERT_EQ(Exchange::GameMode, 1);
+    ASSERT_TRUE(RunUntil([&] { return Shown("alert"); }, 5));
+    EXPECT_EQ(Exchange::GameMode, 0);
+    EXPECT_FALSE(Shown("pause_menu"));
+    EXPECT_FALSE(Exchange::stopBonusAnimation);
+    EXPECT_EQ(Text("alert_description_text"), Exchange::language_en[ads ? 9 : 30]);
+  }
+}
+
+// A game saved while its offer is pending (sent to the background or quit) comes back
+// after a restart with that offer open: watched, the life is earned; refused, the game
+// is over. A game whose life was earned comes back at 0 lives with nothing to answer.
+TEST_F(OfferTest, AGameSavedWithItsOfferPendingComesBackWithTheOffer) {
+  struct Case {
+    const char* state;
+    const game_test::Shot& shot;
+    bool quit;             // else sent to the background
+    const char* answer;    // after the restart: "yes", "no" or "" (no offer)
+    int scene_code;        // of the video asked for after the restart
+  };
+  const Case cases[] = {
+      {"shown", kShort, true, "yes", 3},
+      {"shown", kIntoRightWall, false, "yes", 6},
+      {"video pending", kShort, false, "no", 3},
+      {"video pending", kIntoRightWall, true, "no", 6},
+      {"failure shown", kShort, true, "yes", 3},
+      {"life earned", kShort, true, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.state) + ", " + c.shot.what + (c.quit ? ", quit" : ", background"));
+    game_test::ResetSharedState();
+    ReachOffer(c.state, c.shot);
+    const engine::Vec2 waiting = Ball()->position().xy();
+    const int score = Exchange::current_score;
+    if (c.quit) engine().Finish();
+    else engine().NotifyPause(true);
+
+    // Started again, on a network that fills.
+    game_test::ResetSharedState();
+    engine::log().Clear();
+    LoadData();
+    ASSERT_NE(Exchange::ball_coordinate.z, -100);
+    ad_fill = Fill::kFill;
+    Start();
+    net().settings().load_seconds = 0.5;
+    net().settings().video_seconds = 2;
+    net().settings().video_linger_seconds = 0.5;
+    Step();
+    engine::Object* ball = Find("ball1");
+    ASSERT_NE(ball, nullptr) << "the saved game, not a new one";
+    EXPECT_EQ(ball->position().xy(), waiting);
+    EXPECT_EQ(ball->position().z, 0);
+    EXPECT_EQ(Exchange::current_score, score);
+    EXPECT_EQ(Text("life_text"), "0");
+    EXPECT_EQ(Exchange::GameMode, 0);
+    if (!c.answer[0]) {
+      EXPECT_EQ(Exchange::life, 0);
+      EXPECT_FALSE(Shown("alert"));
+      continue;
+    }
+    EXPECT_EQ(Exchange::life, -1);
+    ASSERT_TRUE(Shown("alert"));
+    EXPECT_EQ(Text("alert_description_text"), Exchange::language_en[9]);
+    EXPECT_TRUE(Shown("button_yes_game"));
+    // It owns the screen as it did before the restart.
+    Click("pause_button_game");
+    EXPECT_FALSE(Shown("pause_menu"));
+    if (std::string(c.answer) == "no") {
+      Click("button_no_game");
+      EXPECT_EQ(Exchange::GameMode, 2);
+      EXPECT_EQ(Saved().z, -100);
+      continue;
+    }
+    Click("button_yes_game");
+    EXPECT_EQ(AdsScript::scene, c.scene_code);
+    ASSERT_TRUE(RunUntil([&] { return Shown("alert"); }, 6));
+    EXPECT_EQ(Text("alert_description_text"), Exchange::language_en[30]);
+    EXPECT_EQ(Exchange::life, 0);
+    EXPECT_EQ(Saved().lifes, 0);
+    EXPECT_EQ(Saved().z, 0) << "a game in progress with nothing pending";
   }
 }
 
