@@ -135,6 +135,13 @@ void LocalGameServices::Write() {
     engine::Debug("game services: cannot write " + settings_.store_path + ": " + error);
 }
 
+void LocalGameServices::Changed() {
+  Write();
+  // An open screen shows what the service holds: the reports of the press that opened it
+  // land a frame or two after it.
+  screen_stale_ = screen_ != Screen::kNone;
+}
+
 bool LocalGameServices::unlocked(const std::string& id) const {
   for (auto& [k, v] : kept_)
     if (k == id) return v.unlocked_ms != 0;
@@ -195,7 +202,7 @@ void LocalGameServices::ReportProgress(const std::string& id, double percent, Do
     k.unlocked_ms = engine_.clock().Now().UnixMs();
     changed = true;
   }
-  if (changed) Write();
+  if (changed) Changed();
   Answer(std::move(done), true);
 }
 
@@ -217,7 +224,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& id, Done d
     list.push_back({score, engine_.clock().Now().UnixMs()});
     std::stable_sort(list.begin(), list.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
     if (list.size() > settings_.scores_kept) list.resize(settings_.scores_kept);
-    Write();
+    Changed();
   }
   Answer(std::move(done), true);
 }
@@ -268,6 +275,8 @@ void LocalGameServices::Step() {
   std::vector<std::pair<Done, bool>> due;
   due.swap(answers_);
   for (auto& [done, ok] : due) done(ok);
+  if (screen_stale_ && screen_ != Screen::kNone) BuildScreen();
+  screen_stale_ = false;
 }
 
 // -- the screens ---------------------------------------------------------------------------

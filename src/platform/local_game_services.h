@@ -4,7 +4,8 @@
 // kept in a file of its own in the data folder, replaced as one step like the save file
 // (a damaged one is kept aside and the game goes on without it); and the achievements and
 // leaderboard screens drawn in the engine's layer, in Italian or English (the system's
-// language), closed by their button or the back key. The scene stands still under them.
+// language), following the reports that land while they are open, closed by their button
+// or the back key. The scene stands still under them.
 //
 // Answers come a frame later, at the platform's point of the frame.
 #include <memory>
@@ -84,6 +85,8 @@ class LocalGameServices : public engine::Extension, public GameServices {
   void Answer(Done done, bool success);
   void Load();
   void Write();
+  // What the service holds changed: it is written, and an open screen is built again.
+  void Changed();
   bool Known(const std::string& achievement_id) const;
   bool Italian() const;
   void BuildScreen();
@@ -95,6 +98,7 @@ class LocalGameServices : public engine::Extension, public GameServices {
   LocalGameServicesSettings settings_;
   bool initialized_ = false, activated_ = false, signed_in_ = false;
   bool store_writable_ = true;
+  bool screen_stale_ = false;  // the open screen shows less than the service holds
   std::vector<std::pair<std::string, Kept>> kept_;
   std::vector<Board> boards_;
   std::vector<std::pair<Done, bool>> answers_;
