@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace engine {
 
@@ -191,7 +192,7 @@ bool ResolveLinks(const std::string& path, std::string& resolved, std::string& e
   return false;
 }
 
-int RemoveStaleTemporaries(const std::string& path) {
+int RemoveStaleTemporaries(const std::string& path, double older_than_seconds) {
   std::string target;
   std::string error;
   if (!ResolveLinks(path, target, error)) return 0;
@@ -204,7 +205,13 @@ int RemoveStaleTemporaries(const std::string& path) {
     std::string name = e->d_name;
     // mkostemp's names: the prefix and six characters.
     if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
-    if (::unlink((dir + "/" + name).c_str()) == 0) ++removed;
+    const std::string file = dir + "/" + name;
+    if (older_than_seconds > 0) {
+      struct stat st;
+      if (::lstat(file.c_str(), &st) != 0) continue;
+      if (std::difftime(std::time(nullptr), st.st_mtime) <= older_than_seconds) continue;
+    }
+    if (::unlink(file.c_str()) == 0) ++removed;
   }
   ::closedir(d);
   return removed;
