@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace engine {
 
@@ -230,7 +231,7 @@ bool MakeFolders(const std::string& path, std::string& error) {
   }
 }
 
-int RemoveStaleTemporaries(const std::string& path) {
+int RemoveStaleTemporaries(const std::string& path, double older_than_seconds) {
   std::string target;
   std::string error;
   if (!ResolveLinks(path, target, error)) return 0;
@@ -243,7 +244,13 @@ int RemoveStaleTemporaries(const std::string& path) {
     std::string name = e->d_name;
     // mkostemp's names: the prefix and six characters.
     if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
-    if (::unlink((dir + "/" + name).c_str()) == 0) ++removed;
+    const std::string file = dir + "/" + name;
+    if (older_than_seconds > 0) {
+      struct stat st;
+      if (::lstat(file.c_str(), &st) != 0) continue;
+      if (std::difftime(std::time(nullptr), st.st_mtime) <= older_than_seconds) continue;
+    }
+    if (::unlink(file.c_str()) == 0) ++removed;
   }
   ::closedir(d);
   return removed;

@@ -66,8 +66,9 @@ bool ReadOnlyFile(const std::string& path);
 bool MakeFolders(const std::string& path, std::string& error);
 
 // Removes the temporary files that ReplaceFileAtomically left beside the file at `path`
-// when it was killed midway; returns how many went.
-int RemoveStaleTemporaries(const std::string& path);
+// when it was killed midway; returns how many went. With `older_than_seconds`, only those
+// last written longer ago than that go: a younger one may be a write still under way.
+int RemoveStaleTemporaries(const std::string& path, double older_than_seconds = 0);
 
 // Renames `from` to `to` within one file system, never replacing an existing `to`.
 bool MoveFile(const std::string& from, const std::string& to, std::string& error);

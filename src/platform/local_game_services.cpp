@@ -36,8 +36,19 @@ const engine::Color kCream{1.0f, 0.93f, 0.82f, 1};
 const engine::Color kOrange{1.0f, 100 / 255.0f, 0, 1};
 const engine::Color kGrey{0.62f, 0.66f, 0.74f, 1};
 
-// Keeps a damaged file as "<path>.damaged-<local time>" (numbered if that is taken).
-void KeepAside(const std::string& path) {
+// Dates the service takes from its file: from 2000 to the end of 2099. Its clock wrote
+// them, so anything else is damage, not a date a player has seen.
+constexpr int64_t kEarliestDateMs = 946684800000;   // 2000-01-01
+constexpr int64_t kLatestDateMs = 4102444800000;    // 2100-01-01
+// A temporary file of a write younger than this may belong to a copy of the game writing
+// now; an older one was left by a write that never finished.
+constexpr double kStaleTemporarySeconds = 60;
+
+bool SaneDate(int64_t unix_ms) { return unix_ms >= kEarliestDateMs && unix_ms < kLatestDateMs; }
+
+// Keeps a damaged file as "<path>.damaged-<local time>" (numbered if that is taken); false
+// when it stays where it is.
+bool KeepAside(const std::string& path) {
   std::string base = path + ".damaged-" + engine::services().clock().Now().Format("yyyyMMdd-HHmmss");
   std::string error;
   for (int n = 1; n <= 100; ++n) {
@@ -45,11 +56,20 @@ void KeepAside(const std::string& path) {
     if (engine::ProbeFile(aside) != engine::FileState::kMissing) continue;
     if (engine::MoveFile(path, aside, error)) {
       engine::Debug("game services: the damaged file is kept as " + aside);
-      return;
+      return true;
     }
     break;
   }
-  engine::Debug("game services: cannot keep the damaged file aside: " + (error.empty() ? "no free name" : error));
+  engine::ReportError("game services: cannot keep the damaged " + path +
+                      " aside: " + (error.empty() ? "no free name" : error) + "; nothing is written over it this run");
+  return false;
+}
+
+// Writes killed midway in earlier runs left their temporary files beside the store.
+void RemoveStaleStoreTemporaries(const std::string& path) {
+  if (int stale = engine::RemoveStaleTemporaries(path, kStaleTemporarySeconds))
+    engine::Debug("game services: removed " + std::to_string(stale) + " temporary files of unfinished writes of " +
+                  path);
 }
 
 std::string Date(int64_t unix_ms, bool italian) {
@@ -83,38 +103,109 @@ LocalGameServices::~LocalGameServices() {
 void LocalGameServices::Load() {
   const std::string& path = settings_.store_path;
   if (path.empty()) return;
+  if (engine::services().OwnsDataFolder()) {
+    RemoveStaleStoreTemporaries(path);
+  } else {
+    // Another copy of the game keeps this store: read it, write nothing over it.
+    store_writable_ = false;
+  }
   std::string why;
   engine::FileState state = engine::ProbeFile(path, &why);
   if (state == engine::FileState::kMissing) return;
   std::vector<uint8_t> bytes;
-  if (state == engine::FileState::kUnknown || !engine::ReadAllBytes(path, kMaxStoreBytes, bytes, why)) {
-    // Not damaged, only out of reach: leave it be and keep this run's progress in memory.
-    engine::Debug("game services: cannot read " + path + " (" + why + "); nothing is written over it this run");
-    store_writable_ = false;
+  engine::ReadFailure failure = engine::ReadFailure::kUnreadable;
+  if (state == engine::FileState::kUnknown || !engine::ReadAllBytes(path, kMaxStoreBytes, bytes, why, &failure)) {
+    if (state == engine::FileState::kUnknown || failure == engine::ReadFailure::kUnreadable) {
+      // Not damaged, only out of reach: leave it be and keep this run's progress in memory.
+      engine::ReportError("game services: cannot read " + path + " (" + why + "); nothing is written over it this run");
+      store_writable_ = false;
+    } else {
+      Damaged(why);
+    }
     return;
   }
-  try {
-    nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end());
-    std::vector<std::pair<std::string, Kept>> kept;
-    std::vector<Board> boards;
-    for (auto& [id, a] : j.at("achievements").items()) {
-      Kept k;
+  nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (j.is_discarded()) return Damaged("not JSON");
+  if (!j.is_object() || !j.contains("achievements") || !j["achievements"].is_object() || !j.contains("leaderboards") ||
+      !j["leaderboards"].is_object())
+    return Damaged("no \"achievements\" and \"leaderboards\" objects");
+  // One entry the service would not have written goes, and the rest stays.
+  int dropped = 0;
+  auto drop = [&](const std::string& what) {
+    engine::Debug("game services: " + path + ": dropped " + what);
+    ++dropped;
+  };
+  std::vector<std::pair<std::string, Kept>> kept;
+  for (auto& [id, a] : j["achievements"].items()) {
+    Kept k;
+    try {
       k.percent = a.at("percent").get<double>();
       k.unlocked_ms = a.at("unlocked").get<int64_t>();
-      if (!std::isfinite(k.percent) || k.percent < 0 || k.percent > 100 || k.unlocked_ms < 0) throw std::out_of_range(id);
-      kept.push_back({id, k});
+    } catch (const nlohmann::json::exception& e) {
+      drop("achievement " + id + " (" + e.what() + ")");
+      continue;
     }
-    for (auto& [id, list] : j.at("leaderboards").items()) {
-      Board b{id, {}};
-      for (auto& s : list) b.scores.push_back({s.at("score").get<int64_t>(), s.at("date").get<int64_t>()});
-      boards.push_back(std::move(b));
+    if (!std::isfinite(k.percent) || k.percent < 0 || k.percent > 100) {
+      drop("achievement " + id + " (progress " + a.at("percent").dump() + " is not 0 to 100)");
+      continue;
     }
-    kept_ = std::move(kept);
-    boards_ = std::move(boards);
-  } catch (const std::exception& e) {
-    engine::Debug("game services: " + path + " is damaged (" + e.what() + "); starting without it");
-    KeepAside(path);
+    if (k.unlocked_ms != 0 && !SaneDate(k.unlocked_ms)) {
+      drop("achievement " + id + " (unlocked at " + std::to_string(k.unlocked_ms) + ", no date of this service)");
+      continue;
+    }
+    kept.push_back({id, k});
   }
+  std::vector<Board> boards;
+  for (auto& [id, list] : j["leaderboards"].items()) {
+    if (!list.is_array()) {
+      drop("leaderboard " + id + " (not a list of scores)");
+      continue;
+    }
+    Board b{id, {}};
+    for (auto& entry : list) {
+      Score score;
+      try {
+        score = {entry.at("score").get<int64_t>(), entry.at("date").get<int64_t>()};
+      } catch (const nlohmann::json::exception& e) {
+        drop("a score of " + id + " (" + e.what() + ")");
+        continue;
+      }
+      const std::string what = "the score " + std::to_string(score.score) + " of " + id + " dated " +
+                               std::to_string(score.unix_ms);
+      if (score.score < 0 || score.score > settings_.highest_score) drop(what + " (not a score of the game)");
+      else if (!SaneDate(score.unix_ms)) drop(what + " (no date of this service)");
+      else b.scores.push_back(score);
+    }
+    // As the service keeps them: best first, each score once with the date it was first
+    // reached, no more than it keeps.
+    std::stable_sort(b.scores.begin(), b.scores.end(), [](const Score& x, const Score& y) {
+      return x.score != y.score ? x.score > y.score : x.unix_ms < y.unix_ms;
+    });
+    std::vector<Score> once;
+    for (const Score& score : b.scores) {
+      if (once.empty() || once.back().score != score.score) once.push_back(score);
+      else drop("the score " + std::to_string(score.score) + " of " + id + " dated " + std::to_string(score.unix_ms) +
+                " (a repeat)");
+    }
+    b.scores = std::move(once);
+    for (size_t i = settings_.scores_kept; i < b.scores.size(); ++i)
+      drop("the score " + std::to_string(b.scores[i].score) + " of " + id + " (beyond the best " +
+           std::to_string(settings_.scores_kept) + ")");
+    if (b.scores.size() > settings_.scores_kept) b.scores.resize(settings_.scores_kept);
+    boards.push_back(std::move(b));
+  }
+  if (dropped)
+    engine::ReportError("game services: " + path + ": " + std::to_string(dropped) +
+                        (dropped == 1 ? " entry" : " entries") + " the service cannot take dropped (see the log)");
+  kept_ = std::move(kept);
+  boards_ = std::move(boards);
+}
+
+void LocalGameServices::Damaged(const std::string& what) {
+  const std::string& path = settings_.store_path;
+  engine::ReportError("game services: " + path + " is damaged (" + what + "); starting without it");
+  // Until it is out of the way, the player or support may still want it.
+  if (!KeepAside(path)) store_writable_ = false;
 }
 
 void LocalGameServices::Write() {
@@ -130,9 +221,24 @@ void LocalGameServices::Write() {
   }
   std::string text = j.dump(1) + "\n";
   std::string error;
-  if (!engine::ReplaceFileAtomically(settings_.store_path,
-                                     {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error))
-    engine::Debug("game services: cannot write " + settings_.store_path + ": " + error);
+  if (engine::ReplaceFileAtomically(settings_.store_path,
+                                    {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error)) {
+    write_failed_ = false;
+    return;
+  }
+  // A full disk fails every write until space is made: said once, then only logged.
+  const std::string line = "game services: cannot write " + settings_.store_path + ": " + error +
+                           "; this run's progress is kept in memory";
+  if (write_failed_) engine::Debug(line);
+  else engine::ReportError(line);
+  write_failed_ = true;
+}
+
+void LocalGameServices::Changed() {
+  Write();
+  // An open screen shows what the service holds: the reports of the press that opened it
+  // land a frame or two after it.
+  screen_stale_ = screen_ != Screen::kNone;
 }
 
 bool LocalGameServices::unlocked(const std::string& id) const {
@@ -195,12 +301,12 @@ void LocalGameServices::ReportProgress(const std::string& id, double percent, Do
     k.unlocked_ms = engine_.clock().Now().UnixMs();
     changed = true;
   }
-  if (changed) Write();
+  if (changed) Changed();
   Answer(std::move(done), true);
 }
 
 void LocalGameServices::ReportScore(int64_t score, const std::string& id, Done done) {
-  if (!signed_in_ || id != settings_.leaderboard_id) {
+  if (!signed_in_ || id != settings_.leaderboard_id || score < 0 || score > settings_.highest_score) {
     Answer(std::move(done), false);
     return;
   }
@@ -217,7 +323,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& id, Done d
     list.push_back({score, engine_.clock().Now().UnixMs()});
     std::stable_sort(list.begin(), list.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
     if (list.size() > settings_.scores_kept) list.resize(settings_.scores_kept);
-    Write();
+    Changed();
   }
   Answer(std::move(done), true);
 }
@@ -268,6 +374,8 @@ void LocalGameServices::Step() {
   std::vector<std::pair<Done, bool>> due;
   due.swap(answers_);
   for (auto& [done, ok] : due) done(ok);
+  if (screen_stale_ && screen_ != Screen::kNone) BuildScreen();
+  screen_stale_ = false;
 }
 
 // -- the screens ---------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 // kept in a file of its own in the data folder, replaced as one step like the save file
 // (a damaged one is kept aside and the game goes on without it); and the achievements and
 // leaderboard screens drawn in the engine's layer, in Italian or English (the system's
-// language), closed by their button or the back key. The scene stands still under them.
+// language), following the reports that land while they are open, closed by their button
+// or the back key. The scene stands still under them.
 //
 // Answers come a frame later, at the platform's point of the frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ struct LocalGameServicesSettings {
   std::string leaderboard_en = "Best score", leaderboard_it = "Miglior punteggio";
   std::string player_en = "Player", player_it = "Giocatore";
   size_t scores_kept = 10;  // best scores the leaderboard keeps
+  int64_t highest_score = INT64_MAX;  // scores from 0 to this are the game's; others are refused
 };
 
 class LocalGameServices : public engine::Extension, public GameServices {
@@ -82,8 +85,13 @@ class LocalGameServices : public engine::Extension, public GameServices {
     std::vector<Score> scores;
   };
   void Answer(Done done, bool success);
+  // Reads the file: a damaged one is kept aside, an entry the service would not have
+  // written is dropped, a file out of reach is left alone and not written this run.
   void Load();
+  void Damaged(const std::string& what);
   void Write();
+  // What the service holds changed: it is written, and an open screen is built again.
+  void Changed();
   bool Known(const std::string& achievement_id) const;
   bool Italian() const;
   void BuildScreen();
@@ -95,6 +103,8 @@ class LocalGameServices : public engine::Extension, public GameServices {
   LocalGameServicesSettings settings_;
   bool initialized_ = false, activated_ = false, signed_in_ = false;
   bool store_writable_ = true;
+  bool write_failed_ = false;  // the last write failed, and was said
+  bool screen_stale_ = false;  // the open screen shows less than the service holds
   std::vector<std::pair<std::string, Kept>> kept_;
   std::vector<Board> boards_;
   std::vector<std::pair<Done, bool>> answers_;

@@ -4,6 +4,7 @@
 #include "engine/services.h"
 #include "services/achievements.h"
 #include "state/exchange.h"
+#include "state/save_values.h"
 
 namespace {
 
@@ -56,5 +57,7 @@ platform::LocalGameServicesSettings GameServicesSettings(bool sign_in_succeeds) 
     s.achievements.push_back({Exchange::achievements_id[i], e.name_en, e.name_it, e.description_en, e.description_it, e.icon});
   }
   s.leaderboard_id = LeaderboardId();
+  // The best score the game plays on from any save (save_values.h).
+  s.highest_score = save_values::kMostTotal;
   return s;
 }

@@ -41,12 +41,6 @@ const Upgrades::Values& Upgrades::RowValues(int row) {
   }
 }
 
-int Upgrades::FirstFree(int row) {
-  int c = 0;
-  while (c < kSteps && Exchange::upgrades_state.at(row, c) == 1) ++c;
-  return c;
-}
-
 void Upgrades::LayOut() {
   engine::Scene& s = scene();
   const float H = 2 * s.camera().orthographicSize;
@@ -70,7 +64,7 @@ void Upgrades::Start() {
   buttons = {};
   for (int r = 0; r < kRows; ++r) {
     const Values& l = RowValues(r);
-    for (int c = 0; c < kSteps && Exchange::upgrades_state.at(r, c) == 1; ++c)
+    for (int c = 0; c < FirstFree(r); ++c)
       shop_scene::SetColor32(s, Row(r, "_p" + std::to_string(c + 1)), kBought);
     ShowRow(r, l);
     if (FirstFree(r) == kSteps) continue;  // complete: no click handler

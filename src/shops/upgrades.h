@@ -9,6 +9,7 @@
 #include "engine/routine.h"
 #include "engine/ui_button.h"
 #include "menus/offers.h"
+#include "state/exchange.h"
 #include "state/start_value.h"
 
 class Upgrades : public engine::Behaviour {
@@ -42,7 +43,8 @@ class Upgrades : public engine::Behaviour {
   void LayOut();
   // The row's description, button label and button as its bought steps say.
   void ShowRow(int row, const Values& l);
-  static int FirstFree(int row);
+  // The step a row sells next: its level, read as the game reads it.
+  static int FirstFree(int row) { return Exchange::UpgradeLevel(row); }
 
   RewardedOffer offer_{*this, UpgradesOffer()};
 };

@@ -50,6 +50,41 @@ void Prices(const char* field, Grid& grid, std::vector<std::string>& notes) {
   }
 }
 
+// Column 0 of an item grid is the owned flag: any value but 0 is owned, as every shop and
+// achievement reads it, and is taken as 1.
+void OwnedFlags(const char* field, Grid& grid, std::vector<std::string>& notes) {
+  if (grid.cols < 1) return;
+  for (int r = 0; r < grid.rows; ++r) {
+    int32_t& flag = grid.at(r, 0);
+    if (flag == 0 || flag == 1) continue;
+    notes.push_back(std::string(field) + " owned flag of item " + std::to_string(r + 1) + " is " + std::to_string(flag) +
+                    ": taken as 1");
+    flag = 1;
+  }
+}
+
+// A row of the upgrades is its bonus's steps, bought in order: any value but 0 is bought
+// (taken as 1), and a step marked after one not bought cannot have been paid for, so it is
+// taken as not bought. The level the game plays and the step the screen sells then agree.
+void UpgradeSteps(Grid& grid, std::vector<std::string>& notes) {
+  for (int r = 0; r < grid.rows; ++r) {
+    bool gap = false;
+    for (int c = 0; c < grid.cols; ++c) {
+      int32_t& step = grid.at(r, c);
+      std::string name = "upgrades_state row " + std::to_string(r + 1) + " step " + std::to_string(c + 1);
+      if (step == 0) {
+        gap = true;
+      } else if (gap) {
+        notes.push_back(name + " is " + std::to_string(step) + " after a step not bought: taken as 0");
+        step = 0;
+      } else if (step != 1) {
+        notes.push_back(name + " is " + std::to_string(step) + ": taken as 1");
+        step = 1;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> Settle(PlayerData& d) {
@@ -71,6 +106,10 @@ std::vector<std::string> Settle(PlayerData& d) {
   Prices("balls_state", d.balls_state, notes);
   Prices("borders_state", d.borders_state, notes);
   Prices("playfields_state", d.playfields_state, notes);
+  OwnedFlags("balls_state", d.balls_state, notes);
+  OwnedFlags("borders_state", d.borders_state, notes);
+  OwnedFlags("playfields_state", d.playfields_state, notes);
+  UpgradeSteps(d.upgrades_state, notes);
   Clamp("pt", d.pt, 0, kMostPoints, notes);
   Clamp("total_point", d.total_point, int64_t{0}, int64_t{kMostTotal}, notes);
   Clamp("share", d.share, 0, kMostPoints, notes);

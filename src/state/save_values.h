@@ -21,9 +21,11 @@ inline constexpr long long kMostTotal = 1'000'000'000'000'000'000;
 
 // Brings `data` within what the game can reach: a ball off the court or not finite means
 // no game in progress; an item in use that its grid does not hold (or the game does not
-// have) is the shop's first item, which stays in use with a grid too short for it; scores, lives, counts and prices out of range are
-// brought to the nearest value in range. Returns one line per value changed, saying what
-// the file held and what the game takes instead.
+// have) is the shop's first item, which stays in use with a grid too short for it; scores,
+// lives, counts and prices out of range are brought to the nearest value in range; owned
+// flags and upgrade steps are 0 or 1 (any other value is 1), and an upgrade step after
+// one not bought is 0, so that every reader of the grids sees the same. Returns one line
+// per value changed, saying what the file held and what the game takes instead.
 std::vector<std::string> Settle(PlayerData& data);
 
 }  // namespace save_values

@@ -60,8 +60,8 @@ TEST_F(ServicesTest, TheBestScoreAndItsDateSurviveTheNextRun) {
 }
 
 TEST_F(ServicesTest, ADamagedStoreIsKeptAsideAndTheServicesGoOn) {
-  const char* damaged[] = {"{not json", "{\"achievements\": 3}", "{\"achievements\": {}, \"leaderboards\": {\"x\": [{\"score\": \"a\"}]}}",
-                           "{\"achievements\": {\"A\": {\"percent\": 900, \"unlocked\": 0}}, \"leaderboards\": {}}"};
+  // Damage to the whole; a bad entry in a sound file goes alone (store_test.cpp).
+  const char* damaged[] = {"{not json", "{\"achievements\": 3}", "[1, 2]", "{\"achievements\": {}}"};
   for (const char* text : damaged) {
     SCOPED_TRACE(text);
     game_test::ResetSharedState();
@@ -90,9 +90,15 @@ TEST_F(ServicesTest, AnUnknownAchievementOrLeaderboardIsRefused) {
   gs().Authenticate([](bool) {});
   gs().ReportProgress("NOT-AN-ACHIEVEMENT", 100, [&](bool ok) { achievement = ok; });
   gs().ReportScore(5, "NOT-A-LEADERBOARD1", [&](bool ok) { board = ok; });
+  // Nor is a score the game cannot reach.
+  std::vector<bool> out_of_range;
+  for (int64_t score : {int64_t{-5}, int64_t{1'000'000'000'000'000'001}})
+    gs().ReportScore(score, LeaderboardId(), [&](bool ok) { out_of_range.push_back(ok); });
   Step();
   EXPECT_FALSE(achievement);
   EXPECT_FALSE(board);
+  EXPECT_EQ(out_of_range, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(gs().scores(LeaderboardId()).empty());
 }
 
 }  // namespace

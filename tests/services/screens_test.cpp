@@ -2,9 +2,11 @@
 // them, closed by their button or the back key. Set SLINGHOOPS_KEEP_SHOTS to a folder to
 // keep the pictures.
 #include <cstdlib>
+#include <functional>
 
 #include "engine/png.h"
 #include "engine/renderer.h"
+#include "game/lives_fixture.h"
 #include "services/services_fixture.h"
 
 namespace services_test {
@@ -130,6 +132,78 @@ TEST_F(ScreensTest, PressesUnderAnOpenScreenDoNotReachTheGame) {
   Click("pause_button_game");
   Step();
   EXPECT_EQ(Exchange::GameMode, 1);
+}
+
+// A whole game lost to its end, then a screen opened by its button: the screen follows the
+// reports of that same press as they land, instead of showing what the service held
+// before it.
+class ScreensAfterAGameOverTest : public game_test::LivesTest {
+ protected:
+  std::string LayerText(const std::string& name) {
+    engine::Object* o = engine().layer().Find(name);
+    return o && o->text() ? o->text()->text : "<no " + name + ">";
+  }
+};
+
+TEST_F(ScreensAfterAGameOverTest, AScreenOpenedRightAfterAGameOverShowsWhatItsPressReported) {
+  struct Case {
+    const char* name;
+    std::function<void()> press;  // from the game-over menu
+    const char* label;
+    const char* text;
+    const char* gone;  // a part of the screen built before the reports landed
+    const char* shot;
+  };
+  const Case cases[] = {
+      {"the tenth share, then the game-over menu's achievements",
+       [this] {
+         Click("share_buttonp");
+         ASSERT_TRUE(RunUntil([&] { return Find("share_sheet") != nullptr; }, 2));
+         Click("share_sheet_cancel");
+         ASSERT_TRUE(RunUntil([&] { return Find("share_sheet") == nullptr; }, 2));
+         ASSERT_EQ(Exchange::share, 10);
+         Click("achievements_buttonp");
+       },
+       "services_count", "Player  ·  3 of 21 unlocked", "services_lock20", "achievements_after_game_over.png"},
+      {"home, then the main menu's leaderboard",
+       [this] {
+         Click("home_buttonp");
+         ASSERT_TRUE(RunUntil([&] { return Find("leaderboard_button") != nullptr; }, 5));
+         Step(2);
+         Click("leaderboard_button");
+       },
+       "services_score0", "321 pt", "services_empty", "leaderboard_after_game_over.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game_test::ResetSharedState();
+    std::filesystem::remove_all(scratch_ / "data");
+    // A game saved on its last life, 321 points in, by a player who has shared nine
+    // screenshots and earned 150 points in all.
+    Exchange::ball_coordinate = {0, 0.5f, 0};
+    Exchange::life = 0;
+    Exchange::current_score = 321;
+    Exchange::total_points = 150;
+    Exchange::share = 9;
+    ad_fill = platform::HouseAdSettings::Fill::kFail;  // no interstitial over the menu
+    Start("Game", 1280, 720, true);
+    GameServicesSignIn();
+    Step(2);
+    ThrowShot(game_test::kShort);
+    Click("button_no_game");
+    Step();
+    ASSERT_EQ(Text("title_pause_text"), "GAME OVER");
+    Step(3);  // the game over's own check has landed
+
+    c.press();
+    ASSERT_NE(stand_ins.services->screen(), platform::LocalGameServices::Screen::kNone);
+    Step(3);
+    EXPECT_EQ(LayerText(c.label), c.text);
+    EXPECT_EQ(engine().layer().Find(c.gone), nullptr) << c.gone;
+    if (const char* keep = std::getenv("SLINGHOOPS_KEEP_SHOTS"))
+      engine::WritePNG(engine().renderer()->Capture(), (std::filesystem::path(keep) / c.shot).string());
+    stand_ins.services->CloseScreen();
+  }
 }
 
 }  // namespace

@@ -3,10 +3,18 @@
 // levels reaching the game.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
+
 #include "game/bonus_animation.h"
 #include "game/bonus_draw.h"
 #include "game/scores_script.h"
+#include "services/achievements.h"
 #include "shop_fixture.h"
+#include "state/player_data.h"
+#include "state/save_game.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -146,6 +154,70 @@ TEST_F(ShopTest, TheDearestLevelCountsDownOverAHundredFrames) {
   Find("extra5_button")->GetBehaviour<engine::Button>()->Click();
   EXPECT_EQ(Exchange::pt, 0);
   EXPECT_EQ(Exchange::upgrades_state.at(4, 4), 1);
+}
+
+// A saved row the game could not have written (a step of 2, a negative one, a step bought
+// after one that is not): the game plays it at one level, and the screen shows and sells
+// that same level; one more step bought is one level more. --print-save names each cell
+// the game takes otherwise.
+TEST_F(ShopTest, ASavedRowIsTheSameLevelOnTheScreenAsInTheGame) {
+  struct Case {
+    const char* name;
+    int row;
+    std::array<int32_t, 5> cells;
+    int level;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"a step of 2", 0, {2, 0, 0, 0, 0}, 1, {"upgrades_state row 1 step 1 is 2: taken as 1"}},
+      {"every step other than 0", 3, {1, -1, 7, 1, 1}, 5,
+       {"upgrades_state row 4 step 2 is -1: taken as 1", "upgrades_state row 4 step 3 is 7: taken as 1"}},
+      {"steps after a gap", 2, {1, 0, 1, 3, 0}, 1,
+       {"upgrades_state row 3 step 3 is 1 after a step not bought: taken as 0",
+        "upgrades_state row 3 step 4 is 3 after a step not bought: taken as 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shop_test::ResetShopState();
+    std::filesystem::remove_all(scratch_ / "data");
+    std::filesystem::create_directories(scratch_ / "data");
+    Grid upgrades(5, 5);
+    for (int k = 0; k < 5; ++k) upgrades.at(c.row, k) = c.cells[k];
+    Exchange::upgrades_state = upgrades;
+    Exchange::pt = kAllLevels;
+    const std::string save = (scratch_ / "data" / "playerInfo.dat").string();
+    const std::vector<uint8_t> bytes = EncodePlayerData(save_file::InMemory());
+    std::ofstream(save, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+    test_support::Ran printed = test_support::RunBinary({"--print-save", save}, scratch_);
+    EXPECT_EQ(printed.exit_code, 0) << printed.err;
+    for (const std::string& note : c.notes)
+      EXPECT_NE(printed.err.find("the game would not take: " + note + "\n"), std::string::npos) << printed.err;
+
+    // The main menu reads the save, as at the start of a run; then the upgrades screen.
+    shop_test::ResetShopState();
+    Start("Main_Menu");
+    for (const std::string& note : c.notes) EXPECT_TRUE(Logged("save file: not taken: " + note)) << note;
+    ASSERT_TRUE(engine().StartWith("Upgrades"));
+    EXPECT_EQ(Exchange::UpgradeLevel(c.row), c.level);
+    EXPECT_EQ(AchievementReached(15 + std::array{0, 1, 3, 2, 4}[c.row]), c.level == 5);
+    for (int k = 1; k <= 5; ++k)
+      EXPECT_EQ(MarkColour(*this, c.row, k) == (engine::Color32{255, 206, 0, 255}), k <= c.level) << "mark " << k;
+    if (c.level == 5) {
+      EXPECT_EQ(Text(Row(c.row, "_description")), "Upgrade complete.");
+      EXPECT_FALSE(Shown(Row(c.row, "_button")));
+      continue;
+    }
+    EXPECT_EQ(Text(Row(c.row, "_button_text")), std::to_string(kPrices[c.level]) + "pt");
+    EXPECT_EQ(Text(Row(c.row, "_description")), (c.row == 2 ? Tr(24) : Tr(23)) +
+                                                    std::to_string(Upgrades::RowValues(c.row)[c.level + 1]) +
+                                                    (c.row == 2 ? "%." : Tr(25)));
+    Click(Row(c.row, "_button"));
+    EXPECT_EQ(Exchange::UpgradeLevel(c.row), c.level + 1);
+    EXPECT_EQ(Exchange::pt, kAllLevels - kPrices[c.level]);
+    EXPECT_EQ(MarkColour(*this, c.row, c.level + 1), (engine::Color32{255, 206, 0, 255}));
+    EXPECT_NE(MarkColour(*this, c.row, c.level + 2), (engine::Color32{255, 206, 0, 255}));
+  }
 }
 
 TEST_F(ShopTest, TheExtraLifeRowEndsInAPercentInBothLanguages) {

@@ -62,6 +62,11 @@ TEST_F(SaveTest, ValuesTheGameCannotPlayOnAreBroughtWithinReach) {
       {"shares", [](PlayerData& d) { d.share = -2; }, [] { return Exchange::share == 0; }, "share -2"},
       {"a price below 0", [](PlayerData& d) { d.balls_state.at(9, 1) = INT_MIN; },
        [] { return Exchange::balls_state.at(9, 1) == 0; }, "balls_state price of item 10 -2147483648"},
+      // Any owned flag but 0 is owned, as the shops and the achievements read it.
+      {"a ball owned as 2", [](PlayerData& d) { d.balls_state.at(9, 0) = 2; },
+       [] { return Exchange::balls_state.at(9, 0) == 1; }, "balls_state owned flag of item 10 is 2: taken as 1"},
+      {"a backboard owned as -5", [](PlayerData& d) { d.borders_state.at(1, 0) = -5; },
+       [] { return Exchange::borders_state.at(1, 0) == 1; }, "borders_state owned flag of item 2 is -5: taken as 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
