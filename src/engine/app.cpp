@@ -203,9 +203,9 @@ void PollWindow(SDL_Window* window, Engine& e) {
 }
 
 // The icon the desktop shows for the window (its task bar, its switcher), from SVG art.
-void SetWindowIcon(SDL_Window* window, const std::string& file) {
-  if (file.empty()) return;
-  SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+void SetWindowIcon(SDL_Window* window, const std::vector<unsigned char>* bytes) {
+  if (!bytes) return;
+  SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   SDL_Surface* icon = in ? IMG_LoadSizedSVG_RW(in, 64, 64) : nullptr;
   if (in) SDL_RWclose(in);
   if (!icon) return;
@@ -362,6 +362,9 @@ std::string UsageText() {
          "                        (default: $XDG_DATA_HOME/slinghoops, ~/.local/share/slinghoops)\n"
          "  --cache-dir DIR       where shared screenshots and rasterised art go\n"
          "                        (default: $XDG_CACHE_HOME/slinghoops, ~/.cache/slinghoops)\n"
+         "  --assets DIRS         the game's content from these folders instead of its own,\n"
+         "                        ':'-separated and searched in order (a folder of changed\n"
+         "                        files first, then the game's own, tries out the changes)\n"
          "  --lang it|en|NAME     the language instead of the system's\n"
          "  --scene NAME          the scene to start with\n"
          "  --frames N            quit after N frames\n"
@@ -369,7 +372,8 @@ std::string UsageText() {
          "  --input FILE          a script of pointer, key and gamepad events by frame number\n"
          "  --screenshot F:PATH   write a PNG of frame F (may be given several times)\n"
          "  --size WxH            the screen size in pixels (default 1280x720; 64 to 8192 each)\n"
-         "  --log FILE            write the log to FILE\n"
+         "  --log FILE            write the log to FILE (a run that cannot write all of it\n"
+         "                        ends with exit code 1)\n"
          "  --time-first-frame    print when the first frame reached the screen (seconds on the\n"
          "                        system's monotonic clock), for measuring the start-up\n"
          "  --print-save [PATH]   print a save file as JSON (default: the player's own) and exit\n"
@@ -517,8 +521,9 @@ int RunApplication(const RunOptions& o) {
 #endif
   // The run's log goes to its file; nothing in the application reads it back.
   log().KeepLines(false);
-  if (!o.log_file.empty() && !log().OpenFile(o.log_file)) {
-    std::cerr << "slinghoops: cannot write the log file " << o.log_file << "\n";
+  std::string log_error;
+  if (!o.log_file.empty() && !log().OpenFile(o.log_file, log_error)) {
+    std::cerr << "slinghoops: cannot write the log file " << o.log_file << ": " << log_error << "\n";
     return 2;
   }
   for (const std::string& note : o.notes) ReportError(note);
@@ -571,7 +576,7 @@ int RunApplication(const RunOptions& o) {
     auto owned_engine = std::make_unique<Engine>(eo);
     Engine& engine = *owned_engine;
     if (window) {
-      SetWindowIcon(window, engine.resources().FileOf(o.window_icon));
+      SetWindowIcon(window, engine.resources().Bytes(o.window_icon));
       auto r = std::make_unique<Renderer>(engine.resources(), window, eo.width, eo.height, raster_dir);
       if (!r->ok()) {
         std::cerr << "slinghoops: cannot draw into the window (" << SDL_GetError() << ")\n";
@@ -616,9 +621,20 @@ int RunApplication(const RunOptions& o) {
         emscripten_set_visibilitychange_callback(run, EM_FALSE, OnVisibility);
         emscripten_set_main_loop_arg(PageFrame, run, 0, true);
 #else
-        engine.Run(o.frames);
+        // The first frame shows the first scene: without its pictures, its font or its
+        // prefabs it would greet the player with an empty screen, or one short of a part.
+        engine.Run(o.frames == 0 ? 0 : 1);
+        if (engine.resources().unshown() > 0) {
+          std::cerr << "slinghoops: cannot start: the scene " << o.scene
+                    << " cannot be shown as it is made (its problems are above)\n";
+          code = 2;
+        } else {
+          engine.Run(o.frames < 0 ? -1 : std::max(0L, o.frames - 1));
+        }
         engine.Finish();
-        if (!engine.ScreenshotsWritten()) code = 1;
+        if (!engine.ScreenshotsWritten()) code = code ? code : 1;
+        // Asked for a log and given less (standard error said so when it happened).
+        if (log().file_failed()) code = code ? code : 1;
 #endif
       }
     }

@@ -63,7 +63,7 @@ Mix_Chunk* Audio::Chunk(const std::string& path) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     chunk = Mix_LoadWAV_RW(rw, 1);
   }
-  if (!chunk) Debug("error: no sound '" + path + "'");
+  if (!chunk) resources_.ReportBroken(path, "error: no sound '" + path + "'", false);
   chunks_[path] = chunk;
   return chunk;
 }

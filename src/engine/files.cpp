@@ -113,9 +113,16 @@ bool ReadAllBytes(const std::string& path, size_t max_bytes, std::vector<uint8_t
 }
 
 bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  // O_NONBLOCK: a named pipe at the path with nothing reading it fails at once (ENXIO)
+  // instead of holding the game until a reader comes; the writes then wait as usual.
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644));
   if (fd.get() < 0) {
-    error = Reason("cannot create", path, errno);
+    error = errno == ENXIO ? path + " is a pipe that nothing reads" : Reason("cannot create", path, errno);
+    return false;
+  }
+  int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = Reason("cannot write", path, errno);
     return false;
   }
   int err = 0;

@@ -16,8 +16,13 @@ class Log {
   void Clear() { lines_.clear(); }
   // Whether written lines are kept for Lines() (they are unless told otherwise).
   void KeepLines(bool keep) { keep_ = keep; }
-  // Appends every line to this file (truncated first). Empty path: no file.
-  bool OpenFile(const std::string& path);
+  // Appends every line to this file (truncated first). Empty path: no file. False, with
+  // the reason in `error`, when it cannot be opened: a named pipe that nothing reads is
+  // refused at once, never waited on.
+  bool OpenFile(const std::string& path, std::string& error);
+  // A line could not be written to the file (a full disk, a closed pipe): the file was let
+  // go and standard error told, naming it. Lines are still kept and echoed.
+  bool file_failed() const { return file_failed_; }
   void EchoToStderr(bool echo) { echo_ = echo; }
   bool echoes() const { return echo_; }
   ~Log();
@@ -25,6 +30,8 @@ class Log {
  private:
   std::vector<std::string> lines_;
   std::FILE* file_ = nullptr;
+  std::string file_path_;
+  bool file_failed_ = false;
   bool echo_ = false;
   bool keep_ = true;
 };

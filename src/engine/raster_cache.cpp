@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -92,17 +93,22 @@ SDL_Surface* RasterCache::Read(const RasterKey& key, bool* opaque) {
 
 bool RasterCache::Has(const RasterKey& key) const {
   if (dir_.empty() || key.part.w <= 0 || key.part.h <= 0) return false;
+  // Whatever is there, a link or a pipe too: the read that follows drops what is no entry.
   struct stat st;
-  return ::stat(FileOf(key).c_str(), &st) == 0;
+  return ::lstat(FileOf(key).c_str(), &st) == 0;
 }
 
 bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* opaque) {
   if (dir_.empty() || key.part.w <= 0 || key.part.h <= 0) return false;
   const std::string file = FileOf(key);
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Only a plain file of the cache's own is an entry. Without O_NONBLOCK a named pipe put
+  // in its place would hold the open until something wrote to it; a link leads out of
+  // the cache (ELOOP), and goes like a damaged entry.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno != ELOOP) return false;
   const size_t row = static_cast<size_t>(key.part.w) * 4, pixel_bytes = row * key.part.h;
   auto read_all = [fd](void* to, size_t n) {
+    if (fd < 0) return false;
     auto* p = static_cast<char*>(to);
     while (n > 0) {
       ssize_t got = ::read(fd, p, n);
@@ -114,7 +120,8 @@ bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* 
   };
   Header h{};
   struct stat st;
-  bool good = ::fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == sizeof h + pixel_bytes &&
+  const bool plain = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool good = plain && static_cast<size_t>(st.st_size) == sizeof h + pixel_bytes &&
               read_all(&h, sizeof h) && std::memcmp(h.magic, kMagic, 4) == 0 && h.version == kVersion &&
               h.width == static_cast<uint32_t>(key.part.w) && h.height == static_cast<uint32_t>(key.part.h) &&
               h.content == key.content;
@@ -129,13 +136,14 @@ bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* 
         std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, buffer.data() + row * y, row);
     }
   }
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   if (good) {
     if (opaque) *opaque = h.opaque != 0;
     return true;
   }
   // A damaged entry is no entry: it goes, and the art is rasterised and written again.
-  Debug("raster cache: dropped a damaged entry " + fs::path(file).filename().string());
+  Debug(std::string("raster cache: dropped ") + (plain ? "a damaged entry " : "what is no plain file: ") +
+        fs::path(file).filename().string());
   std::error_code ec;
   fs::remove(file, ec);
   return false;

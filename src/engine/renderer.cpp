@@ -167,7 +167,7 @@ const Renderer::Art* Renderer::ArtOf(const std::string& path) {
     }
   }
   if (art.natural.x == 0) {
-    Debug("error: no sprite '" + path + "'");
+    resources_.ReportBroken(path, "error: no sprite '" + path + "'");
     return nullptr;
   }
   return &art;
@@ -336,7 +336,7 @@ Renderer::Texture* Renderer::AddTexture(Missing& m) {
     m.pixels = nullptr;
     if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   } else {
-    Debug("error: cannot draw '" + m.path + "': " + SDL_GetError());
+    resources_.ReportBroken(m.path, "error: cannot draw '" + m.path + "': " + SDL_GetError());
   }
   auto& slot = textures_[m.key] = t;
   return slot.texture ? &slot : nullptr;
@@ -367,7 +367,7 @@ Renderer::Texture* Renderer::BitmapTexture(const std::string& path) {
       if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     }
   }
-  if (!t.texture) Debug("error: cannot draw '" + path + "': " + SDL_GetError());
+  if (!t.texture) resources_.ReportBroken(path, "error: cannot draw '" + path + "': " + SDL_GetError());
   auto& slot = textures_[path] = t;
   return slot.texture ? &slot : nullptr;
 }
@@ -415,7 +415,7 @@ TTF_Font* Renderer::Font(const std::string& path, int px) {
   TTF_Font* f = nullptr;
   if (const auto* bytes = resources_.Bytes(path))
     f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, px);
-  if (!f) Debug("error: no font '" + path + "'");
+  if (!f) resources_.ReportBroken(path, "error: no font '" + path + "'");
   fonts_[key] = f;
   return f;
 }

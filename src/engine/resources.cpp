@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene_file.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+// The largest file of the game's content is its music, well under a megabyte.
+constexpr size_t kMaxResourceBytes = 64u << 20;
+}  // namespace
 
 Resources::Resources(const std::string& root) {
   size_t start = 0;
@@ -41,8 +44,10 @@ const std::vector<unsigned char>* Resources::Bytes(const std::string& path) {
   std::string file = FileOf(path);
   std::unique_ptr<std::vector<unsigned char>> data;
   if (!file.empty()) {
-    std::ifstream in(file, std::ios::binary);
-    if (in) data = std::make_unique<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto bytes = std::make_unique<std::vector<unsigned char>>();
+    std::string error;
+    if (ReadAllBytes(file, kMaxResourceBytes, *bytes, error)) data = std::move(bytes);
+    else read_errors_[path] = error;
   }
   auto* raw = data.get();
   bytes_[path] = std::move(data);
@@ -58,10 +63,13 @@ const nlohmann::json* Resources::Json(const std::string& file) {
   auto it = json_.find(file);
   if (it != json_.end()) return it->second.get();
   std::unique_ptr<nlohmann::json> parsed;
-  std::ifstream in(file);
-  if (in) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadAllBytes(file, kMaxResourceBytes, bytes, error)) {
+    ReportError("error: " + error);
+  } else {
     try {
-      parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(in));
+      parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(bytes));
     } catch (const nlohmann::json::exception& e) {
       ReportError("error: " + file + ": " + e.what());
     }
@@ -144,10 +152,27 @@ PhysicsMaterial Resources::Material(const std::string& path) {
     m.friction = j->value("friction", m.friction);
     m.bounciness = j->value("bounciness", m.bounciness);
   } else {
-    Debug("error: no physics material '" + path + "'");
+    ReportBroken(path, "error: no physics material '" + path + "'", false);
   }
   materials_[path] = m;
   return m;
+}
+
+void Resources::ReportBroken(const std::string& path, const std::string& line, bool shown) {
+  Debug(line);
+  if (!reported_.insert(path).second) return;
+  if (shown) ++unshown_;
+  ReportError(line + ": " + Whereabouts(path));
+}
+
+std::string Resources::Whereabouts(const std::string& path) const {
+  auto error = read_errors_.find(path);
+  if (error != read_errors_.end()) return error->second;
+  std::string file = FileOf(path);
+  if (!file.empty()) return file + " is damaged";
+  std::string roots;
+  for (const std::string& root : roots_) roots += (roots.empty() ? "" : ":") + root;
+  return "no file " + path + ".* in " + roots;
 }
 
 void Resources::Collect(const nlohmann::json& j, std::vector<std::string>& out, int depth) {

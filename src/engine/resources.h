@@ -5,6 +5,7 @@
 // the scene "Game" assets/scenes/Game.json. Files are read once and kept.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ class Resources {
   std::string PrefabProblem(const std::string& path) const;
   std::string SceneFileName(const std::string& name) const;
   PhysicsMaterial Material(const std::string& path);
+  // A resource asked for that cannot be used (missing, unreadable, not what it should be):
+  // `line` goes to the log as it is and, the first time for the path, to standard error
+  // with the file (or where it was looked for). `shown`: a picture, a font or a prefab,
+  // what the screen shows, and not a sound; those are counted in unshown().
+  void ReportBroken(const std::string& path, const std::string& line, bool shown = true);
+  int unshown() const { return unshown_; }
+  // The file of a resource path and why it did not load, or where it was looked for.
+  std::string Whereabouts(const std::string& path) const;
   // Every resource path a scene (or prefab) description refers to, prefabs followed.
   std::vector<std::string> Dependencies(const nlohmann::json& description);
   // The sprites of a scene description's objects, leaving out those built hidden (scale 0).
@@ -71,6 +80,9 @@ class Resources {
   std::map<std::string, std::unique_ptr<std::vector<unsigned char>>> bytes_;
   std::map<std::string, std::unique_ptr<nlohmann::json>> json_;
   std::map<std::string, PhysicsMaterial> materials_;
+  std::map<std::string, std::string> read_errors_;  // by resource path
+  std::set<std::string> reported_;                  // resource paths told of
+  int unshown_ = 0;
 };
 
 }  // namespace engine

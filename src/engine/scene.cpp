@@ -68,7 +68,7 @@ void Scene::Unindex(Object* o) {
 Object* Scene::Instantiate(const std::string& path, Object* parent) {
   const nlohmann::json* description = engine_->resources().Prefab(path);
   if (!description) {
-    Debug("error: no prefab '" + path + "'");
+    engine_->resources().ReportBroken(path, "error: no prefab '" + path + "'");
     return nullptr;
   }
   ++building_;

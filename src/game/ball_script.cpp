@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "game/ball_border_script.h"
 #include "game/ball_sounds.h"
+#include "game/ball_start.h"
 #include "game/ground_script.h"
 #include "game/random_number.h"
 #include "game/wall_script.h"
@@ -171,9 +172,7 @@ engine::Routine BallScript::ReturnBall() {
   ++Exchange::counter;
   if (next) {
     next->SetName("ball" + std::to_string(Exchange::counter));
-    float x = GetRandomNumber(0, h * 0.625f + h * 0.266f) - h * 0.266f;
-    float y = GetRandomNumber(-0.5, v - 2);
-    next->SetPosition({x, y, 0});
+    next->SetPosition(BallStart(h, v, GetRandomNumber));
   }
   if (engine::Object* border = object().FindChild("ball_border")) scene().Destroy(border);
   if (next)

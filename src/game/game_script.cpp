@@ -13,6 +13,8 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "game/ball_border_script.h"
+#include "game/ball_script.h"
+#include "game/ball_start.h"
 #include "game/life_twin.h"
 #include "game/random_number.h"
 #include "game/scores_script.h"
@@ -127,12 +129,11 @@ void GameScript::Start() {
   if (ball) {
     if (!new_game) {
       ball->SetPosition(Exchange::ball_coordinate);
+      KeepBallOnScreen(*ball);
       SetText(s, "scores_text", std::to_string(Exchange::current_score));
       SetText(s, "life_text", std::to_string(Exchange::life));
     } else {
-      float x = GetRandomNumber(0, h * 0.625f + h * 0.266f) - h * 0.266f;
-      float y = GetRandomNumber(-0.5, v - 2);
-      ball->SetPosition({x, y, 0});
+      ball->SetPosition(BallStart(h, v, GetRandomNumber));
       SetText(s, "scores_text", "0");
       SetText(s, "life_text", std::to_string(max_start_life));
       Exchange::ball_coordinate = ball->position();
@@ -408,4 +409,20 @@ void GameScript::OnApplicationPause(bool paused) {
 
 void GameScript::OnApplicationQuit() { Save(); }
 
-void GameScript::OnScreenResize() { LayOut(); }
+void GameScript::OnScreenResize() {
+  LayOut();
+  // A window made narrower, or a phone turned, may leave the waiting ball outside.
+  if (engine::Object* ball = scene().Find(BallScript::WaitingName()))
+    if (BallScript* script = ball->GetBehaviour<BallScript>())
+      if (!script->isClicked && !script->pointer_held()) KeepBallOnScreen(*ball);
+}
+
+void GameScript::KeepBallOnScreen(engine::Object& ball) {
+  const float h = hor * 0.5f, v = vert * 0.5f;
+  if (ShownWhole(ball, scene().camera(), h, v)) return;
+  const engine::Vec3 was = ball.position();
+  ball.SetPosition(BallStart(h, v, GetRandomNumber));
+  Exchange::ball_coordinate = ball.position();
+  engine::Debug("coord: the ball at " + engine::ToString(was) + " is off the screen, placed at " +
+                engine::ToString(Exchange::ball_coordinate));
+}

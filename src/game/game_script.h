@@ -52,6 +52,9 @@ class GameScript : public engine::Behaviour {
   // the pause button, the bonus bar and the side walls.
   void LayOut();
   void SetUpRim();
+  // A waiting ball that this screen does not show whole (a game saved on a wider screen,
+  // a damaged save, a window made narrower) goes where a new ball starts on this screen.
+  void KeepBallOnScreen(engine::Object& ball);
 
   engine::RoutineId share_routine_ = 0;
   engine::RoutineId post_overlay_routine_ = 0;
