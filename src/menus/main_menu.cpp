@@ -49,6 +49,7 @@ void Main::LayOut() {
   vert = view.vert;
   ScoresScript::name_ = "";
   ShowFieldInUse(*this);
+  ShadeTheView(*this, view);
 
   // The column of big buttons, one row every 1.2 units.
   const float x0 = hor * 0.5f - dim * 0.5f + (dim * 0.5f) / 15;
