@@ -333,21 +333,29 @@ std::string PlatformLanguage() { return platform::DesktopSystemLanguage(); }
 #ifdef __EMSCRIPTEN__
 EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 
-void OpenExternally(const std::string& url) { OpenInNewTab(url.c_str()); }
+void OpenExternally(const std::string& url, const std::string&, std::shared_ptr<UrlOpening> opening) {
+  OpenInNewTab(url.c_str());
+  opening->Set(UrlOpening::State::kOpened);
+}
 #else
 extern "C" char** environ;
 
-void OpenExternally(const std::string& url) {
-  // Straight to the desktop's opener, no shell in between.
+void OpenExternally(const std::string& url, const std::string& opener, std::shared_ptr<UrlOpening> opening) {
+  // Straight to the opener, no shell in between.
+  const std::string program = opener.empty() ? "xdg-open" : opener;
   pid_t pid;
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
-    // The opener returns once the browser has it; reap it without holding up the game.
-    std::thread([pid] {
-      int status;
-      waitpid(pid, &status, 0);
-    }).detach();
+  const char* argv[] = {program.c_str(), url.c_str(), nullptr};
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+    opening->Set(UrlOpening::State::kFailed);
+    return;
   }
+  // The opener returns once the browser has it (or has found none); reap it and hear how
+  // it ended without holding up the game.
+  std::thread([pid, opening = std::move(opening)] {
+    int status = 0;
+    const bool ended_well = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    opening->Set(ended_well ? UrlOpening::State::kOpened : UrlOpening::State::kFailed);
+  }).detach();
 }
 #endif
 

@@ -66,8 +66,11 @@ struct WindowPlace {
 };
 WindowPlace FitWindow(int w, int h, int area_x, int area_y, int area_w, int area_h);
 
-// Opens an address outside the game: the desktop's opener, or a new tab of the page.
-void OpenExternally(const std::string& url);
+// Opens an address outside the game: through `opener` (the desktop's own when empty), or
+// in a new tab of the page. `opening` learns how it went: failed when the opener cannot
+// be started or ends in failure, opened when it ends well (the page's tab always counts
+// as opened: the browser does not say).
+void OpenExternally(const std::string& url, const std::string& opener, std::shared_ptr<UrlOpening> opening);
 // The user's language as an English name ("Italian", "English", ...): the desktop's
 // locale settings, or the browser's language in the page.
 std::string PlatformLanguage();

@@ -90,6 +90,9 @@ struct EngineOptions {
   int height = 720;
   double fixed_dt = 0;      // > 0: every frame lasts this long
   double physics_step = 0.02;
+  // The program that opens addresses; empty for the desktop's own, which headless runs
+  // leave alone (they open nothing and take every address as opened).
+  std::string url_opener;
 };
 
 class Engine : public Services {
@@ -170,7 +173,7 @@ class Engine : public Services {
   std::string PersistentDataPath() const override { return options_.data_dir; }
   std::string TemporaryCachePath() const override { return options_.cache_dir; }
   std::string SystemLanguage() const override;
-  void OpenURL(const std::string& url) override;
+  std::shared_ptr<const UrlOpening> OpenURL(const std::string& url) override;
   void Quit() override;
   const Clock& clock() const override { return clock_; }
 

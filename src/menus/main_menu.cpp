@@ -12,6 +12,7 @@
 #include "menus/menu_screen.h"
 #include "menus/scene_loader.h"
 #include "services/achievements.h"
+#include "state/own_texts.h"
 
 ENGINE_BEHAVIOUR(Main);
 
@@ -91,6 +92,17 @@ void Main::OpenQuitConfirmation() {
   SetTextOf(scene(), "button_first_text", "YES");
 }
 
+void Main::WatchSocialPage() {
+  if (!social_page_ || social_page_->state() == engine::UrlOpening::State::kOpening) return;
+  const bool failed = social_page_->state() == engine::UrlOpening::State::kFailed;
+  social_page_.reset();
+  engine::Debug(std::string("open url: ") + SocialPage() + (failed ? " could not be opened" : " opened"));
+  if (!failed) return;
+  // A message with its "OK", in the place of whatever the alert showed.
+  quitting_game = false;
+  offer_.ShowAlert((*language)[kTitleText], OwnTextOf(kPageNotOpened), false, "OK");
+}
+
 void Main::RunRandomlyAlert() {
   if (!offer_.RandomOffer()) start_scene = true;
 }
@@ -105,6 +117,7 @@ void Main::Update() {
   }
 
   offer_.GrantIfDue();
+  WatchSocialPage();
 
   if (!ClickPending()) return;
   LogClick("button main: ");
@@ -163,7 +176,7 @@ bool Main::HandleClick(const std::string& name) {
     return false;
   }
   if (name == "facebook_button") {
-    engine::services().OpenURL(SocialPage());
+    social_page_ = engine::services().OpenURL(SocialPage());
     return true;
   }
   if (name == "info_button") {

@@ -1,7 +1,9 @@
 // The main menu on the real scene: the start of a run (language, save), the layout at
 // several screens, the labels, the click table, the quit confirmation and its back key.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/camera.h"
 #include "engine/renderer.h"
@@ -213,6 +215,41 @@ TEST_F(MainMenuTest, ButtonsOpenTheirScreensTheSocialPageAndTheServices) {
     StepSeconds(1.5);
     EXPECT_EQ(SceneName(), *c.scene ? c.scene : "Main_Menu");
     if (*c.log) EXPECT_TRUE(Logged(c.log));
+  }
+}
+
+TEST_F(MainMenuTest, ASocialPageThatCannotBeOpenedIsToldInTheAlert) {
+  struct Case {
+    const char* opener;  // the program the address is handed to
+    const char* lang;
+    const char* message;  // "" when the page opened and the alert stays shut
+  } cases[] = {
+      {"true", "en", ""},
+      {"false", "en", "The page could not be opened!"},  // an opener that finds no browser
+      {"no-such-opener-anywhere", "it", "Impossibile aprire la pagina!"},  // no opener at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    NewRun();
+    url_opener = c.opener;
+    engine::log().Clear();
+    Open(c.lang);
+    Tap("facebook_button");
+    // The opener runs apart from the game: frames go by until it has told how it went.
+    const std::string told = std::string("open url: ") + Main::SocialPage();
+    for (int i = 0; i < 500 && LogLines(told + " ").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Step();
+    }
+    ASSERT_EQ(LogLines(told + " ").size(), 1u);
+    EXPECT_EQ(Shown("alert"), *c.message != 0);
+    if (!*c.message) continue;
+    EXPECT_EQ(Text("alert_text_title"), (*Exchange::language)[8]);
+    EXPECT_EQ(Text("alert_description_text"), c.message);
+    EXPECT_EQ(Text("button_no_text"), "OK");
+    EXPECT_FALSE(Shown("button_yes_main"));
+    Tap("button_no_main");
+    EXPECT_FALSE(Shown("alert")) << "OK closes it";
   }
 }
 
