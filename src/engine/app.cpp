@@ -337,23 +337,50 @@ std::string PlatformLanguage() { return platform::DesktopSystemLanguage(); }
 #ifdef __EMSCRIPTEN__
 EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 
-void OpenExternally(const std::string& url) { OpenInNewTab(url.c_str()); }
+void OpenExternally(const std::string& url, const std::string&, std::shared_ptr<UrlOpening> opening) {
+  OpenInNewTab(url.c_str());
+  opening->Set(UrlOpening::State::kOpened);
+}
 #else
 extern "C" char** environ;
 
-void OpenExternally(const std::string& url) {
-  // Straight to the desktop's opener, no shell in between.
+void OpenExternally(const std::string& url, const std::string& opener, std::shared_ptr<UrlOpening> opening) {
+  // Straight to the opener, no shell in between.
+  const std::string program = opener.empty() ? "xdg-open" : opener;
   pid_t pid;
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
-    // The opener returns once the browser has it; reap it without holding up the game.
-    std::thread([pid] {
-      int status;
-      waitpid(pid, &status, 0);
-    }).detach();
+  const char* argv[] = {program.c_str(), url.c_str(), nullptr};
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+    opening->Set(UrlOpening::State::kFailed);
+    return;
   }
+  // The opener returns once the browser has it (or has found none); reap it and hear how
+  // it ended without holding up the game.
+  std::thread([pid, opening = std::move(opening)] {
+    int status = 0;
+    const bool ended_well = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    opening->Set(ended_well ? UrlOpening::State::kOpened : UrlOpening::State::kFailed);
+  }).detach();
 }
 #endif
+
+WindowPlace FitWindow(int w, int h, int area_x, int area_y, int area_w, int area_h) {
+  WindowPlace p{0, 0, w, h};
+  if (w > area_w || h > area_h) {
+    // The larger shrink of the two sides, rounded down so that neither side overflows.
+    if (static_cast<long long>(w) * area_h > static_cast<long long>(h) * area_w) {
+      p.w = area_w;
+      p.h = static_cast<int>(static_cast<long long>(h) * area_w / w);
+    } else {
+      p.h = area_h;
+      p.w = static_cast<int>(static_cast<long long>(w) * area_h / h);
+    }
+    p.w = std::max(p.w, 1);
+    p.h = std::max(p.h, 1);
+  }
+  p.x = area_x + (area_w - p.w) / 2;
+  p.y = area_y + (area_h - p.h) / 2;
+  return p;
+}
 
 std::string UsageText() {
   return "usage: slinghoops [switches]\n"
@@ -557,13 +584,46 @@ int RunApplication(const RunOptions& o) {
       SDL_Quit();
       return 3;
     }
-    window = SDL_CreateWindow("Sling Hoops", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, eo.width, eo.height,
+    // The window fits the first display's usable area; its frame, once the desktop has
+    // put one around it, fits too. (The page's canvas is laid out by the page.)
+    SDL_Rect area{0, 0, eo.width, eo.height};
+#ifdef __EMSCRIPTEN__
+    const bool known_area = false;
+#else
+    const bool known_area = SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0;
+#endif
+    WindowPlace place = FitWindow(eo.width, eo.height, area.x, area.y, area.w, area.h);
+    window = SDL_CreateWindow("Sling Hoops", known_area ? place.x : SDL_WINDOWPOS_CENTERED,
+                              known_area ? place.y : SDL_WINDOWPOS_CENTERED, place.w, place.h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
       std::cerr << "slinghoops: cannot open a window (" << SDL_GetError() << ").\nRun it with --headless.\n";
       return 3;
     }
-    SDL_SetWindowMinimumSize(window, 480, 320);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (known_area && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+        (top | left | bottom | right) != 0) {
+      const WindowPlace inside = FitWindow(eo.width, eo.height, area.x + left, area.y + top, area.w - left - right,
+                                           area.h - top - bottom);
+      if (!(inside == place)) {
+        place = inside;
+        SDL_SetWindowSize(window, place.w, place.h);
+        SDL_SetWindowPosition(window, place.x, place.y);
+      }
+    }
+    eo.width = place.w;
+    eo.height = place.h;
+    SDL_SetWindowMinimumSize(window, std::min(480, place.w), std::min(320, place.h));
+    {
+      int x = 0, y = 0, w = 0, h = 0;
+      SDL_GetWindowPosition(window, &x, &y);
+      SDL_GetWindowSize(window, &w, &h);
+      Debug("window: " + std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(x) + "," +
+            std::to_string(y) + (known_area ? " in a usable area of " + std::to_string(area.w) + "x" +
+                                                  std::to_string(area.h) + " at " + std::to_string(area.x) + "," +
+                                                  std::to_string(area.y)
+                                            : " (the display's usable area is not known)"));
+    }
     // Gamepads: each one is opened as it connects (those there already are announced at
     // once); a machine without any plays on.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)

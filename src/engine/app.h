@@ -61,8 +61,20 @@ int RunApplication(const RunOptions& options);
 // connects). `window` may be null: an event made up by a test, with no window to ask.
 void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev);
 
-// Opens an address outside the game: the desktop's opener, or a new tab of the page.
-void OpenExternally(const std::string& url);
+// Where a window of w x h pixels goes on a display whose usable area (the screen less the
+// desktop's panels) is the rectangle at (area_x, area_y) of area_w x area_h: as large as
+// asked when that fits, else shrunk to fit with the same shape; centred in the area.
+struct WindowPlace {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+WindowPlace FitWindow(int w, int h, int area_x, int area_y, int area_w, int area_h);
+
+// Opens an address outside the game: through `opener` (the desktop's own when empty), or
+// in a new tab of the page. `opening` learns how it went: failed when the opener cannot
+// be started or ends in failure, opened when it ends well (the page's tab always counts
+// as opened: the browser does not say).
+void OpenExternally(const std::string& url, const std::string& opener, std::shared_ptr<UrlOpening> opening);
 // The user's language as an English name ("Italian", "English", ...): the desktop's
 // locale settings, or the browser's language in the page.
 std::string PlatformLanguage();

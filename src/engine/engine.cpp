@@ -538,10 +538,12 @@ std::string Engine::SystemLanguage() const {
   return PlatformLanguage();
 }
 
-void Engine::OpenURL(const std::string& url) {
+std::shared_ptr<const UrlOpening> Engine::OpenURL(const std::string& url) {
   Debug("open url: " + url);
-  if (options_.headless) return;
-  OpenExternally(url);
+  auto opening = std::make_shared<UrlOpening>();
+  if (options_.headless && options_.url_opener.empty()) opening->Set(UrlOpening::State::kOpened);
+  else OpenExternally(url, options_.url_opener, opening);
+  return opening;
 }
 
 }  // namespace engine

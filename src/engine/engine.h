@@ -92,6 +92,9 @@ struct EngineOptions {
   int height = 720;
   double fixed_dt = 0;      // > 0: every frame lasts this long
   double physics_step = 0.02;
+  // The program that opens addresses; empty for the desktop's own, which headless runs
+  // leave alone (they open nothing and take every address as opened).
+  std::string url_opener;
 };
 
 class Engine : public Services {
@@ -173,7 +176,7 @@ class Engine : public Services {
   bool OwnsDataFolder() const override { return data_lock_.owns(); }
   std::string TemporaryCachePath() const override { return options_.cache_dir; }
   std::string SystemLanguage() const override;
-  void OpenURL(const std::string& url) override;
+  std::shared_ptr<const UrlOpening> OpenURL(const std::string& url) override;
   void Quit() override;
   const Clock& clock() const override { return clock_; }
 

@@ -1,11 +1,26 @@
 #pragma once
 // Application services the game reaches from anywhere: storage paths, the system
 // language, opening a web address, quitting, and the clock of the running application.
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "engine/clock.h"
 
 namespace engine {
+
+// How an address handed to the system gets on: the system's opener runs apart from the
+// game and tells a moment later whether it could show the address. Read it from the game's
+// frames; it changes once, from opening to opened or failed.
+class UrlOpening {
+ public:
+  enum class State { kOpening, kOpened, kFailed };
+  State state() const { return state_.load(); }
+  void Set(State s) { state_.store(s); }
+
+ private:
+  std::atomic<State> state_{State::kOpening};
+};
 
 class Services {
  public:
@@ -20,7 +35,8 @@ class Services {
   virtual std::string TemporaryCachePath() const = 0;
   // The user's language as an English name: "Italian", "English", "French", ...
   virtual std::string SystemLanguage() const = 0;
-  virtual void OpenURL(const std::string& url) = 0;
+  // Hands the address to the system; what comes back tells how that goes (never null).
+  virtual std::shared_ptr<const UrlOpening> OpenURL(const std::string& url) = 0;
   virtual void Quit() = 0;
   virtual const Clock& clock() const = 0;
 };

@@ -43,6 +43,30 @@ void SetLocalScale(engine::Scene& scene, const std::string& name, engine::Vec3 s
   if (engine::Object* o = scene.Find(name)) o->SetLocalScale(s);
 }
 
+using OverlayLayout = GameScript::OverlayLayout;
+
+// The overlay stands at the view's centre. While the post is prepared they stand in one
+// row on the game-over menu's panel, between its title's line (2 above the centre) and
+// its first button (whose top is 1.09 above): they cover none of the menu's buttons, nor
+// the banner in the lower corner. The label grows by dots to the right of the spinner.
+constexpr OverlayLayout kPostLayout{{-2.1f, 1.54f, -0.1f}, {0.22f, 0.22f, 0.22f}, {-1.6f, 1.54f, -0.1f}};
+
+OverlayLayout OverlayLayoutOf(engine::Scene& scene) {
+  OverlayLayout l{};
+  if (engine::Object* spinner = scene.Find("loading_ball")) {
+    l.spinner_at = spinner->localPosition();
+    l.spinner_scale = spinner->localScale();
+  }
+  if (engine::Object* label = scene.Find("loading_text")) l.label_at = label->localPosition();
+  return l;
+}
+
+void LayOutOverlay(engine::Scene& scene, const OverlayLayout& l) {
+  SetLocalPosition(scene, "loading_ball", l.spinner_at);
+  SetLocalScale(scene, "loading_ball", l.spinner_scale);
+  SetLocalPosition(scene, "loading_text", l.label_at);
+}
+
 // The first `count` box colliders of an object.
 std::vector<engine::Collider*> Boxes(engine::Object& o, size_t count) {
   std::vector<engine::Collider*> out;
@@ -57,6 +81,7 @@ float GameScript::GetRandomNumber(double minimum, double maximum) { return Rando
 
 void GameScript::Start() {
   engine::Scene& s = scene();
+  video_overlay_layout_ = OverlayLayoutOf(s);
   if (Exchange::audio)
     if (engine::Object* music = s.Find("music_loop"))
       if (music->audio()) music->audio()->Play();
@@ -365,6 +390,7 @@ engine::Routine GameScript::SharePost() {
 
 engine::Routine GameScript::LoadingPostAnimation() {
   engine::Scene& s = scene();
+  LayOutOverlay(s, kPostLayout);
   SetLocalScale(s, "loading_ads", {1, 1, 1});
   loading_animation = true;
   int sec = 0;
@@ -385,6 +411,7 @@ engine::Routine GameScript::LoadingPostAnimation() {
   // Exchange::stopAdsAnimation is the ad overlay's signal: left alone, so a shown
   // interstitial still ends its own overlay without a false failure message.
   SetLocalScale(s, "loading_ads", {0, 0, 0});
+  LayOutOverlay(s, video_overlay_layout_);
 }
 
 void GameScript::Save() { LifeTwin::SaveKeepingPendingOffer(scene()); }

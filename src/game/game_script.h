@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/behaviour.h"
+#include "engine/math.h"
 #include "engine/routine.h"
 #include "state/exchange.h"
 #include "state/start_value.h"
@@ -58,6 +59,17 @@ class GameScript : public engine::Behaviour {
 
   engine::RoutineId share_routine_ = 0;
   engine::RoutineId post_overlay_routine_ = 0;
+
+ public:
+  // The loading overlay's spinner and label, in the overlay's own units.
+  struct OverlayLayout {
+    engine::Vec3 spinner_at, spinner_scale, label_at;
+  };
+
+ private:
+  // Their places for the extra-life offer's video, as the scene has them (read when it
+  // starts): the post's overlay moves them while it runs and puts them back.
+  OverlayLayout video_overlay_layout_{};
 };
 
 inline bool GameScript::loadAd = StartValue(GameScript::loadAd, false);

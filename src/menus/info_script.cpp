@@ -40,6 +40,7 @@ void InfoScript::LayOut() {
   const ViewSize view = MeasureView(*this);
   const float hor = view.hor, vert = view.vert;
   ShowFieldInUse(*this);
+  ShadeTheView(*this, view);
   // Unlike the menu, the hoop stays where the scene has it, whatever the board.
   ShowBoardInUse(*this, false);
   // The reading panel fills the screen right of the backboard, under the counters (scene

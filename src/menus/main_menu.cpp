@@ -12,6 +12,7 @@
 #include "menus/menu_screen.h"
 #include "menus/scene_loader.h"
 #include "services/achievements.h"
+#include "state/own_texts.h"
 
 ENGINE_BEHAVIOUR(Main);
 
@@ -23,12 +24,6 @@ namespace {
 
 constexpr int kQuitText = 48;
 constexpr int kTitleText = 8;
-
-// What a copy of the game that saves nothing says at its first main menu.
-constexpr const char* kSecondCopyText[] = {
-    "Another copy of the game is open\nand keeps your progress: this one\nsaves nothing.",
-    "Un'altra copia del gioco è aperta\ne salva i tuoi progressi: questa\nnon salva nulla.",
-};
 
 // The quit confirmation's yes button, as the dialog shows it.
 constexpr engine::Vec3 kFirstShown{0.13f, 0.5f, 1};
@@ -47,7 +42,7 @@ void Main::Start() {
   offer_.Preload(firstVideoRequest);
   if (!engine::services().OwnsDataFolder() && !told_saves_nothing) {
     told_saves_nothing = true;
-    offer_.ShowAlert((*language)[kTitleText], kSecondCopyText[language == &Exchange::language_it ? 1 : 0], false, "OK");
+    offer_.ShowAlert((*language)[kTitleText], OwnTextOf(kSavesNothing), false, "OK");
   }
 }
 
@@ -60,6 +55,7 @@ void Main::LayOut() {
   vert = view.vert;
   ScoresScript::name_ = "";
   ShowFieldInUse(*this);
+  ShadeTheView(*this, view);
 
   // The column of big buttons, one row every 1.2 units.
   const float x0 = hor * 0.5f - dim * 0.5f + (dim * 0.5f) / 15;
@@ -101,6 +97,17 @@ void Main::OpenQuitConfirmation() {
   SetTextOf(scene(), "button_first_text", "YES");
 }
 
+void Main::WatchSocialPage() {
+  if (!social_page_ || social_page_->state() == engine::UrlOpening::State::kOpening) return;
+  const bool failed = social_page_->state() == engine::UrlOpening::State::kFailed;
+  social_page_.reset();
+  engine::Debug(std::string("open url: ") + SocialPage() + (failed ? " could not be opened" : " opened"));
+  if (!failed) return;
+  // A message with its "OK", in the place of whatever the alert showed.
+  quitting_game = false;
+  offer_.ShowAlert((*language)[kTitleText], OwnTextOf(kPageNotOpened), false, "OK");
+}
+
 void Main::RunRandomlyAlert() {
   if (!offer_.RandomOffer()) start_scene = true;
 }
@@ -115,6 +122,7 @@ void Main::Update() {
   }
 
   offer_.GrantIfDue();
+  WatchSocialPage();
 
   if (!ClickPending()) return;
   LogClick("button main: ");
@@ -173,7 +181,7 @@ bool Main::HandleClick(const std::string& name) {
     return false;
   }
   if (name == "facebook_button") {
-    engine::services().OpenURL(SocialPage());
+    social_page_ = engine::services().OpenURL(SocialPage());
     return true;
   }
   if (name == "info_button") {

@@ -9,9 +9,11 @@
 // reads the save file (once per run); the application does the same work itself when a
 // run starts on another scene (PrepareRun), so that no scene ever saves over a file it
 // has not read.
+#include <memory>
 #include <string>
 
 #include "engine/behaviour.h"
+#include "engine/services.h"
 #include "menus/offers.h"
 #include "state/exchange.h"
 #include "state/start_value.h"
@@ -65,10 +67,14 @@ class Main : public engine::Behaviour {
  private:
   void LayOut();
   void OpenQuitConfirmation();
+  // Once the social page is known not to have opened: the alert says so.
+  void WatchSocialPage();
   // The click table; false leaves the name pending.
   bool HandleClick(const std::string& name);
 
   RewardedOffer offer_{*this, MainMenuOffer()};
+  // The social page on its way to the browser, until it is known how that went.
+  std::shared_ptr<const engine::UrlOpening> social_page_;
 };
 
 inline int Main::ads_result = StartValue(Main::ads_result, 0);

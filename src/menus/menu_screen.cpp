@@ -1,6 +1,7 @@
 #include "menus/menu_screen.h"
 
-#include <sstream>
+#include <charconv>
+#include <system_error>
 #include <string>
 
 #include "engine/camera.h"
@@ -14,10 +15,15 @@ namespace {
 
 // Floats as the log writes them: the shortest form that reads back the same.
 std::string Number(float v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  return ec == std::errc() ? std::string(text, end) : std::string();
 }
+
+// The shade's art in world units (56 x 43 pixels), and how far it reaches past the
+// view's edges, so that no row or column of pixels at the rim is left unshaded.
+constexpr float kShadeArtWidth = 0.56f, kShadeArtHeight = 0.43f;
+constexpr float kShadeBleed = 0.1f;
 
 float Aspect(const engine::Behaviour& screen) {
   return static_cast<float>(screen.engine().screen_width()) / static_cast<float>(screen.engine().screen_height());
@@ -39,6 +45,14 @@ void ShowFieldInUse(const engine::Behaviour& screen) {
   const float k = Aspect(screen) - 0.12f;
   bg->SetLocalScale({k, k, k});
   if (bg->sprite()) bg->sprite()->SetPath("texture/playfield" + std::to_string(Exchange::current_playfield));
+}
+
+void ShadeTheView(const engine::Behaviour& screen, const ViewSize& view) {
+  engine::Object* shade = screen.scene().Find("menu_shade");
+  if (!shade) return;
+  const engine::Vec3 at = screen.scene().camera().position;
+  shade->SetPosition({at.x, at.y, shade->position().z});
+  shade->SetLocalScale({(view.hor + 2 * kShadeBleed) / kShadeArtWidth, (view.vert + 2 * kShadeBleed) / kShadeArtHeight, 1});
 }
 
 void ShowBoardInUse(const engine::Behaviour& screen, bool move_high_ring) {

@@ -53,11 +53,46 @@ namespace {
 struct SheetTexts {
   const char* save;
   const char* cancel;
+  const char* saved_title;
   const char* saved;
+  const char* not_saved_title;
   const char* not_saved;
 };
-const SheetTexts kEnglish{"SAVE PICTURE", "CANCEL", "Picture saved in", "The picture could not be saved."};
-const SheetTexts kItalian{"SALVA IMMAGINE", "ANNULLA", "Immagine salvata in", "Impossibile salvare l'immagine."};
+const SheetTexts kEnglish{"SAVE PICTURE", "CANCEL", "PICTURE SAVED", "Picture saved in", "NOT SAVED",
+                          "The picture could not be saved."};
+const SheetTexts kItalian{"SALVA IMMAGINE", "ANNULLA", "IMMAGINE SALVATA", "Immagine salvata in", "NON SALVATA",
+                          "Impossibile salvare l'immagine."};
+
+// The message box after a save: the panel at this scale, its title above the panel's
+// header line, and the message in the box under it, clear of the border by the padding.
+constexpr float kMessageScaleX = 1.15f, kMessageScaleY = 0.7f;
+constexpr float kMessageTitleY = 2.0f, kMessageY = -0.55f;
+constexpr float kMessageWrap = 6.4f;  // the box is 8 units wide: 0.8 clear on each side
+// A line of the message's size that fits the wrap, in characters: longer folder paths are
+// lose their middle to "...", and the file's name has a line of its own.
+constexpr size_t kMessageLineChars = 30;
+
+std::string ElidedInTheMiddle(const std::string& text, size_t most) {
+  if (text.size() <= most) return text;
+  const std::string mark = "...";
+  const size_t keep = most - mark.size(), head = keep / 2;
+  size_t tail_from = text.size() - (keep - head);
+  // Cut between characters, never inside one written in several bytes.
+  size_t head_end = head;
+  while (head_end > 0 && (static_cast<unsigned char>(text[head_end]) & 0xC0) == 0x80) --head_end;
+  while (tail_from < text.size() && (static_cast<unsigned char>(text[tail_from]) & 0xC0) == 0x80) ++tail_from;
+  return text.substr(0, head_end) + mark + text.substr(tail_from);
+}
+
+// Where the picture went, as the player would look for it: the home folder written "~".
+std::string FolderForPeople(const fs::path& folder) {
+  const std::string path = folder.string();
+  const char* home = std::getenv("HOME");
+  const std::string h = home && *home ? fs::path(home).lexically_normal().string() : "";
+  if (!h.empty() && h != "/" && path.rfind(h, 0) == 0 && (path.size() == h.size() || path[h.size()] == '/'))
+    return "~" + path.substr(h.size());
+  return path;
+}
 
 nlohmann::json Label(const std::string& name, const std::string& text, nlohmann::json at, int size,
                      std::vector<int> color = {255, 255, 255, 255}, float wrap = 0) {
@@ -100,10 +135,12 @@ class ShareSheetView : public engine::Behaviour {
     if (!ec) fs::copy_file(picture, target, fs::copy_options::overwrite_existing, ec);
     if (ec) {
       engine::Debug("share sheet: cannot save the picture in " + folder.string() + ": " + ec.message());
-      Toast(texts.not_saved);
+      Toast(texts.not_saved_title, texts.not_saved);
     } else {
       engine::Debug("share sheet: picture saved as " + target.string());
-      Toast(std::string(texts.saved) + "\n" + folder.filename().string() + "/" + target.filename().string());
+      Toast(texts.saved_title, std::string(texts.saved) + "\n" +
+                                   ElidedInTheMiddle(FolderForPeople(folder) + "/", kMessageLineChars) + "\n" +
+                                   ElidedInTheMiddle(target.filename().string(), kMessageLineChars));
     }
   }
   void Cancel() {
@@ -113,19 +150,28 @@ class ShareSheetView : public engine::Behaviour {
   }
 
  private:
-  // The sheet gives way to a short message, then goes.
-  void Toast(const std::string& message) {
+  // The sheet gives way to a short message under a title, then goes.
+  void Toast(const std::string& title, const std::string& message) {
     closing_ = true;
-    for (const char* part : {"share_sheet_picture", "share_sheet_subject", "share_sheet_text", "share_sheet_save",
-                             "share_sheet_cancel", "share_sheet_frame"})
+    for (const char* part : {"share_sheet_picture", "share_sheet_subject", "share_sheet_save", "share_sheet_cancel",
+                             "share_sheet_frame"})
       if (engine::Object* o = object().FindChild(part)) o->SetLocalScale({0, 0, 0});
-    for (const char* part : {"share_sheet_panel", "share_sheet_backing"})
-      if (engine::Object* panel = object().FindChild(part)) panel->SetLocalScale({1.15f, 0.45f, 1});
-    if (engine::Object* title = object().FindChild("share_sheet_title")) {
-      title->SetLocalPosition({0, 0, -0.2f});
-      if (title->text()) {
-        title->text()->text = message;
-        title->text()->font_size = 44;
+    if (engine::Object* panel = object().FindChild("share_sheet_panel"))
+      panel->SetLocalScale({kMessageScaleX, kMessageScaleY, 1});
+    if (engine::Object* heading = object().FindChild("share_sheet_title")) {
+      heading->SetLocalPosition({0, kMessageTitleY, -0.2f});
+      if (heading->text()) {
+        heading->text()->text = title;
+        heading->text()->font_size = 50;
+      }
+    }
+    if (engine::Object* text = object().FindChild("share_sheet_text")) {
+      text->SetLocalPosition({0, kMessageY, -0.2f});
+      if (engine::TextLabel* label = text->text()) {
+        label->text = message;
+        label->font_size = 38;
+        label->color = engine::Color(engine::Color32{240, 244, 255, 255});
+        label->wrap_width = kMessageWrap;
       }
     }
     StartRoutine(CloseLater());
@@ -178,12 +224,7 @@ class DesktopShareSheet : public Activity {
            {"scale", {16, 16, 1}},
            {"sprite", {{"path", "texture/loading_overlay"}, {"color", {255, 255, 255, 190}}}},
            {"colliders", {{{"shape", "box"}, {"size", {2, 2}}, {"ui", true}}}}},
-          // The panel twice over: the see-through panel of the menus, made solid enough
-          // that the menu under the sheet does not show through.
-          {{"name", "share_sheet_backing"},
-           {"position", {0, -0.1, -0.05}},
-           {"scale", {1.15, 1.2, 1}},
-           {"sprite", {{"path", "texture/pause_menu_panel"}}}},
+          // The menus' solid panel: the game under the sheet does not show through.
           {{"name", "share_sheet_panel"},
            {"position", {0, -0.1, -0.1}},
            {"scale", {1.15, 1.2, 1}},

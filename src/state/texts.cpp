@@ -1,4 +1,5 @@
 #include "state/exchange.h"
+#include "state/own_texts.h"
 
 // The two text tables, entry by entry translations of each other. The screens cite a
 // text by its index. Spaces at either end of a text and before a line break belong to it.
@@ -120,3 +121,19 @@ Exchange::Texts Exchange::language_it{
     /* 47 */ "(se prendi sia il bonus x2 e il bonus x3, il tuo punteggio finale sarà la somma del x2 and x3 bonus). I tuoi punti valgono come nel basket e se segni senza toccare il canestro, invece di 2pt, ne guadagni 5pt, altrimenti 7pt in caso il tiro è da 3pt. Ogni 200pt guadagnerai una vita bonus.",
     /* 48 */ "Sei sicuro di voler uscire dal gioco?",
 };
+
+// The game's own texts (own_texts.h), in the same style.
+
+const Exchange::Texts own_texts_en{
+    /*  0 */ "The page could not be opened!",
+    /*  1 */ "Another copy of the game is open\nand keeps your progress: this one\nsaves nothing.",
+};
+
+const Exchange::Texts own_texts_it{
+    /*  0 */ "Impossibile aprire la pagina!",
+    /*  1 */ "Un'altra copia del gioco è aperta\ne salva i tuoi progressi: questa\nnon salva nulla.",
+};
+
+const std::string& OwnTextOf(OwnText text) {
+  return (Exchange::language == &Exchange::language_it ? own_texts_it : own_texts_en).at(text);
+}

@@ -67,9 +67,13 @@ class MainMenuTest : public MenusTest {
     if (read) Exchange::loading = 1;
   }
 
+  // The program that opens addresses in the runs this test opens ("" for none).
+  std::string url_opener;
+
   engine::EngineOptions Options(const std::string& lang = "en", bool render = false) {
     engine::EngineOptions o = HeadlessOptions(std::string(SLINGHOOPS_ASSETS), render, kDt);
     o.language = lang;
+    o.url_opener = url_opener;
     return o;
   }
   // Opens `scene` (the main menu unless told), as the application does at start.

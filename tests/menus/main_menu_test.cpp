@@ -1,11 +1,15 @@
 // The main menu on the real scene: the start of a run (language, save), the layout at
 // several screens, the labels, the click table, the quit confirmation and its back key.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
+#include "engine/camera.h"
 #include "engine/data_folder.h"
+#include "engine/renderer.h"
 #include "main_menu_fixture.h"
 #include "state/save_game.h"
 
@@ -122,7 +126,10 @@ TEST_F(MainMenuTest, TheLanguageIsChosenAtEveryVisitAndTheSaveReadOncePerRun) {
 TEST_F(MainMenuTest, LayoutFollowsTheScreen) {
   struct Case {
     int w, h;
-  } cases[] = {{1280, 720}, {960, 720}, {2400, 1080}};
+    const char* log;  // the view's size, each number in the shortest form that reads back the same
+  } cases[] = {{1280, 720, "vert: 10; hor: 17.777779"},
+               {960, 720, "vert: 10; hor: 13.333333"},
+               {2400, 1080, "vert: 10; hor: 22.222221"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     Exchange::current_border = 3;
@@ -152,11 +159,31 @@ TEST_F(MainMenuTest, LayoutFollowsTheScreen) {
     EXPECT_EQ(Find("border")->sprite()->path, "texture/border3");
     EXPECT_EQ(Find("ring")->sprite()->path, "texture/canestro3");
     EXPECT_EQ(Find("ring")->localPosition(), (engine::Vec3{0.509f, 0.21f, -0.01f}));
-    EXPECT_TRUE(Logged("vert: 10; hor: " + [&] {
-      std::ostringstream out;
-      out << hor;
-      return out.str();
-    }()));
+    EXPECT_TRUE(Logged(c.log)) << LogLines("vert: ").at(0);
+  }
+}
+
+TEST_F(MainMenuTest, TheShadeCoversTheWholeViewOnScreensOfEveryShape) {
+  struct Case {
+    int w, h;
+  } cases[] = {{1024, 768}, {1280, 720}, {2400, 1080}, {3840, 1080}, {720, 1280}};
+  for (const char* screen : {"Main_Menu", "Info"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(screen) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+      NewRun();
+      Open("en", c.w, c.h, screen, /*render=*/true);
+      Step();
+      engine::Object* shade = Find("menu_shade");
+      ASSERT_NE(shade, nullptr);
+      const engine::Vec2 art = engine_->renderer()->SpriteSize(shade->sprite()->path);
+      const engine::Vec3 at = shade->position(), scale = shade->lossyScale();
+      const engine::Camera& camera = scene().camera();
+      const float half_h = camera.orthographicSize, half_w = half_h * c.w / c.h;
+      EXPECT_LE(at.x - art.x * scale.x / 2, camera.position.x - half_w) << "left edge";
+      EXPECT_GE(at.x + art.x * scale.x / 2, camera.position.x + half_w) << "right edge";
+      EXPECT_LE(at.y - art.y * scale.y / 2, camera.position.y - half_h) << "lower edge";
+      EXPECT_GE(at.y + art.y * scale.y / 2, camera.position.y + half_h) << "upper edge";
+    }
   }
 }
 
@@ -191,6 +218,41 @@ TEST_F(MainMenuTest, ButtonsOpenTheirScreensTheSocialPageAndTheServices) {
     StepSeconds(1.5);
     EXPECT_EQ(SceneName(), *c.scene ? c.scene : "Main_Menu");
     if (*c.log) EXPECT_TRUE(Logged(c.log));
+  }
+}
+
+TEST_F(MainMenuTest, ASocialPageThatCannotBeOpenedIsToldInTheAlert) {
+  struct Case {
+    const char* opener;  // the program the address is handed to
+    const char* lang;
+    const char* message;  // "" when the page opened and the alert stays shut
+  } cases[] = {
+      {"true", "en", ""},
+      {"false", "en", "The page could not be opened!"},  // an opener that finds no browser
+      {"no-such-opener-anywhere", "it", "Impossibile aprire la pagina!"},  // no opener at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    NewRun();
+    url_opener = c.opener;
+    engine::log().Clear();
+    Open(c.lang);
+    Tap("facebook_button");
+    // The opener runs apart from the game: frames go by until it has told how it went.
+    const std::string told = std::string("open url: ") + Main::SocialPage();
+    for (int i = 0; i < 500 && LogLines(told + " ").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Step();
+    }
+    ASSERT_EQ(LogLines(told + " ").size(), 1u);
+    EXPECT_EQ(Shown("alert"), *c.message != 0);
+    if (!*c.message) continue;
+    EXPECT_EQ(Text("alert_text_title"), (*Exchange::language)[8]);
+    EXPECT_EQ(Text("alert_description_text"), c.message);
+    EXPECT_EQ(Text("button_no_text"), "OK");
+    EXPECT_FALSE(Shown("button_yes_main"));
+    Tap("button_no_main");
+    EXPECT_FALSE(Shown("alert")) << "OK closes it";
   }
 }
 

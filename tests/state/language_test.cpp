@@ -18,7 +18,9 @@ class LanguageServices : public engine::Services {
   std::string PersistentDataPath() const override { return "."; }
   std::string TemporaryCachePath() const override { return "."; }
   std::string SystemLanguage() const override { return language; }
-  void OpenURL(const std::string&) override {}
+  std::shared_ptr<const engine::UrlOpening> OpenURL(const std::string&) override {
+    return std::make_shared<engine::UrlOpening>();
+  }
   void Quit() override {}
   const engine::Clock& clock() const override { return clock_; }
 

@@ -86,7 +86,9 @@ class DataDirServices : public engine::Services {
   std::string PersistentDataPath() const override { return data_dir.empty() ? dir_ : data_dir; }
   std::string TemporaryCachePath() const override { return dir_; }
   std::string SystemLanguage() const override { return "English"; }
-  void OpenURL(const std::string&) override {}
+  std::shared_ptr<const engine::UrlOpening> OpenURL(const std::string&) override {
+    return std::make_shared<engine::UrlOpening>();
+  }
   void Quit() override {}
   const engine::Clock& clock() const override { return clock_; }
   const std::string& dir() const { return dir_; }

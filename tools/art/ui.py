@@ -284,10 +284,10 @@ def menu_shade():
 
 
 def info_panel():
-    """The info screen's reading panel: a deep navy sheet with the orange border, less
-    see-through than a dialog so long texts read easily."""
+    """The info screen's reading panel: a solid deep navy sheet with the orange border, so
+    long texts read easily over any field."""
     svg = Svg(1200, 800)
-    panel(svg, 6, 6, 1188, 788, r=30, op=0.94)
+    panel(svg, 6, 6, 1188, 788, r=30, op=1)
     return svg
 
 
@@ -299,8 +299,9 @@ def pause_button():
 
 
 def alert():
+    """The dialog's panel: solid, so nothing of the screen under it shows through its text."""
     svg = Svg(900, 520)
-    panel(svg, 6, 6, 888, 506, r=44, op=0.97)
+    panel(svg, 6, 6, 888, 506, r=44, op=1)
     svg.rect(60, 118, 780, 3, rx=1.5, fill=ORANGE, fill_opacity=0.6)
     return svg
 
@@ -339,8 +340,10 @@ def loading_bar_fill():
 
 
 def pause_menu_panel():
+    """The pause and game-over menu's panel: solid, so the ball and the court under it do
+    not show through."""
     svg = Svg(700, 760)
-    panel(svg, 6, 6, 688, 748, r=48)
+    panel(svg, 6, 6, 688, 748, r=48, op=1)
     svg.rect(70, 130, 560, 3, rx=1.5, fill=ORANGE, fill_opacity=0.6)
     return svg
 
