@@ -184,6 +184,26 @@ TEST_F(EngineTest, ABrokenFileFailsNamingTheFileTheObjectAndTheKey) {
   }
 }
 
+// Scene files the fuzzer (or a report) found troublesome once: each is refused with a line
+// naming it, or loads and plays.
+TEST_F(EngineTest, EveryKeptTroublesomeSceneIsRefusedOrPlays) {
+  const fs::path dir = fs::path(SLINGHOOPS_TESTS_DIR) / "../fuzz/regressions/scene_reader";
+  ASSERT_TRUE(fs::is_directory(dir)) << dir;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    fs::copy_file(entry.path(), scratch_ / "scenes" / "T.json", fs::copy_options::overwrite_existing);
+    engine::log().Clear();
+    engine::Engine& e = Make();
+    if (e.StartWith("T")) {
+      e.Run(3);
+      continue;
+    }
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("T.json: "), std::string::npos) << errors.front();
+  }
+}
+
 // A later load that fails leaves the scene in play as it was.
 TEST_F(EngineTest, ALoadOfABrokenSceneLeavesTheCurrentOne) {
   WriteScene("Good", R"({"objects": [{"name": "keeper", "position": [1, 2, 0]}]})");
