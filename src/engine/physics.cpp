@@ -141,8 +141,10 @@ void Physics::RebuildFixtures(Object& o, Tracked& t) {
     Vec2 off{c.offset().x * s.x, c.offset().y * s.y};
     if (c.shape == ColliderShape::Box) {
       float hw = c.size.x * sx * 0.5f, hh = c.size.y * sy * 0.5f;
-      // Box2D's mass needs an area above its smallest; a box out of all reach is left out.
-      if (!(4.0 * hw * hh > b2_epsilon) || !(hw <= kLargestShape && hh <= kLargestShape)) continue;
+      // The mass of a moving body needs an area above Box2D's smallest; a box out of all
+      // reach is left out.
+      if (!(hw > 0 && hh > 0 && hw <= kLargestShape && hh <= kLargestShape)) continue;
+      if (body->GetType() == b2_dynamicBody && !(4.0 * hw * hh > b2_epsilon)) continue;
       poly.SetAsBox(hw, hh, {off.x, off.y}, 0);
       shape = &poly;
     } else if (c.shape == ColliderShape::Circle) {
