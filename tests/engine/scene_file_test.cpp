@@ -14,6 +14,16 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> ErrorLines() { return test_support::ScratchEngineTest::LogLines("error:"); }
 
+// A scene of the prefab p0, which holds p1, and so on down to p`depth - 1`.
+std::vector<std::pair<std::string, std::string>> PrefabChain(int depth) {
+  std::vector<std::pair<std::string, std::string>> files{{"scenes/T", R"({"objects": [{"prefab": "prefabs/p0"}]})"}};
+  for (int i = 0; i < depth; ++i) {
+    std::string inside = i + 1 < depth ? R"(, "children": [{"prefab": "prefabs/p)" + std::to_string(i + 1) + "\"}]" : "";
+    files.push_back({"prefabs/p" + std::to_string(i), R"({"name": "p)" + std::to_string(i) + "\"" + inside + "}"});
+  }
+  return files;
+}
+
 // A scene of one object named "n" inside another, `depth` deep.
 std::string Nested(int depth) {
   std::string text = R"({"objects": [)";
@@ -118,6 +128,7 @@ TEST_F(EngineTest, ABrokenFileFailsNamingTheFileTheObjectAndTheKey) {
        "key 'points': expected a list of [x, y], each from -10000 to 10000"},
       {"children 20000 deep", {{"scenes/T", Nested(20000)}},
        "children[0] 'n': key 'children': objects nested more than 32 deep"},
+      {"prefabs 40 deep", PrefabChain(40), "key 'prefab': prefabs nested more than 32 deep"},
       // Every other number has its bounds too.
       {"a position far away", {{"scenes/T", R"({"objects": [{"name": "r", "position": [0, 1e6]}]})"}},
        "key 'position': expected [x, y] or [x, y, z] (or one number), each from -10000 to 10000"},
