@@ -389,6 +389,13 @@ std::string UsageText() {
 
 namespace {
 
+// A bound as a switch's message shows it: 0.0001, 1.
+std::string Decimal(double d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", d);
+  return text;
+}
+
 // A whole number from `min` to `max`, in decimal digits alone: no sign, no spaces, no
 // fraction, nothing after it, and no value that does not fit.
 bool WholeNumber(const std::string& text, long long min, long long max, long long& out) {
@@ -397,13 +404,6 @@ bool WholeNumber(const std::string& text, long long min, long long max, long lon
   if (v < min || v > max) return false;
   out = v;
   return true;
-}
-
-// A bound as a switch's message shows it: 0.0001, 1.
-std::string Decimal(double d) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", d);
-  return text;
 }
 
 bool WholeNumber(const std::string& text, long min, long max, long& out) {

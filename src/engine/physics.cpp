@@ -13,7 +13,8 @@ namespace engine {
 namespace {
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kDegToRad = 1.0f / kRadToDeg;
-// The largest half side or radius a collider takes at its object's scale, in world units.
+// The farthest a collider reaches from its body (a half side, a radius, a corner) at its
+// object's scale, in world units: past that Box2D's floats lose the contacts' precision.
 constexpr float kLargestShape = 1e6f;
 
 double Cross(Vec2 o, Vec2 a, Vec2 b) {
@@ -63,8 +64,6 @@ std::string PolygonProblem(const std::vector<Vec2>& corners) {
   const size_t n = corners.size();
   if (n < 3 || n > static_cast<size_t>(b2_maxPolygonVertices))
     return "a polygon has 3 to " + std::to_string(b2_maxPolygonVertices) + " corners";
-  for (Vec2 c : corners)
-    if (!(std::fabs(c.x) <= 1e6f && std::fabs(c.y) <= 1e6f)) return "a corner out of all reach";
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 1; j < n; ++j)
       if (Distance(corners[i], corners[j]) < kWeldDistance) return "two corners at one place";
@@ -77,7 +76,7 @@ bool Box2DTakesPolygon(const std::vector<Vec2>& corners) {
   if (corners.size() < 3 || corners.size() > static_cast<size_t>(b2_maxPolygonVertices)) return false;
   std::vector<Vec2> kept;
   for (Vec2 c : corners) {
-    if (!(std::fabs(c.x) <= 1e6f && std::fabs(c.y) <= 1e6f)) return false;
+    if (!(std::fabs(c.x) <= kLargestShape && std::fabs(c.y) <= kLargestShape)) return false;
     if (std::none_of(kept.begin(), kept.end(), [&](Vec2 k) { return Distance(c, k) < kWeldDistance; })) kept.push_back(c);
   }
   if (kept.size() < 3) return false;
