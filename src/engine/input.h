@@ -81,7 +81,7 @@ class Input {
 //   F stick X Y          a gamepad's left stick moved to X Y (each from -1 to 1, y up;
 //                        0 0 lets it go)
 //   F wheel N            turn the mouse wheel N notches (positive away from the user, at
-//                        most 100 either way) with the pointer where it is
+//                        most 1000 either way) with the pointer where it is
 //   F tap NAME           press and release at the centre of the named object's first
 //                        collider, where it stands on the screen at frame F; a name that
 //                        is missing, hidden (scale 0) or off the screen is an error in
@@ -89,7 +89,7 @@ class Input {
 // Blank lines and lines starting with # are ignored; a line with anything more (or
 // less) than its action takes is an error.
 inline constexpr float kFarthestScriptedPixels = 100000, kFarthestScriptedWorld = 10000;
-inline constexpr float kMostScriptedNotches = 100;
+inline constexpr float kMostScriptedNotches = 1000;
 struct ScriptedEvent {
   long frame = 0;
   InputEvent event;

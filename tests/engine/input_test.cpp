@@ -98,7 +98,7 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
       {"3 move 3e38 2", "line 1: expected X Y, each from -100000 to 100000 pixels"},
       {"3 down 0 -100001", "line 1: expected X Y, each from -100000 to 100000 pixels"},
       {"3 up 0 20000 world", "line 1: expected X Y, each from -10000 to 10000 world units"},
-      {"3 wheel 1e30", "line 1: expected the notches to turn the wheel, from -100 to 100"},
+      {"3 wheel 1e30", "line 1: expected the notches to turn the wheel, from -1000 to 1000"},
   };
   for (const Case& c : cases) {
     std::vector<engine::ScriptedEvent> out;
