@@ -18,13 +18,15 @@ set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
-cxx="${FUZZ_CXX:-clang++}"
+cxx=("${FUZZ_CXX:-clang++}")
+# Built again on every run: through the compiler cache where there is one.
+if command -v ccache >/dev/null; then cxx=(ccache "${cxx[@]}"); fi
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
   -I"$root/src")
 
 # The state's one build setting (the achievement identifiers) means nothing to the reader.
 build_nrbf_reader() {
-  "$cxx" "${flags[@]}" -DSLINGHOOPS_ACHIEVEMENT_IDS='""' "$root/fuzz/nrbf_reader.cpp" \
+  "${cxx[@]}" "${flags[@]}" -DSLINGHOOPS_ACHIEVEMENT_IDS='""' "$root/fuzz/nrbf_reader.cpp" \
     "$root/src/state/nrbf_reader.cpp" "$root/src/state/nrbf_writer.cpp" "$root/src/state/player_data.cpp" \
     "$root/src/state/save_values.cpp" "$root/src/state/save_game.cpp" "$root/src/state/exchange.cpp" \
     "$root/src/state/start_value.cpp" "$root/src/state/texts.cpp" \
@@ -42,10 +44,10 @@ build_scene_reader() {
   libs="$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer zlib)"
   # shellcheck disable=SC2046
   printf '%s\n' "$root"/src/engine/*.cpp "$root"/src/platform/*.cpp "$root/fuzz/scene_reader.cpp" |
-    xargs -P "$(nproc)" -I{} bash -c 'src="$1" obj="$2"; shift 2; "$@" -c "$src" -o "$obj/$(basename "$src" .cpp).o"' \
-      _ {} "$objects" "$cxx" "${flags[@]}" $(pkg-config --cflags sdl2 SDL2_image SDL2_ttf SDL2_mixer)
+    xargs -P "${SLINGHOOPS_JOBS:-$(nproc)}" -I{} bash -c 'src="$1" obj="$2"; shift 2; "$@" -c "$src" -o "$obj/$(basename "$src" .cpp).o"' \
+      _ {} "$objects" "${cxx[@]}" "${flags[@]}" $(pkg-config --cflags sdl2 SDL2_image SDL2_ttf SDL2_mixer)
   # shellcheck disable=SC2086
-  "$cxx" -fsanitize=fuzzer,address,undefined "$objects"/*.o $libs -lbox2d -lpthread -o "$out/fuzz_scene_reader"
+  "${cxx[@]}" -fsanitize=fuzzer,address,undefined "$objects"/*.o $libs -lbox2d -lpthread -o "$out/fuzz_scene_reader"
 }
 
 # name, extra limits...
