@@ -14,6 +14,7 @@
 #include "state/start_of_run.h"
 
 int main(int argc, char** argv) {
+  engine::CatchQuitSignals();
   engine::RunOptions options;
 #ifdef SLINGHOOPS_INSTALLED_ASSETS
   options.engine.assets_dir = engine::AssetsBesideBinary(SLINGHOOPS_INSTALLED_ASSETS, SLINGHOOPS_ASSETS);

@@ -1,49 +1,79 @@
 #!/usr/bin/env bash
-# Fuzzes the save file reader, and the state LoadData makes of what it reads, with
-# libFuzzer (Debian's clang) for a bounded time, then
-# replays every input kept in fuzz/regressions/nrbf_reader/.
+# Fuzzes, with libFuzzer (Debian's clang), for a bounded time shared between them:
+#   nrbf_reader   the save file reader, and the state LoadData makes of what it reads;
+#   scene_reader  the scene file reader, and the scene the engine builds and plays of a
+#                 file it takes (with the game's prefabs and materials to name);
+# then replays every input kept in fuzz/regressions/TARGET/.
 #
-#   tools/fuzz.sh [SECONDS]      default 60
+#   tools/fuzz.sh [SECONDS]      default 60, in all
 #
 # Inputs are at most 64 KiB (-max_len), and any single allocation above 4 MiB
-# (-malloc_limit_mb, 64 times the largest input) or a process above 512 MiB counts as a
-# failure, as does an input that takes more than 5 seconds. The fuzzer works on a copy of
-# the seed corpus in the build directory; what it finds goes to its artifacts/ folder.
-# Keep every crashing or hanging input in fuzz/regressions/nrbf_reader/: the state tests
-# read each one as well.
+# (-malloc_limit_mb, 64 times the largest input; 64 MiB for the scenes, whose engine keeps
+# its fonts and tables) or a process above 512 MiB counts as a failure, as does an input
+# that takes more than 5 seconds. The fuzzer works on a copy of the seed corpus in the
+# build directory; what it finds goes to its artifacts/ folder. Keep every crashing or
+# hanging input in fuzz/regressions/TARGET/: the tests read the save reader's as well.
 set -euo pipefail
 
 seconds="${1:-60}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
-cxx="${FUZZ_CXX:-clang++}"
-limits=(-max_len=65536 -malloc_limit_mb=4 -rss_limit_mb=512 -timeout=5)
+cxx=("${FUZZ_CXX:-clang++}")
+# Built again on every run: through the compiler cache where there is one.
+if command -v ccache >/dev/null; then cxx=(ccache "${cxx[@]}"); fi
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+  -I"$root/src")
 
-mkdir -p "$out/corpus" "$out/artifacts"
 # The state's one build setting (the achievement identifiers) means nothing to the reader.
-"$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -DSLINGHOOPS_ACHIEVEMENT_IDS='""' \
-  -I"$root/src" "$root/fuzz/nrbf_reader.cpp" \
-  "$root/src/state/nrbf_reader.cpp" "$root/src/state/nrbf_writer.cpp" "$root/src/state/player_data.cpp" \
-  "$root/src/state/save_values.cpp" "$root/src/state/save_game.cpp" "$root/src/state/exchange.cpp" \
-  "$root/src/state/start_value.cpp" "$root/src/state/texts.cpp" \
-  "$root/src/engine/files.cpp" "$root/src/engine/log.cpp" "$root/src/engine/services.cpp" \
-  "$root/src/engine/clock.cpp" "$root/src/engine/math.cpp" \
-  -lbox2d -o "$out/fuzz_nrbf_reader"
+build_nrbf_reader() {
+  "${cxx[@]}" "${flags[@]}" -DSLINGHOOPS_ACHIEVEMENT_IDS='""' "$root/fuzz/nrbf_reader.cpp" \
+    "$root/src/state/nrbf_reader.cpp" "$root/src/state/nrbf_writer.cpp" "$root/src/state/player_data.cpp" \
+    "$root/src/state/save_values.cpp" "$root/src/state/save_game.cpp" "$root/src/state/exchange.cpp" \
+    "$root/src/state/start_value.cpp" "$root/src/state/texts.cpp" \
+    "$root/src/engine/files.cpp" "$root/src/engine/log.cpp" "$root/src/engine/services.cpp" \
+    "$root/src/engine/clock.cpp" "$root/src/engine/math.cpp" \
+    -lbox2d -o "$out/fuzz_nrbf_reader"
+}
 
-for seed in "$root"/fuzz/corpus/nrbf_reader/*; do
-  [ -e "$out/corpus/$(basename "$seed")" ] || cp "$seed" "$out/corpus/"
-done
+# The whole engine (it knows nothing of the game), each file built on its own and in
+# parallel into the target's folder.
+build_scene_reader() {
+  local objects="$out/scene_reader.o"
+  mkdir -p "$objects"
+  local libs
+  libs="$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer zlib)"
+  # shellcheck disable=SC2046
+  printf '%s\n' "$root"/src/engine/*.cpp "$root"/src/platform/*.cpp "$root/fuzz/scene_reader.cpp" |
+    xargs -P "${SLINGHOOPS_JOBS:-$(nproc)}" -I{} bash -c 'src="$1" obj="$2"; shift 2; "$@" -c "$src" -o "$obj/$(basename "$src" .cpp).o"' \
+      _ {} "$objects" "${cxx[@]}" "${flags[@]}" $(pkg-config --cflags sdl2 SDL2_image SDL2_ttf SDL2_mixer)
+  # shellcheck disable=SC2086
+  "${cxx[@]}" -fsanitize=fuzzer,address,undefined "$objects"/*.o $libs -lbox2d -lpthread -o "$out/fuzz_scene_reader"
+}
 
-echo "fuzzing the save file reader for ${seconds} s"
-"$out/fuzz_nrbf_reader" "$out/corpus" "${limits[@]}" \
-  -max_total_time="$seconds" -dict="$root/fuzz/nrbf_reader.dict" -use_value_profile=1 \
-  -artifact_prefix="$out/artifacts/" -print_final_stats=1
+# name, extra limits...
+fuzz() {
+  local name="$1"
+  shift
+  local limits=(-max_len=65536 -rss_limit_mb=512 -timeout=5 "$@")
+  mkdir -p "$out/corpus/$name" "$out/artifacts/$name"
+  for seed in "$root/fuzz/corpus/$name"/*; do
+    [ -e "$out/corpus/$name/$(basename "$seed")" ] || cp "$seed" "$out/corpus/$name/"
+  done
+  echo "fuzzing the $name for ${share} s"
+  "$out/fuzz_$name" "$out/corpus/$name" "${limits[@]}" -max_total_time="$share" -dict="$root/fuzz/$name.dict" \
+    -use_value_profile=1 -artifact_prefix="$out/artifacts/$name/" -print_final_stats=1
+  shopt -s nullglob
+  local regressions=("$root/fuzz/regressions/$name"/*)
+  shopt -u nullglob
+  if [ "${#regressions[@]}" -gt 0 ]; then
+    echo "replaying ${#regressions[@]} regression inputs of the $name"
+    "$out/fuzz_$name" "${limits[@]}" "${regressions[@]}"
+  fi
+}
 
-shopt -s nullglob
-regressions=("$root"/fuzz/regressions/nrbf_reader/*)
-if [ "${#regressions[@]}" -gt 0 ]; then
-  echo "replaying ${#regressions[@]} regression inputs"
-  "$out/fuzz_nrbf_reader" "${limits[@]}" "${regressions[@]}"
-fi
+mkdir -p "$out"
+build_nrbf_reader
+build_scene_reader
+share=$(((seconds + 1) / 2))
+fuzz nrbf_reader -malloc_limit_mb=4
+SLINGHOOPS_FUZZ_ASSETS="$root/assets" fuzz scene_reader -malloc_limit_mb=64

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, checks that the generated art, sound and scenes match their scripts, builds
 # and runs the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# plays the web page in headless Chromium, then fuzzes the save-file reader for a bounded
-# time.
+# plays the web page in headless Chromium, then fuzzes the save and scene file readers
+# for a bounded time shared between them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -218,18 +219,6 @@ volatile std::sig_atomic_t quit_signal = 0;
 
 void OnQuitSignal(int signal) { quit_signal = signal; }
 
-// SIGTERM, SIGINT and SIGHUP end the run at the next frame, with the quit hooks (and
-// the save they make). The handler goes after one signal: a second one, for a run that
-// does not end, ends it at once.
-void CatchQuitSignals() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  struct sigaction action {};
-  action.sa_handler = OnQuitSignal;
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
-}
-
 #ifdef __EMSCRIPTEN__
 // In the page the browser calls each frame from its animation callback; the run keeps
 // what the frames need on the heap, since the page outlives the call that started it.
@@ -295,6 +284,23 @@ EM_JS(void, BrowserLanguage, (char* out, int size), { stringToUTF8(String(naviga
 // Input scripts are small: a line per event.
 constexpr size_t kMaxInputScriptBytes = 16 << 20;
 }  // namespace
+
+// The handler goes after one signal: a second one, for a run that does not end, ends it
+// at once.
+void CatchQuitSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigset_t quit;
+  sigemptyset(&quit);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    sigaction(signal, &action, nullptr);
+    sigaddset(&quit, signal);
+  }
+  sigprocmask(SIG_UNBLOCK, &quit, nullptr);
+}
 
 #ifdef __EMSCRIPTEN__
 // The page's folders: the data one is kept in the browser's storage, the cache lives
@@ -395,7 +401,7 @@ std::string UsageText() {
          "  --lang it|en|NAME     the language instead of the system's\n"
          "  --scene NAME          the scene to start with\n"
          "  --frames N            quit after N frames\n"
-         "  --fixed-dt S          every frame lasts S seconds (repeatable runs)\n"
+         "  --fixed-dt S          every frame lasts S seconds, 0.0001 to 1 (repeatable runs)\n"
          "  --input FILE          a script of pointer, key and gamepad events by frame number\n"
          "  --screenshot F:PATH   write a PNG of frame F (may be given several times)\n"
          "  --size WxH            the screen size in pixels (default 1280x720; 64 to 8192 each)\n"
@@ -411,10 +417,19 @@ std::string UsageText() {
          "                        summary, checks the game's books after every throw, and quits\n"
          "                        (headless, every frame lasts 1/60 s unless --fixed-dt says)\n"
          "  --seed S              the bot's seed, 0 to 4294967295 (default 1; needs --autoplay)\n"
-         "  --help                this text\n";
+         "  --help                this text\n"
+         "A switch's value may also come in the same word, as --switch=VALUE: the way to give\n"
+         "one that starts with -- (--data-dir=--saves), which alone would be the next switch.\n";
 }
 
 namespace {
+
+// A bound as a switch's message shows it: 0.0001, 1.
+std::string Decimal(double d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", d);
+  return text;
+}
 
 // A whole number from `min` to `max`, in decimal digits alone: no sign, no spaces, no
 // fraction, nothing after it, and no value that does not fit.
@@ -442,28 +457,49 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
   constexpr long kMostFrames = static_cast<long>(std::min<long long>(3'000'000'000'000, std::numeric_limits<long>::max()));
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    // The word after the switch, which may be empty only where `accepts` allows it.
+    // A value given in the same word, as --switch=VALUE: the only way to one that starts
+    // with "--", which standing alone would be taken for the next switch.
+    std::optional<std::string> joined;
+    if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      joined = a.substr(eq + 1);
+      a.resize(eq);
+    }
+    auto needs = [&](const std::string& accepts) {
+      error = a + " needs " + accepts;
+      if (!joined && i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) == 0)
+        error += " (a value that starts with -- is given as " + a + "=VALUE)";
+      return false;
+    };
+    // The word after the switch (or after its "="), which may be empty only where
+    // `may_be_empty` says; never the next switch.
     std::string v;
     auto value = [&](const std::string& accepts, bool may_be_empty = false) {
-      if (i + 1 < argc && (may_be_empty || argv[i + 1][0] != '\0')) {
-        v = argv[++i];
-        return true;
-      }
-      error = a + " needs " + accepts;
-      return false;
+      if (joined) v = *joined;
+      else if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) v = argv[++i];
+      else return needs(accepts);
+      return may_be_empty || !v.empty() ? true : needs(accepts);
     };
     auto refuse = [&](const std::string& accepts) {
       error = a + " '" + v + "': needs " + accepts;
       return false;
     };
+    // A switch on its own: "=" and anything after it is a mistake.
+    auto alone = [&](bool& set) {
+      if (joined) {
+        error = a + " takes no value";
+        return false;
+      }
+      set = true;
+      return true;
+    };
     const std::string frames = "a whole number of frames from 0 to " + std::to_string(kMostFrames);
-    const std::string seconds = "seconds above 0 and at most 1";
+    const std::string seconds = "seconds from " + Decimal(kShortestFixedDt) + " to " + Decimal(kLongestFixedDt);
     const std::string size = "WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinScreenSide) + " to " +
                              std::to_string(kMaxScreenSide);
     const std::string shot = "FRAME:PATH, a frame number and the PNG file to write";
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--headless") o.engine.headless = true;
-    else if (a == "--time-first-frame") o.engine.time_first_frame = true;
+    if (a == "--help" || a == "-h") { if (!alone(o.help)) return false; }
+    else if (a == "--headless") { if (!alone(o.engine.headless)) return false; }
+    else if (a == "--time-first-frame") { if (!alone(o.engine.time_first_frame)) return false; }
     else if (a == "--data-dir") { if (!value("a folder")) return false; o.engine.data_dir = v; }
     else if (a == "--cache-dir") { if (!value("a folder")) return false; o.engine.cache_dir = v; }
     else if (a == "--assets") { if (!value("a folder")) return false; o.engine.assets_dir = v; }
@@ -478,8 +514,9 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
       if (!value(seconds, true)) return false;
       char* end = nullptr;
       double dt = std::strtod(v.c_str(), &end);
-      // Not a number or infinite, the clock would stand still or leap.
-      if (v.empty() || *end || !std::isfinite(dt) || dt <= 0 || dt > 1) return refuse(seconds);
+      // Shorter, a run of a few game seconds would take more frames than anyone waits for;
+      // longer, or not a number, the game's clock would leap.
+      if (v.empty() || *end || !(dt >= kShortestFixedDt && dt <= kLongestFixedDt)) return refuse(seconds);
       o.engine.fixed_dt = dt;
     } else if (a == "--size") {
       if (!value(size, true)) return false;
@@ -508,12 +545,9 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
         for (size_t k = 0; k < g->values.size(); ++k) accepts += (k ? "|" : "") + g->values[k];
       }
       // A value that may stand alone does so when the next word is another switch.
-      bool next_is_value = i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0;
-      if (next_is_value) v = argv[++i];
-      else if (!g->value_optional) {
-        error = a + " needs " + accepts;
-        return false;
-      }
+      if (joined) v = *joined;
+      else if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) v = argv[++i];
+      else if (!g->value_optional) return needs(accepts);
       if (!g->values.empty() && std::find(g->values.begin(), g->values.end(), v) == g->values.end())
         return refuse(accepts);
       long long n = 0;
@@ -538,7 +572,6 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
 }
 
 int RunApplication(const RunOptions& o) {
-  CatchQuitSignals();
   // The rasteriser's helper threads would each keep a heap of their own, which holds on to
   // the memory of the art they made: one heap for the whole game keeps a cold start's
   // peak some 6 MiB lower at no cost in time we could measure.

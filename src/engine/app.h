@@ -31,6 +31,8 @@ struct RunOptions {
 
 // The screen size limits of --size, in pixels.
 inline constexpr int kMinScreenSide = 64, kMaxScreenSide = 8192;
+// The frame times --fixed-dt takes, in seconds.
+inline constexpr double kShortestFixedDt = 1e-4, kLongestFixedDt = 1;
 
 // A switch of the game's own, left in RunOptions::extra for the game.
 struct GameSwitch {
@@ -52,6 +54,11 @@ std::string DefaultCacheDir(std::string* note = nullptr);
 // scenes (an installed game, wherever it was installed), else `built` (the source tree's,
 // for the binary in its build folder).
 std::string AssetsBesideBinary(const std::string& relative, const std::string& built);
+// SIGTERM, SIGINT and SIGHUP from here on end the run at its next frame as closing the
+// window does (the quit hooks run and save); one that came before, while they were
+// blocked, is taken now. The first thing a run does: the default action would end it
+// without its save.
+void CatchQuitSignals();
 // Opens the window (or the offscreen screen), runs the scene until quit or the frame
 // count, and returns the exit code.
 int RunApplication(const RunOptions& options);

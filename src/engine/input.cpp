@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <sstream>
 
@@ -44,18 +45,22 @@ template <PointerAction kAction>
 bool Pointer(std::istringstream& words, ScriptedEvent& e, std::string& error) {
   e.event.kind = InputEvent::Kind::Pointer;
   e.event.action = kAction;
-  if (!(words >> e.event.screen.x >> e.event.screen.y) || !std::isfinite(e.event.screen.x) ||
-      !std::isfinite(e.event.screen.y)) {
-    error = "expected X Y";
-    return false;
-  }
+  Vec2& at = e.event.screen;
+  bool read = static_cast<bool>(words >> at.x >> at.y);
   std::string space;
-  if (words >> space) {
+  if (read && words >> space) {
     if (space != "world") {
       error = "unknown coordinate space '" + space + "'";
       return false;
     }
     e.world = true;
+  }
+  const float farthest = e.world ? kFarthestScriptedWorld : kFarthestScriptedPixels;
+  if (!read || !(std::fabs(at.x) <= farthest && std::fabs(at.y) <= farthest)) {
+    char bound[64];
+    std::snprintf(bound, sizeof bound, "each from %g to %g", -farthest, farthest);
+    error = std::string("expected X Y, ") + bound + (e.world ? " world units" : " pixels");
+    return false;
   }
   return true;
 }
@@ -96,8 +101,9 @@ bool Tap(std::istringstream& words, ScriptedEvent& e, std::string& error) {
 
 bool Wheel(std::istringstream& words, ScriptedEvent& e, std::string& error) {
   e.event.kind = InputEvent::Kind::Wheel;
-  if (words >> e.event.wheel && std::isfinite(e.event.wheel)) return true;
-  error = "expected the notches to turn the wheel";
+  if (words >> e.event.wheel && std::fabs(e.event.wheel) <= kMostScriptedNotches) return true;
+  error = "expected the notches to turn the wheel, from -" + std::to_string(static_cast<int>(kMostScriptedNotches)) +
+          " to " + std::to_string(static_cast<int>(kMostScriptedNotches));
   return false;
 }
 

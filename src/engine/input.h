@@ -70,7 +70,8 @@ class Input {
 
 // One line of an input script: at frame F do something. The format, one event a line:
 //   F down X Y [world]   press the pointer at X Y (screen pixels from the bottom left,
-//                        or world units with "world")
+//                        each within 100000 of 0, or world units with "world", within
+//                        10000: a pointer off the window, never one out of all reach)
 //   F move X Y [world]   move it
 //   F up X Y [world]     release it
 //   F key KEY            a key pressed and let go: escape (the back key), left, right, up,
@@ -79,14 +80,16 @@ class Input {
 //   F keyup KEY          ...and let go
 //   F stick X Y          a gamepad's left stick moved to X Y (each from -1 to 1, y up;
 //                        0 0 lets it go)
-//   F wheel N            turn the mouse wheel N notches (positive away from the user)
-//                        with the pointer where it is
+//   F wheel N            turn the mouse wheel N notches (positive away from the user, at
+//                        most 1000 either way) with the pointer where it is
 //   F tap NAME           press and release at the centre of the named object's first
 //                        collider, where it stands on the screen at frame F; a name that
 //                        is missing, hidden (scale 0) or off the screen is an error in
 //                        the log, and nothing is pressed
 // Blank lines and lines starting with # are ignored; a line with anything more (or
 // less) than its action takes is an error.
+inline constexpr float kFarthestScriptedPixels = 100000, kFarthestScriptedWorld = 10000;
+inline constexpr float kMostScriptedNotches = 1000;
 struct ScriptedEvent {
   long frame = 0;
   InputEvent event;

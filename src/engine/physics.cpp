@@ -13,6 +13,44 @@ namespace engine {
 namespace {
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kDegToRad = 1.0f / kRadToDeg;
+// The farthest a collider reaches from its body (a half side, a radius, a corner) at its
+// object's scale, in world units: past that Box2D's floats lose the contacts' precision.
+constexpr float kLargestShape = 1e6f;
+
+double Cross(Vec2 o, Vec2 a, Vec2 b) {
+  return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
+         (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
+}
+
+double Distance(Vec2 a, Vec2 b) { return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y); }
+
+// The corners of the convex outline, anticlockwise; a point that stands less than `off`
+// outside the line of its neighbours (on it, or inside) is not one.
+std::vector<Vec2> Outline(std::vector<Vec2> points, double off) {
+  std::sort(points.begin(), points.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<Vec2> hull;
+  auto turns = [&](Vec2 p) {
+    Vec2 a = hull[hull.size() - 2], b = hull.back();
+    double base = Distance(a, p);
+    return base > 0 && Cross(a, b, p) / base > off;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    const size_t start = hull.size();
+    for (Vec2 p : points) {
+      while (hull.size() >= start + 2 && !turns(p)) hull.pop_back();
+      hull.push_back(p);
+    }
+    hull.pop_back();
+    std::reverse(points.begin(), points.end());
+  }
+  return hull;
+}
+
+double Area(const std::vector<Vec2>& outline) {
+  double twice = 0;
+  for (size_t i = 0; i < outline.size(); ++i) twice += Cross({0, 0}, outline[i], outline[(i + 1) % outline.size()]);
+  return twice * 0.5;
+}
 
 bool Physical(Object& o) {
   if (o.rigidbody()) return true;
@@ -21,6 +59,31 @@ bool Physical(Object& o) {
   return false;
 }
 }  // namespace
+
+std::string PolygonProblem(const std::vector<Vec2>& corners) {
+  const size_t n = corners.size();
+  if (n < 3 || n > static_cast<size_t>(b2_maxPolygonVertices))
+    return "a polygon has 3 to " + std::to_string(b2_maxPolygonVertices) + " corners";
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (Distance(corners[i], corners[j]) < kWeldDistance) return "two corners at one place";
+  if (Outline(corners, kWeldDistance).size() != n)
+    return "a polygon is convex, each point a corner of its outline (none inside it or on a side)";
+  return "";
+}
+
+bool Box2DTakesPolygon(const std::vector<Vec2>& corners) {
+  if (corners.size() < 3 || corners.size() > static_cast<size_t>(b2_maxPolygonVertices)) return false;
+  std::vector<Vec2> kept;
+  for (Vec2 c : corners) {
+    if (!(std::fabs(c.x) <= kLargestShape && std::fabs(c.y) <= kLargestShape)) return false;
+    if (std::none_of(kept.begin(), kept.end(), [&](Vec2 k) { return Distance(c, k) < kWeldDistance; })) kept.push_back(c);
+  }
+  if (kept.size() < 3) return false;
+  std::vector<Vec2> outline = Outline(kept, 0);
+  // Twice Box2D's smallest, for the difference of its float sums from these.
+  return outline.size() >= 3 && Area(outline) > 2 * b2_epsilon;
+}
 
 Vec2 RigidBody::velocity() const {
   if (!body) return start_velocity;
@@ -77,20 +140,24 @@ void Physics::RebuildFixtures(Object& o, Tracked& t) {
     Vec2 off{c.offset().x * s.x, c.offset().y * s.y};
     if (c.shape == ColliderShape::Box) {
       float hw = c.size.x * sx * 0.5f, hh = c.size.y * sy * 0.5f;
-      if (hw <= 0 || hh <= 0) continue;
+      // The mass of a moving body needs an area above Box2D's smallest; a box out of all
+      // reach is left out.
+      if (!(hw > 0 && hh > 0 && hw <= kLargestShape && hh <= kLargestShape)) continue;
+      if (body->GetType() == b2_dynamicBody && !(4.0 * hw * hh > b2_epsilon)) continue;
       poly.SetAsBox(hw, hh, {off.x, off.y}, 0);
       shape = &poly;
     } else if (c.shape == ColliderShape::Circle) {
       circle.m_radius = c.radius * std::max(sx, sy);
       circle.m_p.Set(off.x, off.y);
-      if (circle.m_radius <= 0) continue;
+      if (!(circle.m_radius > 0 && circle.m_radius <= kLargestShape)) continue;
       shape = &circle;
     } else {
+      std::vector<Vec2> scaled;
+      for (Vec2 p : c.points) scaled.push_back({p.x * s.x + off.x, p.y * s.y + off.y});
+      if (!Box2DTakesPolygon(scaled)) continue;
       b2Vec2 pts[b2_maxPolygonVertices];
-      int n = std::min<int>(static_cast<int>(c.points.size()), b2_maxPolygonVertices);
-      for (int k = 0; k < n; ++k) pts[k].Set(c.points[k].x * s.x + off.x, c.points[k].y * s.y + off.y);
-      if (n < 3) continue;
-      poly.Set(pts, n);
+      for (size_t k = 0; k < scaled.size(); ++k) pts[k].Set(scaled[k].x, scaled[k].y);
+      poly.Set(pts, static_cast<int>(scaled.size()));
       shape = &poly;
     }
     b2FixtureDef def;

@@ -6,6 +6,7 @@
 // are collected during the step and handed to the behaviours after it, since Box2D
 // forbids changing the world inside its callbacks.
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,18 @@
 namespace engine {
 
 class Scene;
+
+// Box2D takes a polygon of 3 to b2_maxPolygonVertices corners whose convex outline has
+// at least 3 of them after it merges those closer than kWeldDistance, enclosing more than
+// its smallest area. A file's polygon is held to more: every point a corner of a convex
+// outline, none inside it, at another's place or within kWeldDistance of the line of its
+// neighbours (which keeps its area some 25 times above Box2D's smallest). The reason a
+// file's polygon is refused, or "" when it is taken.
+inline constexpr float kWeldDistance = 0.5f * b2_linearSlop;
+std::string PolygonProblem(const std::vector<Vec2>& corners);
+// Whether Box2D takes the corners as they are at the object's scale (else the collider
+// takes no part, as one scaled to nothing).
+bool Box2DTakesPolygon(const std::vector<Vec2>& corners);
 
 class Physics : public b2ContactListener {
  public:

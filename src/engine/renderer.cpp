@@ -32,6 +32,22 @@ bool EndsWith(const std::string& s, const char* suffix) {
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
+// How far from the screen's corner anything drawn may reach, in pixels, and the tallest
+// line of text: whatever the game or its files give an object (a position or a scale out
+// of all proportion), the rectangles SDL is handed stay well within its whole numbers.
+// An item that reaches further is not drawn; a plain rectangle is cut to the screen.
+constexpr double kFarthestPixel = 1 << 22;
+constexpr float kTallestLine = 4096;
+
+bool WithinReach(double x, double y, double w, double h) {
+  for (double v : {x, y, x + w, y + h})
+    if (!(std::fabs(v) <= kFarthestPixel)) return false;
+  return true;
+}
+
+// A length in whole pixels, from 0 to the farthest reach (a NaN is 0).
+int ReachPixels(double v) { return static_cast<int>(std::lround(std::clamp(std::isnan(v) ? 0 : v, -kFarthestPixel, kFarthestPixel))); }
+
 constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
 constexpr long kBigPicture = 256 * 1024;  // pixels: such art is rasterised in bands
 
@@ -188,7 +204,7 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   if (w < 0.5f || h < 0.5f) return false;
   Vec3 p = o.position();
   float cx = (p.x - cam_x_) * ppu + width_ * 0.5f, cy = height_ * 0.5f - (p.y - cam_y_) * ppu;
-  int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
+  int iw = std::max(1, ReachPixels(w)), ih = std::max(1, ReachPixels(h));
   auto seen = steady_.find(o.id());
   bool changing = seen != steady_.end() && (seen->second.w != iw || seen->second.h != ih);
   bool moved = seen != steady_.end() && (seen->second.x != cx || seen->second.y != cy);
@@ -201,7 +217,16 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   // Off the screen altogether (a turned sprite may still reach in: draw it).
   if (!turned && (plan.dst.x > width_ || plan.dst.y > height_ || plan.dst.x + w < 0 || plan.dst.y + h < 0)) return false;
   plan.flat = art->svg && art->info.flat && !turned;
-  if (plan.flat) return true;
+  const double left = static_cast<double>(cx) - w * 0.5, top = static_cast<double>(cy) - h * 0.5;
+  if (plan.flat) {
+    // Filled only where it is on the screen, however far it reaches.
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    double x0 = std::max(left, 0.0), y0 = std::max(top, 0.0);
+    double x1 = std::min(left + w, static_cast<double>(width_)), y1 = std::min(top + h, static_cast<double>(height_));
+    plan.dst = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+    return true;
+  }
+  if (!WithinReach(left, top, w, h)) return false;
   if (!art->svg) {
     plan.key = sp.path;
     return true;
@@ -482,10 +507,12 @@ void AnchorFractions(Anchor a, float& fx, float& fy) {
 Vec2 Renderer::TextSize(const Object& o) {
   const TextLabel* l = const_cast<Object&>(o).text();
   if (!l || l->text.empty()) return {0, 0};
-  int px = std::max(1, static_cast<int>(std::lround(l->font_size * l->character_size * 0.1f * kPixelsPerUnit)));
+  float line_px = l->font_size * l->character_size * 0.1f * kPixelsPerUnit;
+  if (!(line_px <= kTallestLine)) return {0, 0};
+  int px = std::max(1, static_cast<int>(std::lround(line_px)));
   TTF_Font* f = Font(l->font, px);
   if (!f) return {0, 0};
-  int wrap = l->wrap_width > 0 ? static_cast<int>(l->wrap_width * kPixelsPerUnit) : 0;
+  int wrap = l->wrap_width > 0 ? std::max(1, ReachPixels(l->wrap_width * kPixelsPerUnit)) : 0;
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, l->text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
   if (!s) return {0, 0};
   Vec2 size{s->w / kPixelsPerUnit, s->h / kPixelsPerUnit};
@@ -499,10 +526,12 @@ Vec2 Renderer::LabelSize(Object& o) {
   float ppu = height_ / (2.0f * o.scene().camera().orthographicSize);
   float sy = std::fabs(o.lossyScale().y);
   if (sy == 0) return {0, 0};
-  int px = std::max(2, static_cast<int>(std::lround(l->font_size * l->character_size * 0.1f * sy * ppu)));
+  float line_px = l->font_size * l->character_size * 0.1f * sy * ppu;
+  if (!(line_px <= kTallestLine)) return {0, 0};
+  int px = std::max(2, static_cast<int>(std::lround(line_px)));
   TTF_Font* f = Font(l->font, px);
   if (!f) return {0, 0};
-  int wrap = l->wrap_width > 0 ? std::max(1, static_cast<int>(l->wrap_width * sy * ppu)) : 0;
+  int wrap = l->wrap_width > 0 ? std::max(1, ReachPixels(static_cast<double>(l->wrap_width) * sy * ppu)) : 0;
   int w = 0, h = 0;
   // Measured as a label is drawn: the wrapped block's height, line by line.
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, l->text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
@@ -532,8 +561,8 @@ bool Renderer::ClipOf(const Object& o, float ppu, SDL_Rect& out) const {
   Vec3 s = m->lossyScale();
   Vec2 size = m->ui_rect()->size;
   float x = (p.x - cam_x_) * ppu + width_ * 0.5f, y = height_ * 0.5f - (p.y - cam_y_) * ppu;
-  out = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
-         static_cast<int>(std::lround(size.x * std::fabs(s.x) * ppu)), static_cast<int>(std::lround(size.y * std::fabs(s.y) * ppu))};
+  out = {ReachPixels(x), ReachPixels(y), ReachPixels(static_cast<double>(size.x) * std::fabs(s.x) * ppu),
+         ReachPixels(static_cast<double>(size.y) * std::fabs(s.y) * ppu)};
   return true;
 }
 
@@ -547,12 +576,13 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
   if (sx == 0 || sy == 0) return false;
   // The font is opened at the size the line takes on screen, so text is never scaled up.
   float line_px = l.font_size * l.character_size * 0.1f * sy * ppu;
+  if (!(line_px <= kTallestLine)) return false;
   int px = static_cast<int>(std::lround(line_px));
   if (px < 2) return false;
   TTF_Font* f = Font(l.font, px);
   if (!f) return false;
   // Lines are laid out at the vertical scale and stretched by sx / sy after: wrap there too.
-  int wrap = l.wrap_width > 0 ? std::max(1, static_cast<int>(l.wrap_width * sy * ppu)) : 0;
+  int wrap = l.wrap_width > 0 ? std::max(1, ReachPixels(static_cast<double>(l.wrap_width) * sy * ppu)) : 0;
   // The label's colour is rendered into its texture: in the software renderer a blend
   // that also modulates the colour costs several times a plain one.
   std::string key = l.text + '\x1f' + l.font + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' +
@@ -580,8 +610,9 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
   Vec3 p = o.position();
   float ax = (p.x - cam_x_) * ppu + width_ * 0.5f, ay = height_ * 0.5f - (p.y - cam_y_) * ppu;
   cache.used = frame_;
-  plan.texture = cache.tex.texture;
   plan.dst = {ax - plan.fx * w, ay - plan.fy * h, w, h};
+  if (!WithinReach(plan.dst.x, plan.dst.y, w, h)) return false;
+  plan.texture = cache.tex.texture;
   plan.colour = c;
   plan.key = std::move(key);
   return true;

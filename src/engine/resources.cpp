@@ -82,8 +82,9 @@ const nlohmann::json* Resources::Json(const std::string& file) {
 const nlohmann::json* Resources::Checked(const std::string& file, const std::string& path, Kind kind) {
   Check& check = checks_[file];
   if (check.done) return check.ok ? Json(file) : nullptr;
-  // Asked for again while it is being checked: it contains itself.
-  if (std::find(checking_.begin(), checking_.end(), path) != checking_.end()) return nullptr;
+  // Asked for again while it is being checked: it contains itself. Or nested too deep.
+  if (std::find(checking_.begin(), checking_.end(), path) != checking_.end() || checking_.size() > kDeepestFiles)
+    return nullptr;
   const nlohmann::json* j = Json(file);
   std::vector<std::string> problems;
   if (j) {
@@ -123,6 +124,8 @@ const nlohmann::json* Resources::MaterialFile(const std::string& path) {
 std::string Resources::PrefabProblem(const std::string& path) const {
   if (!IsJsonFile(FileOf(path))) return "no prefab '" + path + "'";
   auto at = std::find(checking_.begin(), checking_.end(), path);
+  if (at == checking_.end() && checking_.size() > kDeepestFiles)
+    return "prefabs nested more than " + std::to_string(kDeepestFiles) + " deep";
   if (at == checking_.end()) return "the prefab '" + path + "' does not load";
   std::string chain;
   for (auto it = at; it != checking_.end(); ++it) chain += *it + " > ";

@@ -75,6 +75,8 @@ class Resources {
   };
   std::map<std::string, Check> checks_;  // by file
   std::vector<std::string> checking_;    // resource paths being checked, outermost first
+  // Prefabs inside prefabs, at most this deep below the file that names the first.
+  static constexpr size_t kDeepestFiles = 32;
 
   std::vector<std::string> roots_;
   std::map<std::string, std::unique_ptr<std::vector<unsigned char>>> bytes_;

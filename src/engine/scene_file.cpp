@@ -31,6 +31,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -57,6 +58,39 @@ std::string TypeOf(const json& j) {
 }
 
 bool IsFloat(const json& j) { return j.is_number() && std::fabs(j.get<double>()) <= FLT_MAX; }
+
+// The numbers a key takes: from `low` to `high` (above `low` when `above`).
+struct Range {
+  double low, high;
+  bool above = false;
+  bool Holds(double v) const { return (above ? v > low : v >= low) && v <= high; }
+  std::string Says() const {
+    char text[96];
+    std::snprintf(text, sizeof text, above ? "above %.10g and at most %.10g" : "from %.10g to %.10g", low, high);
+    return text;
+  }
+};
+
+// Every number the files give, bounded far past what the game uses and well within what
+// Box2D, the renderer and the screen's whole pixels take.
+constexpr Range kPlace{-10000, 10000};        // world units: positions, offsets, corners, the camera
+constexpr Range kLength{0, 10000, true};      // world units: box sides, radii, the camera's half height
+constexpr Range kScale{-1000, 1000};          // a negative one mirrors
+constexpr Range kAngle{-3600, 3600};          // degrees
+constexpr Range kMass{0.001, 1000000};        // kilograms
+constexpr Range kGravity{-1000, 1000};        // metres a second squared, each way
+constexpr Range kGravityScale{-100, 100};
+constexpr Range kDamping{0, 100};
+constexpr Range kVolume{0, 1};
+constexpr Range kFontSize{1, 1000};
+constexpr Range kCharacterSize{0, 100, true};
+constexpr Range kWrap{0, 10000};              // world units; 0 does not wrap
+constexpr Range kLayout{-10000, 10000};       // a user-interface rectangle's sizes and gaps
+constexpr Range kFriction{0, 10};
+constexpr Range kBounciness{0, 2};            // above 1 a bounce gains speed
+constexpr Range kOrder{-1000000, 1000000};
+// Objects inside objects, at most this deep in one file.
+constexpr int kDeepest = 32;
 
 // The keys of one JSON object, each read as the type it must have. Problems go to the
 // list (when checking); a key never read is reported as unknown when the reader ends.
@@ -88,14 +122,24 @@ class Keys {
     KeyProblem(key, std::string("expected ") + expected + ", found " + TypeOf(v));
     return nullptr;
   }
-  std::optional<float> Number(const char* key) {
+  std::optional<float> Number(const char* key, Range range) {
     const json* v = Get(key, IsFloat, "a number");
-    return v ? std::optional<float>(v->get<float>()) : std::nullopt;
+    if (!v) return std::nullopt;
+    if (!range.Holds(v->get<double>())) {
+      KeyProblem(key, "expected a number " + range.Says());
+      return std::nullopt;
+    }
+    return v->get<float>();
   }
-  std::optional<int> Whole(const char* key) {
+  std::optional<int> Whole(const char* key, Range range) {
     const json* v = Get(key, [](const json& j) { return j.is_number_integer() && j >= INT_MIN && j <= INT_MAX; },
                         "a whole number");
-    return v ? std::optional<int>(v->get<int>()) : std::nullopt;
+    if (!v) return std::nullopt;
+    if (!range.Holds(v->get<double>())) {
+      KeyProblem(key, "expected a whole number " + range.Says());
+      return std::nullopt;
+    }
+    return v->get<int>();
   }
   std::optional<bool> Bool(const char* key) {
     const json* v = Get(key, [](const json& j) { return j.is_boolean(); }, "true or false");
@@ -107,18 +151,20 @@ class Keys {
   }
   const json* List(const char* key) { return Get(key, [](const json& j) { return j.is_array(); }, "a list"); }
   const json* Object(const char* key) { return Get(key, [](const json& j) { return j.is_object(); }, "an object"); }
-  // [x, y] ([x, y, z] with `z`), or one number for all of them with `scalar`.
-  std::optional<Vec3> Vector(const char* key, bool z, bool scalar, Vec3 fallback = {}) {
+  // [x, y] ([x, y, z] with `z`), or one number for all of them with `scalar`, each in `range`.
+  std::optional<Vec3> Vector(const char* key, bool z, bool scalar, Range range, Vec3 fallback = {}) {
     const json* v = Get(key, [](const json& j) { return j.is_number() || j.is_array(); }, "a list of numbers");
     if (!v) return std::nullopt;
-    if (v->is_number() && scalar && IsFloat(*v)) {
+    auto fits = [&](const json& e) { return IsFloat(e) && range.Holds(e.get<double>()); };
+    if (v->is_number() && scalar && fits(*v)) {
       float s = v->get<float>();
       return Vec3{s, s, s};
     }
     bool ok = v->is_array() && v->size() >= 2 && v->size() <= (z ? 3u : 2u);
-    for (const json& e : *v) ok = ok && IsFloat(e);
+    for (const json& e : *v) ok = ok && fits(e);
     if (!ok) {
-      KeyProblem(key, z ? "expected [x, y] or [x, y, z]" : "expected [x, y]");
+      KeyProblem(key, std::string("expected ") + (z ? "[x, y] or [x, y, z]" : "[x, y]") + (scalar ? " (or one number)" : "") +
+                          ", each " + range.Says());
       return std::nullopt;
     }
     return Vec3{(*v)[0].get<float>(), (*v)[1].get<float>(), v->size() > 2 ? (*v)[2].get<float>() : fallback.z};
@@ -178,13 +224,11 @@ const std::pair<const char*, TextAlign> kAlignments[] = {
 const std::pair<const char*, ColliderShape> kShapes[] = {
     {"box", ColliderShape::Box}, {"circle", ColliderShape::Circle}, {"polygon", ColliderShape::Polygon}};
 
-// Box2D takes convex polygons of 3 to 8 corners.
-constexpr size_t kMostCorners = 8;
-
 // One pass over an object description: checking it when `o` is null, else building it.
 struct Pass {
   Resources& resources;
   std::vector<std::string>* problems;  // null when building: the file was checked as it loaded
+  int depth = 0;                       // of the object being read, 0 for those of the file itself
 };
 
 // The items of a list, each read as an object.
@@ -200,28 +244,23 @@ void ReadColliders(Keys& k, Object* o, Pass& pass) {
     Keys ck(c, where, pass.problems);
     Collider col;
     if (auto shape = ck.OneOf("shape", "shape", kShapes)) col.shape = *shape;
-    if (auto size = ck.Vector("size", false, false)) {
-      if (size->x > 0 && size->y > 0) col.size = size->xy();
-      else ck.KeyProblem("size", "a box needs a width and a height above 0");
-    }
-    if (auto r = ck.Number("radius")) {
-      if (*r > 0) col.radius = *r;
-      else ck.KeyProblem("radius", "a circle needs a radius above 0");
-    }
+    if (auto size = ck.Vector("size", false, false, kLength)) col.size = size->xy();
+    if (auto r = ck.Number("radius", kLength)) col.radius = *r;
     if (const json* points = ck.List("points")) {
       for (const json& p : *points) {
-        if (!p.is_array() || p.size() != 2 || !IsFloat(p[0]) || !IsFloat(p[1])) {
-          ck.KeyProblem("points", "expected a list of [x, y]");
+        if (!p.is_array() || p.size() != 2 || !IsFloat(p[0]) || !IsFloat(p[1]) || !kPlace.Holds(p[0].get<double>()) ||
+            !kPlace.Holds(p[1].get<double>())) {
+          ck.KeyProblem("points", "expected a list of [x, y], each " + kPlace.Says());
           col.points.clear();
           break;
         }
         col.points.push_back({p[0].get<float>(), p[1].get<float>()});
       }
-      if (!col.points.empty() && (col.points.size() < 3 || col.points.size() > kMostCorners))
-        ck.KeyProblem("points", "a polygon has 3 to " + std::to_string(kMostCorners) + " corners");
+      if (!col.points.empty())
+        if (std::string problem = PolygonProblem(col.points); !problem.empty()) ck.KeyProblem("points", problem);
     }
     if (col.shape == ColliderShape::Polygon && col.points.empty()) ck.KeyProblem("points", "a polygon needs its corners");
-    if (auto off = ck.Vector("offset", false, false)) col.SetOffset(off->xy());
+    if (auto off = ck.Vector("offset", false, false, kPlace)) col.SetOffset(off->xy());
     if (auto t = ck.Bool("trigger")) col.SetTrigger(*t);
     if (auto m = ck.String("material")) {
       if (!o && !pass.resources.MaterialFile(*m)) ck.KeyProblem("material", "no valid physics material '" + *m + "'");
@@ -233,16 +272,16 @@ void ReadColliders(Keys& k, Object* o, Pass& pass) {
 }
 
 void ReadComponents(Keys& k, Object* o, Pass& pass) {
-  if (auto p = k.Vector("position", true, true)) if (o) o->SetLocalPosition(*p);
-  if (auto s = k.Vector("scale", true, true, {1, 1, 1})) if (o) o->SetLocalScale(*s);
-  if (auto r = k.Number("rotation")) if (o) o->SetLocalRotation(*r);
+  if (auto p = k.Vector("position", true, true, kPlace)) if (o) o->SetLocalPosition(*p);
+  if (auto s = k.Vector("scale", true, true, kScale, {1, 1, 1})) if (o) o->SetLocalScale(*s);
+  if (auto r = k.Number("rotation", kAngle)) if (o) o->SetLocalRotation(*r);
   if (const json* s = k.Object("sprite")) {
     Keys sk(*s, k.where() + ": sprite", pass.problems);
     Sprite scratch;
     std::string path = sk.String("path").value_or("");
     Sprite& sp = o ? o->AddSprite(path) : scratch;
     if (auto c = sk.Colour("color")) sp.color = *c;
-    if (auto order = sk.Whole("order")) sp.order = *order;
+    if (auto order = sk.Whole("order", kOrder)) sp.order = *order;
   }
   if (const json* t = k.Object("text")) {
     Keys tk(*t, k.where() + ": text", pass.problems);
@@ -250,25 +289,25 @@ void ReadComponents(Keys& k, Object* o, Pass& pass) {
     TextLabel& l = o ? o->AddText() : scratch;
     if (auto v = tk.String("text")) l.text = *v;
     if (auto v = tk.String("font")) l.font = *v;
-    if (auto v = tk.Whole("font_size")) l.font_size = *v;
-    if (auto v = tk.Number("character_size")) l.character_size = *v;
+    if (auto v = tk.Whole("font_size", kFontSize)) l.font_size = *v;
+    if (auto v = tk.Number("character_size", kCharacterSize)) l.character_size = *v;
     if (auto v = tk.OneOf("anchor", "anchor", kAnchors)) l.anchor = *v;
     if (auto v = tk.OneOf("alignment", "alignment", kAlignments)) l.alignment = *v;
     if (auto v = tk.Colour("color")) l.color = *v;
-    if (auto v = tk.Number("wrap")) l.wrap_width = *v;
-    if (auto v = tk.Whole("order")) l.order = *v;
+    if (auto v = tk.Number("wrap", kWrap)) l.wrap_width = *v;
+    if (auto v = tk.Whole("order", kOrder)) l.order = *v;
   }
   if (const json* u = k.Object("ui")) {
     Keys uk(*u, k.where() + ": ui", pass.problems);
     UiRect scratch;
     UiRect& r = o ? o->AddUiRect() : scratch;
-    if (auto v = uk.Vector("size_delta", false, false)) r.sizeDelta = v->xy();
+    if (auto v = uk.Vector("size_delta", false, false, kLayout)) r.sizeDelta = v->xy();
     if (auto v = uk.Bool("stretch")) r.stretch = *v;
     if (auto v = uk.Bool("mask")) r.mask = *v;
     if (auto v = uk.Bool("fit_text")) r.fit_text = *v;
-    if (auto v = uk.Number("spacing")) r.spacing = *v;
-    if (auto v = uk.Vector("padding", false, false)) r.padding = v->xy();
-    if (auto v = uk.Number("indent")) r.indent = *v;
+    if (auto v = uk.Number("spacing", kLayout)) r.spacing = *v;
+    if (auto v = uk.Vector("padding", false, false, kLayout)) r.padding = v->xy();
+    if (auto v = uk.Number("indent", kLayout)) r.indent = *v;
   }
   ReadColliders(k, o, pass);
   if (const json* b = k.Object("body")) {
@@ -276,13 +315,10 @@ void ReadComponents(Keys& k, Object* o, Pass& pass) {
     RigidBody scratch;
     RigidBody& rb = o ? o->AddRigidBody() : scratch;
     if (auto v = bk.Bool("kinematic")) rb.SetKinematic(*v);
-    if (auto v = bk.Number("mass")) {
-      if (*v > 0) rb.mass = *v;
-      else bk.KeyProblem("mass", "a body needs a mass above 0");
-    }
-    if (auto v = bk.Number("gravity_scale")) rb.gravity_scale = *v;
-    if (auto v = bk.Number("linear_damping")) rb.linear_damping = *v;
-    if (auto v = bk.Number("angular_damping")) rb.angular_damping = *v;
+    if (auto v = bk.Number("mass", kMass)) rb.mass = *v;
+    if (auto v = bk.Number("gravity_scale", kGravityScale)) rb.gravity_scale = *v;
+    if (auto v = bk.Number("linear_damping", kDamping)) rb.linear_damping = *v;
+    if (auto v = bk.Number("angular_damping", kDamping)) rb.angular_damping = *v;
     if (auto v = bk.Bool("bullet")) rb.bullet = *v;
   }
   EachObject(k, "audio", [&](const json& a, const std::string& where) {
@@ -290,7 +326,7 @@ void ReadComponents(Keys& k, Object* o, Pass& pass) {
     AudioSource scratch;
     AudioSource& src = o ? o->AddAudioSource() : scratch;
     if (auto v = ak.String("clip")) src.clip = *v;
-    if (auto v = ak.Number("volume")) src.volume = *v;
+    if (auto v = ak.Number("volume", kVolume)) src.volume = *v;
     if (auto v = ak.Bool("loop")) src.loop = *v;
     if (auto v = ak.Bool("play_on_awake")) src.playOnAwake = *v;
   });
@@ -353,7 +389,14 @@ Object* ReadObject(const json& d, const std::string& where, Scene* scene, Object
     o = scene->CreateEmpty(name.value_or(""), parent);
   }
   ReadComponents(k, o, pass);
-  EachObject(k, "children", [&](const json& c, const std::string& w) { ReadObject(c, w, scene, o, pass); });
+  if (pass.depth + 1 >= kDeepest && k.List("children"))
+    k.KeyProblem("children", "objects nested more than " + std::to_string(kDeepest) + " deep");
+  else
+    EachObject(k, "children", [&](const json& c, const std::string& w) {
+      ++pass.depth;
+      ReadObject(c, w, scene, o, pass);
+      --pass.depth;
+    });
   if (const json* list = k.List("behaviours")) {
     for (size_t i = 0; i < list->size(); ++i) {
       const json& b = (*list)[i];
@@ -395,13 +438,13 @@ void CheckSceneFile(const json& file, const std::string& where, Resources& resou
   Keys k(file, where, &problems);
   if (const json* c = k.Object("camera")) {
     Keys ck(*c, where + ": camera", &problems);
-    if (auto size = ck.Number("size"); size && *size <= 0) ck.KeyProblem("size", "a camera shows a size above 0");
-    ck.Vector("position", true, false);
+    ck.Number("size", kLength);
+    ck.Vector("position", true, false, kPlace);
     ck.Colour("background");
   }
   if (const json* p = k.Object("physics")) {
     Keys pk(*p, where + ": physics", &problems);
-    pk.Vector("gravity", false, false);
+    pk.Vector("gravity", false, false, kGravity);
   }
   if (const json* preload = k.List("preload"))
     for (const json& path : *preload)
@@ -411,8 +454,8 @@ void CheckSceneFile(const json& file, const std::string& where, Resources& resou
 
 void CheckMaterialFile(const json& material, const std::string& where, std::vector<std::string>& problems) {
   Keys k(material, where, &problems);
-  if (auto f = k.Number("friction"); f && *f < 0) k.KeyProblem("friction", "expected 0 or more");
-  if (auto b = k.Number("bounciness"); b && *b < 0) k.KeyProblem("bounciness", "expected 0 or more");
+  k.Number("friction", kFriction);
+  k.Number("bounciness", kBounciness);
 }
 
 void ApplySceneSettings(const json& file, Scene& scene) {
@@ -420,13 +463,13 @@ void ApplySceneSettings(const json& file, Scene& scene) {
   Camera& cam = scene.camera();
   if (const json* c = k.Object("camera")) {
     Keys ck(*c, "", nullptr);
-    if (auto size = ck.Number("size")) cam.orthographicSize = *size;
-    if (auto p = ck.Vector("position", true, false, cam.position)) cam.position = *p;
+    if (auto size = ck.Number("size", kLength)) cam.orthographicSize = *size;
+    if (auto p = ck.Vector("position", true, false, kPlace, cam.position)) cam.position = *p;
     if (auto b = ck.Colour("background")) cam.background = b->ToBytes();
   }
   if (const json* p = k.Object("physics")) {
     Keys pk(*p, "", nullptr);
-    if (auto g = pk.Vector("gravity", false, false)) scene.physics().SetGravity(g->xy());
+    if (auto g = pk.Vector("gravity", false, false, kGravity)) scene.physics().SetGravity(g->xy());
   }
   k.List("preload");
   k.List("objects");

@@ -35,4 +35,25 @@ TEST_F(AppTest, AQuitSignalEndsTheRunWithItsSave) {
   }
 }
 
+// A signal that comes right at the start, before the game could have done anything, ends
+// the run the same way. It is sent while the run's signals are still blocked (as they are
+// from the fork on, here), so that it waits for the first moment the game takes it.
+TEST_F(AppTest, AQuitSignalRightAtTheStartEndsTheRunWithItsSave) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove_all(Data());
+    sigset_t quit, before;
+    sigemptyset(&quit);
+    sigaddset(&quit, signal);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &quit, &before), 0);
+    test_support::Started run = test_support::StartBinary(Headless({"--scene", "Game"}), scratch_);
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &before, nullptr), 0);
+    ::kill(run.pid, signal);
+    test_support::Ran r = test_support::Finish(run, std::chrono::seconds(30));
+    EXPECT_EQ(r.signal, 0) << "killed by " << strsignal(r.signal);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(Save())) << "nothing saved";
+  }
+}
+
 }  // namespace

@@ -94,6 +94,11 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
       {"3 tap", "line 1: expected the name of an object to tap"},
       {"3 tap play_button now", "line 1: unexpected 'now' after the tap action"},
       {"3 wheel", "line 1: expected the notches"},
+      // Out of all reach of a pointer: the game would fly its ball out of the numbers.
+      {"3 move 3e38 2", "line 1: expected X Y, each from -100000 to 100000 pixels"},
+      {"3 down 0 -100001", "line 1: expected X Y, each from -100000 to 100000 pixels"},
+      {"3 up 0 20000 world", "line 1: expected X Y, each from -10000 to 10000 world units"},
+      {"3 wheel 1e30", "line 1: expected the notches to turn the wheel, from -1000 to 1000"},
   };
   for (const Case& c : cases) {
     std::vector<engine::ScriptedEvent> out;
@@ -103,8 +108,9 @@ TEST(InputScript, RejectsMalformedLinesNamingTheLine) {
   }
   std::vector<engine::ScriptedEvent> out;
   std::string error;
-  ASSERT_TRUE(engine::ParseInputScript("\n5 up 1 2\n2 key escape\n", out, error));
-  ASSERT_EQ(out.size(), 2u);
+  ASSERT_TRUE(engine::ParseInputScript("\n5 up 1 2\n2 key escape\n4 move -100000 100000\n4 down 10000 -10000 world\n",
+                                       out, error));
+  ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0].frame, 2);  // sorted by frame
 }
 

@@ -87,4 +87,28 @@ TEST_F(EngineTest, BodiesFollowTheGamesMovesScalesAndColliderChanges) {
   EXPECT_LT(ball->position().y, 0);
 }
 
+// A collider the game scales past what Box2D takes (corners merged into one, an area
+// below its smallest, a size out of all reach) takes no part until it is scaled back.
+TEST_F(EngineTest, AColliderScaledPastWhatTheWorldTakesWaitsUntilScaledBack) {
+  WriteScene("T", R"({"physics": {"gravity": [0, 0]}, "objects": [
+    {"name": "body", "body": {"mass": 1}, "colliders": [
+      {"shape": "polygon", "points": [[0, 0], [0.5, 0], [0.5, 0.5], [0, 0.5]]},
+      {"size": [0.5, 0.5]}, {"shape": "circle", "radius": 0.25}]}]})");
+  const engine::Vec3 scales[] = {{1e-4f, 1e-4f, 1}, {3e-8f, 1, 1}, {3e38f, 3e38f, 1}, {1e7f, 1e7f, 1}};
+  auto& e = Make(false, 0.02);
+  ASSERT_TRUE(e.StartWith("T"));
+  engine::Object* body = Find("body");
+  for (engine::Vec3 scale : scales) {
+    SCOPED_TRACE(scale.x);
+    body->SetLocalScale(scale);
+    e.Run(2);
+    int taking_part = 0;
+    for (const engine::Collider& c : body->colliders()) taking_part += c.fixture != nullptr;
+    EXPECT_LT(taking_part, 3);
+    body->SetLocalScale({1, 1, 1});
+    e.Run(1);
+    for (const engine::Collider& c : body->colliders()) EXPECT_NE(c.fixture, nullptr);
+  }
+}
+
 }  // namespace

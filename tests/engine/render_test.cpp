@@ -1,5 +1,6 @@
 // A headless run draws its sprites and texts offscreen, and a screenshot shows them.
 #include <filesystem>
+#include <limits>
 
 #include "engine/png.h"
 #include "engine/renderer.h"
@@ -64,6 +65,56 @@ TEST_F(EngineTest, HiddenAndTransparentThingsAreNotDrawn) {
   EXPECT_EQ(At(img, 160 + 54, 90).r, 0);
   EXPECT_GT(At(img, 160 - 54, 90).b, 200);  // nearer z draws on top
   EXPECT_GT(At(img, 160 - 54 + 24, 90 + 24).r, 200);
+}
+
+// Whatever an object is given (a drag out of all reach, a scale run away), nothing
+// handed to SDL overflows: such an item is left out, a plain rectangle is cut to the
+// screen, and the rest of the picture is drawn as ever.
+TEST_F(EngineTest, AnItemOutOfAllReachIsLeftOutAndTheRestIsDrawn) {
+  WriteScene("T", R"({"camera": {"background": [0, 0, 0]}, "objects": [
+    {"name": "disc", "sprite": {"path": "texture/blue_disc"}},
+    {"name": "square", "sprite": {"path": "texture/red_square"}},
+    {"name": "label", "text": {"text": "far", "font_size": 60, "character_size": 0.2}},
+    {"name": "viewport", "ui": {"size_delta": [2, 2], "mask": true}, "children": [
+      {"name": "inside", "text": {"text": "in", "font_size": 60, "character_size": 0.2}}]},
+    {"name": "kept", "position": [4, 0, 5], "sprite": {"path": "texture/blue_disc"}}]})");
+  struct Case {
+    const char* name;
+    engine::Vec3 position, scale;
+    float rotation;
+  };
+  constexpr float kHuge = 3e38f, kNaN = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"dragged far to the right", {kHuge, kHuge, 0}, {1, 1, 1}, 0},
+      {"dragged far to the left", {-kHuge, -kHuge, 0}, {1, 1, 1}, 0},
+      {"just past the whole numbers", {3e7f, -3e7f, 0}, {1, 1, 1}, 0},
+      {"scaled out of all proportion", {0, 0, 0}, {kHuge, kHuge, 1}, 0},
+      {"scaled and turned", {1, 1, 0}, {1e20f, 1e20f, 1}, 30},
+      {"not a number", {kNaN, kNaN, 0}, {1, 1, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& e = Make(true);
+    e.SetScreenSize(320, 180);
+    ASSERT_TRUE(e.StartWith("T"));
+    for (const char* name : {"disc", "square", "label", "viewport"}) {
+      engine::Object* o = Find(name);
+      ASSERT_NE(o, nullptr) << name;
+      o->SetLocalPosition(c.position);
+      o->SetLocalScale(c.scale);
+      o->SetLocalRotation(c.rotation);
+    }
+    e.Run(2);
+    engine::ImageRGB img = e.renderer()->Capture();
+    EXPECT_GT(At(img, 160 + 72, 90).b, 200) << "the disc in reach is drawn";
+  }
+  // A plain rectangle that reaches past the whole numbers still covers the screen.
+  auto& e = Make(true);
+  e.SetScreenSize(320, 180);
+  ASSERT_TRUE(e.StartWith("T"));
+  Find("square")->SetLocalScale({1e30f, 1e30f, 1});
+  e.Run(2);
+  EXPECT_GT(At(e.renderer()->Capture(), 5, 5).r, 200);
 }
 
 TEST(Png, EncodesAValidImage) {
