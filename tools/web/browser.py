@@ -131,7 +131,7 @@ class Browser:
             mid = self._next
         msg = {"id": mid, "method": method, "params": params}
         if session:
-            msg["sessionId"] = self.session
+            msg["sessionId"] = self.session if session is True else session
         os.write(self._to_browser, json.dumps(msg).encode() + b"\0")
         end = time.monotonic() + timeout
         with self._lock:
@@ -153,6 +153,27 @@ class Browser:
         if "exceptionDetails" in r:
             raise Failure(f"page script failed: {expression}: {r['exceptionDetails'].get('text')}")
         return r["result"].get("value")
+
+    def second_tab(self, url, timeout=30):
+        """Opens url in another tab of the same browser (the same storage); returns a
+        function that evaluates an expression in that tab. Its console joins self.console."""
+        target = self.call("Target.createTarget", url="about:blank", timeout=timeout)["targetId"]
+        session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime"):
+            self.call(domain + ".enable", session=session)
+        self.call("Page.navigate", session=session, url=url)
+
+        def evaluate(expression):
+            r = self.call("Runtime.evaluate", session=session, expression=expression, returnByValue=True,
+                          awaitPromise=True)
+            if "exceptionDetails" in r:
+                raise Failure(f"page script failed in the second tab: {expression}")
+            return r["result"].get("value")
+
+        def close():
+            self.call("Target.closeTarget", targetId=target)
+        evaluate.close = close
+        return evaluate
 
     def phone(self):
         self.page("Emulation.setDeviceMetricsOverride", **PHONE)

@@ -5,7 +5,8 @@
 Loads the page at 2400 x 1080 with a device pixel ratio of 3, waits for the main menu's
 first frame, taps PLAY, throws the ball into the hoop with a touch drag, reads the score
 from the screen and from the save the page stored (the native binary's --print-save reads
-it), reloads and finds the game in progress, then damages the save in the browser's
+it), reloads and finds the game in progress, opens a second tab that says it saves nothing,
+then damages the save in the browser's
 storage and finds the page going on with the damaged files kept aside. A rotation, the
 browser's back gesture (Info back to the menu, the quit that leaves the page) and an Italian
 browser are checked on the way. Fails with what it waited for.
@@ -134,6 +135,17 @@ def main(argv):
         b.wait_for("the game in progress", lambda: text(b, "scores_text") == str(score), timeout=10)
         check(int(text(b, "life_text")) == lives, f"{text(b, 'life_text')} lives after the reload, not {lives}")
 
+        # A second tab of the game reads the player's data but saves nothing, and says so at
+        # its main menu, so the first tab's progress is not replaced by what it read.
+        before = len(b.console)
+        second = b.second_tab(url)
+        b.wait_for_log("the game is open in another tab: this one saves nothing", after=before)
+        b.wait_for_log("data folder: another copy of the game is running", after=before)
+        b.wait_for("the second tab's message", lambda: "Another copy of the game" in (second(
+            "typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('slinghoops_text', 'string', ['string'],"
+            " ['alert_description_text']) : ''") or ""), timeout=30)
+        second.close()
+
         # A damaged save in the browser's storage, put there while no game runs (a game
         # saves as its page goes): the page goes on, with the damaged file kept aside.
         b.open(f"http://127.0.0.1:{port}/no-game-here")
@@ -167,7 +179,7 @@ def main(argv):
     finally:
         b.close()
         server.shutdown()
-    print(f"browser test: a basket for {score} at throw {throws}, found again after a reload; damaged files kept aside")
+    print(f"browser test: a basket for {score} at throw {throws}, found again after a reload and a second tab; damaged files kept aside")
     return 0
 
 
