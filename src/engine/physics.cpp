@@ -191,29 +191,7 @@ void Physics::SyncIn(Object& o) {
   Vec3 pos = o.position();
   float rot = o.rotation();
   Vec3 scale = o.lossyScale();
-  if (!t.body) {
-    b2BodyDef def;
-    def.type = rb ? (rb->isKinematic() ? b2_kinematicBody : b2_dynamicBody) : b2_staticBody;
-    def.position.Set(pos.x, pos.y);
-    def.angle = rot * kDegToRad;
-    if (rb) {
-      def.linearVelocity.Set(rb->start_velocity.x, rb->start_velocity.y);
-      def.angularVelocity = rb->start_angular_velocity;
-      def.bullet = rb->bullet;
-    }
-    t.body = world_.CreateBody(&def);
-    t.position = pos;
-    t.rotation = rot;
-    t.scale = scale;
-    t.version = o.transform_version();
-    t.kinematic = rb && rb->isKinematic();
-    t.dynamic = def.type == b2_dynamicBody;
-    if (rb) {
-      rb->body = t.body;
-      rb->type_dirty = false;
-    }
-    RebuildFixtures(o, t);
-  }
+  if (!t.body) CreateBody(o, t, pos, rot, scale);
   b2Body* body = t.body;
   if (rb && rb->type_dirty) {
     rb->type_dirty = false;
@@ -242,19 +220,47 @@ void Physics::SyncIn(Object& o) {
     t.scale = scale;
     RebuildFixtures(o, t);
   }
+  if (rb) PushRigidBody(*rb, t);
+}
+
+void Physics::CreateBody(Object& o, Tracked& t, Vec3 pos, float rot, Vec3 scale) {
+  RigidBody* rb = o.rigidbody();
+  b2BodyDef def;
+  def.type = rb ? (rb->isKinematic() ? b2_kinematicBody : b2_dynamicBody) : b2_staticBody;
+  def.position.Set(pos.x, pos.y);
+  def.angle = rot * kDegToRad;
   if (rb) {
-    body->SetGravityScale(rb->gravity_scale);
-    body->SetLinearDamping(rb->linear_damping);
-    body->SetAngularDamping(rb->angular_damping);
-    body->SetBullet(rb->bullet);
-    if (t.dynamic) {
-      if (rb->pending_force.x != 0 || rb->pending_force.y != 0)
-        body->ApplyForceToCenter({rb->pending_force.x, rb->pending_force.y}, true);
-      if (rb->pending_torque != 0) body->ApplyTorque(rb->pending_torque, true);
-    }
-    rb->pending_force = {};
-    rb->pending_torque = 0;
+    def.linearVelocity.Set(rb->start_velocity.x, rb->start_velocity.y);
+    def.angularVelocity = rb->start_angular_velocity;
+    def.bullet = rb->bullet;
   }
+  t.body = world_.CreateBody(&def);
+  t.position = pos;
+  t.rotation = rot;
+  t.scale = scale;
+  t.version = o.transform_version();
+  t.kinematic = rb && rb->isKinematic();
+  t.dynamic = def.type == b2_dynamicBody;
+  if (rb) {
+    rb->body = t.body;
+    rb->type_dirty = false;
+  }
+  RebuildFixtures(o, t);
+}
+
+void Physics::PushRigidBody(RigidBody& rb, const Tracked& t) {
+  b2Body* body = t.body;
+  body->SetGravityScale(rb.gravity_scale);
+  body->SetLinearDamping(rb.linear_damping);
+  body->SetAngularDamping(rb.angular_damping);
+  body->SetBullet(rb.bullet);
+  if (t.dynamic) {
+    if (rb.pending_force.x != 0 || rb.pending_force.y != 0)
+      body->ApplyForceToCenter({rb.pending_force.x, rb.pending_force.y}, true);
+    if (rb.pending_torque != 0) body->ApplyTorque(rb.pending_torque, true);
+  }
+  rb.pending_force = {};
+  rb.pending_torque = 0;
 }
 
 void Physics::SyncOut(Object& o, Tracked& t) {

@@ -62,6 +62,11 @@ class Physics : public b2ContactListener {
 
   void BeginContact(b2Contact* contact) override;
   void SyncIn(Object& o);
+  // The body of an object met for the first time, where the object stands.
+  void CreateBody(Object& o, Tracked& t, Vec3 pos, float rot, Vec3 scale);
+  // A rigidbody's settings, and the force and torque the game added since the last step
+  // (then cleared).
+  void PushRigidBody(RigidBody& rb, const Tracked& t);
   void RebuildFixtures(Object& o, Tracked& t);
   void SyncOut(Object& o, Tracked& t);
 

@@ -669,75 +669,96 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
   ++frame_;
-  if (scene_ != &scene) {
-    // Label textures belong to the objects of one scene.
-    for (auto& [k, t] : texts_)
-      if (t.tex.texture) SDL_DestroyTexture(t.tex.texture);
-    texts_.clear();
-    steady_.clear();
-    scene_ = &scene;
-    kept_ = false;
-    // What was made for this scene during its load is now under the usual rules.
-    for (auto& [k, t] : textures_)
-      if (t.prepared) {
-        t.prepared = false;
-        t.used = frame_;
-      }
-  }
-  Camera& cam = scene.camera();
+  if (scene_ != &scene) EnterScene(scene);
   items_.clear();
   // The scene's items by depth, then the layer's over all of them.
-  auto collect = [&](Scene& from, bool in_layer) {
-    size_t first = items_.size();
-    for (Object* o : from.objects()) {
-      if (o->sprite()) items_.push_back({o, o->position().z, o->sprite()->order, false, in_layer});
-      if (o->text()) items_.push_back({o, o->position().z, o->text()->order, true, in_layer});
+  Collect(scene, false);
+  if (layer) Collect(*layer, true);
+  PlanItems(scene, layer);
+  MakeMissing();
+
+  const Color32& background = scene.camera().background;
+  std::unordered_map<uint64_t, Drawn> now = Footprints();
+  SDL_Rect dirty{0, 0, 0, 0};
+  bool partial = Damage(now, background, dirty);
+  drawn_ = std::move(now);
+  kept_ = surface_ != nullptr;
+  kept_background_ = background;
+  ++stats_.frames;
+  if (partial && SDL_RectEmpty(&dirty)) {
+    // Nothing changed: the picture is the last one.
+    Evict();
+    return;
+  }
+  Paint(background, partial, dirty);
+  Evict();
+}
+
+void Renderer::EnterScene(Scene& scene) {
+  // Label textures belong to the objects of one scene.
+  for (auto& [k, t] : texts_)
+    if (t.tex.texture) SDL_DestroyTexture(t.tex.texture);
+  texts_.clear();
+  steady_.clear();
+  scene_ = &scene;
+  kept_ = false;
+  // What was made for this scene during its load is now under the usual rules.
+  for (auto& [k, t] : textures_)
+    if (t.prepared) {
+      t.prepared = false;
+      t.used = frame_;
     }
-    std::stable_sort(items_.begin() + static_cast<long>(first), items_.end(), [](const Item& a, const Item& b) {
-      if (a.z != b.z) return a.z > b.z;
-      return a.order < b.order;
-    });
-  };
-  collect(scene, false);
-  if (layer) collect(*layer, true);
+}
+
+void Renderer::Collect(Scene& from, bool in_layer) {
+  size_t first = items_.size();
+  for (Object* o : from.objects()) {
+    if (o->sprite()) items_.push_back({o, o->position().z, o->sprite()->order, false, in_layer});
+    if (o->text()) items_.push_back({o, o->position().z, o->text()->order, true, in_layer});
+  }
+  std::stable_sort(items_.begin() + static_cast<long>(first), items_.end(), [](const Item& a, const Item& b) {
+    if (a.z != b.z) return a.z > b.z;
+    return a.order < b.order;
+  });
+}
+
+void Renderer::PlanItems(Scene& scene, Scene* layer) {
   // Each item is placed by the camera of its own scene.
   auto look = [&](const Item& it) {
-    const Camera& c = it.layer ? layer->camera() : cam;
+    const Camera& c = it.layer ? layer->camera() : scene.camera();
     cam_x_ = c.position.x;
     cam_y_ = c.position.y;
     return height_ / (2.0f * c.orthographicSize);
   };
-  // First what every item needs, so the missing art is made all at once.
   plans_.assign(items_.size(), SpritePlan{});
   text_plans_.assign(items_.size(), TextPlan{});
-  std::vector<bool> shown(items_.size(), false);
+  shown_.assign(items_.size(), false);
   // Elements inside a masking rectangle (a scrolling panel's viewport) are cut to it.
   clips_.assign(items_.size(), SDL_Rect{0, 0, 0, 0});
-  std::vector<bool> clipped(items_.size(), false);
+  clipped_.assign(items_.size(), false);
   for (size_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];
     const float ppu = look(it);
-    clipped[i] = ClipOf(*it.object, ppu, clips_[i]);
+    clipped_[i] = ClipOf(*it.object, ppu, clips_[i]);
     if (it.text) {
       // A text scrolled out of its viewport is not even made.
-      if (clipped[i] && !Overlaps(*it.object, ppu, clips_[i])) continue;
-      shown[i] = PlanText(*it.object, ppu, text_plans_[i]);
+      if (clipped_[i] && !Overlaps(*it.object, ppu, clips_[i])) continue;
+      shown_[i] = PlanText(*it.object, ppu, text_plans_[i]);
       continue;
     }
     if (!PlanSprite(*it.object, ppu, plans_[i])) continue;
-    shown[i] = true;
+    shown_[i] = true;
     const SpritePlan& p = plans_[i];
     if (p.flat || !p.art->svg || textures_.count(p.key)) continue;
     if (std::none_of(missing_.begin(), missing_.end(), [&](const Missing& m) { return m.key == p.key; }))
       missing_.push_back({p.key, p.path, p.art, p.out_w, p.out_h, p.part});
   }
-  MakeMissing();
+}
 
-  // What is on the screen, item by item: offscreen, the picture stays from the frame before,
-  // so only the part where something changed is drawn again.
+std::unordered_map<uint64_t, Renderer::Drawn> Renderer::Footprints() const {
   std::unordered_map<uint64_t, Drawn> now;
   for (size_t i = 0; i < items_.size(); ++i) {
-    if (!shown[i]) continue;
+    if (!shown_[i]) continue;
     const Item& it = items_[i];
     const Area& d = it.text ? text_plans_[i].dst : plans_[i].dst;
     Object& o = *it.object;
@@ -751,45 +772,43 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
     SDL_Rect rect{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1, 0, 0};
     rect.w = static_cast<int>(std::ceil(right)) + 1 - rect.x;
     rect.h = static_cast<int>(std::ceil(bottom)) + 1 - rect.y;
-    if (clipped[i] && !SDL_IntersectRect(&rect, &clips_[i], &rect)) rect = {0, 0, 0, 0};
+    if (clipped_[i] && !SDL_IntersectRect(&rect, &clips_[i], &rect)) rect = {0, 0, 0, 0};
     uint64_t id = (o.id() << 1) | (it.text ? 1 : 0);
     Drawn& drawn = now[id];
     drawn.sig = Signature(o, it, i);
     drawn.rect = {rect.x, rect.y, rect.w, rect.h};
   }
-  SDL_Rect screen{0, 0, width_, height_}, dirty{0, 0, 0, 0};
-  bool partial = kept_ && surface_ && cam.background.r == kept_background_.r && cam.background.g == kept_background_.g &&
-                 cam.background.b == kept_background_.b;
-  if (partial) {
-    auto add = [&](const auto& from) {
-      SDL_Rect r{from.x, from.y, from.w, from.h}, on;
-      if (!SDL_IntersectRect(&r, &screen, &on)) return;
-      if (SDL_RectEmpty(&dirty)) dirty = on;
-      else SDL_UnionRect(&dirty, &on, &dirty);
-    };
-    for (auto& [id, d] : now) {
-      auto was = drawn_.find(id);
-      if (was == drawn_.end()) add(d.rect);
-      else if (was->second.sig != d.sig) {
-        add(d.rect);
-        add(was->second.rect);
-      }
+  return now;
+}
+
+bool Renderer::Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background,
+                      SDL_Rect& dirty) const {
+  if (!kept_ || !surface_ || background.r != kept_background_.r || background.g != kept_background_.g ||
+      background.b != kept_background_.b)
+    return false;
+  SDL_Rect screen{0, 0, width_, height_};
+  auto add = [&](const auto& from) {
+    SDL_Rect r{from.x, from.y, from.w, from.h}, on;
+    if (!SDL_IntersectRect(&r, &screen, &on)) return;
+    if (SDL_RectEmpty(&dirty)) dirty = on;
+    else SDL_UnionRect(&dirty, &on, &dirty);
+  };
+  for (auto& [id, d] : now) {
+    auto was = drawn_.find(id);
+    if (was == drawn_.end()) add(d.rect);
+    else if (was->second.sig != d.sig) {
+      add(d.rect);
+      add(was->second.rect);
     }
-    for (auto& [id, d] : drawn_)
-      if (!now.count(id)) add(d.rect);
-    // Much of the screen changed: draw it all, the simpler way.
-    if (static_cast<long>(dirty.w) * dirty.h * 2 > static_cast<long>(width_) * height_) partial = false;
   }
-  drawn_ = std::move(now);
-  kept_ = surface_ != nullptr;
-  kept_background_ = cam.background;
-  ++stats_.frames;
-  if (partial && SDL_RectEmpty(&dirty)) {
-    // Nothing changed: the picture is the last one.
-    Evict();
-    return;
-  }
-  SDL_SetRenderDrawColor(renderer_, cam.background.r, cam.background.g, cam.background.b, 255);
+  for (auto& [id, d] : drawn_)
+    if (!now.count(id)) add(d.rect);
+  // Much of the screen changed: draw it all, the simpler way.
+  return static_cast<long>(dirty.w) * dirty.h * 2 <= static_cast<long>(width_) * height_;
+}
+
+void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& dirty) {
+  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
   if (partial) {
     stats_.redrawn_pixels += static_cast<long>(dirty.w) * dirty.h;
     SDL_RenderSetClipRect(renderer_, &dirty);
@@ -802,9 +821,9 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   }
   bool clipping = false;
   for (size_t i = 0; i < items_.size(); ++i) {
-    if (!shown[i]) continue;
+    if (!shown_[i]) continue;
     const Item& it = items_[i];
-    if (clipped[i]) {
+    if (clipped_[i]) {
       SDL_Rect cut = clips_[i];
       if (partial && !SDL_IntersectRect(&cut, &dirty, &cut)) continue;
       SDL_RenderSetClipRect(renderer_, &cut);
@@ -817,7 +836,6 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
     else DrawSprite(*it.object, plans_[i]);
   }
   if (partial || clipping) SDL_RenderSetClipRect(renderer_, nullptr);
-  Evict();
 }
 
 void Renderer::Present() {

@@ -168,6 +168,20 @@ class Renderer {
   // Whether a laid-out element reaches into a clip rectangle at all.
   bool Overlaps(const Object& o, float ppu, const SDL_Rect& clip) const;
   void DrawText(Object& o, const TextPlan& plan);
+  // The stages of a frame, in order. A new scene drops what belonged to the last one.
+  void EnterScene(Scene& scene);
+  // Appends one scene's items to items_, far first.
+  void Collect(Scene& from, bool in_layer);
+  // What each item needs this frame (plans_, text_plans_, shown_, clips_), and the art
+  // still to make (missing_).
+  void PlanItems(Scene& scene, Scene* layer);
+  // Where each shown item lands on the screen, and what decides its pixels.
+  std::unordered_map<uint64_t, Drawn> Footprints() const;
+  // Whether only the part of the kept picture where an item changed, appeared or went is
+  // drawn again (that part in dirty), not the whole screen.
+  bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background, SDL_Rect& dirty) const;
+  // Clears the screen or the dirty part of it, and draws the shown items over it.
+  void Paint(const Color32& background, bool partial, const SDL_Rect& dirty);
   void Evict();
   void DropTextures();
 
@@ -198,6 +212,8 @@ class Renderer {
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;
   std::vector<SDL_Rect> clips_;  // per item: the viewport that cuts it, if any
+  std::vector<bool> clipped_;    // per item: whether clips_ cuts it
+  std::vector<bool> shown_;      // per item: whether it shows anything this frame
   // Offscreen, the picture stays between frames: only where an item changed, appeared or
   // went is drawn again.
   std::unordered_map<uint64_t, Drawn> drawn_;

@@ -347,6 +347,35 @@ void RenameWithin(Object& root, const std::string& from, const std::string& to) 
   for (Object* c : root.children()) RenameWithin(*c, from, to);
 }
 
+// An object's behaviours, each by its class name (alone or as "type"); built on the
+// object when there is one.
+void ReadBehaviours(Keys& k, Object* o, Pass& pass) {
+  const json* list = k.List("behaviours");
+  if (!list) return;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& b = (*list)[i];
+    std::string type;
+    if (b.is_string()) {
+      type = b.get<std::string>();
+    } else {
+      Keys bk(b, k.where() + ": behaviours[" + std::to_string(i) + "]", pass.problems);
+      if (b.is_object()) {
+        if (auto t = bk.String("type")) type = *t;
+        else bk.KeyProblem("type", "a behaviour needs its class name");
+      }
+      if (!b.is_object() && !b.is_string()) continue;
+    }
+    if (!o) continue;
+    // The class may come with a later part of the game: said, and the object built.
+    auto behaviour = BehaviourRegistry::Create(type);
+    if (!behaviour) {
+      Debug("error: no behaviour '" + type + "' (object '" + o->name() + "')");
+      continue;
+    }
+    o->AddBehaviour(std::move(behaviour));
+  }
+}
+
 // Reads an object and its children; builds them under `parent` in `scene` when it is set.
 Object* ReadObject(const json& d, const std::string& where, Scene* scene, Object* parent, Pass& pass) {
   std::string name_in_file = d.is_object() && d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : "";
@@ -397,30 +426,7 @@ Object* ReadObject(const json& d, const std::string& where, Scene* scene, Object
       ReadObject(c, w, scene, o, pass);
       --pass.depth;
     });
-  if (const json* list = k.List("behaviours")) {
-    for (size_t i = 0; i < list->size(); ++i) {
-      const json& b = (*list)[i];
-      std::string type;
-      if (b.is_string()) {
-        type = b.get<std::string>();
-      } else {
-        Keys bk(b, k.where() + ": behaviours[" + std::to_string(i) + "]", pass.problems);
-        if (b.is_object()) {
-          if (auto t = bk.String("type")) type = *t;
-          else bk.KeyProblem("type", "a behaviour needs its class name");
-        }
-        if (!b.is_object() && !b.is_string()) continue;
-      }
-      if (!o) continue;
-      // The class may come with a later part of the game: said, and the object built.
-      auto behaviour = BehaviourRegistry::Create(type);
-      if (!behaviour) {
-        Debug("error: no behaviour '" + type + "' (object '" + o->name() + "')");
-        continue;
-      }
-      o->AddBehaviour(std::move(behaviour));
-    }
-  }
+  ReadBehaviours(k, o, pass);
   return o;
 }
 

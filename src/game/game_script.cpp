@@ -75,17 +75,9 @@ std::vector<engine::Collider*> Boxes(engine::Object& o, size_t count) {
   return out;
 }
 
-}  // namespace
-
-float GameScript::GetRandomNumber(double minimum, double maximum) { return RandomNumberNow(minimum, maximum); }
-
-void GameScript::Start() {
-  engine::Scene& s = scene();
-  video_overlay_layout_ = OverlayLayoutOf(s);
-  if (Exchange::audio)
-    if (engine::Object* music = s.Find("music_loop"))
-      if (music->audio()) music->audio()->Play();
-
+// What the last game left in the shared state goes: no bonus progress or bonus on, no
+// ball in a sensor, the pause menu closed.
+void ResetForScene(engine::Scene& s) {
   ScoresScript::points_tobonus = 0;
   ScoresScript::freq_tobonus = {0, 0, 0, 0, 0};
   ScoresScript::bonus_list = {"", "", "", "", ""};
@@ -109,11 +101,41 @@ void GameScript::Start() {
   ScoresScript::name_ = "";
   ScoresScript::points_collider = "";
   ScoresScript::score_string = "";
+}
+
+}  // namespace
+
+float GameScript::GetRandomNumber(double minimum, double maximum) { return RandomNumberNow(minimum, maximum); }
+
+void GameScript::Start() {
+  engine::Scene& s = scene();
+  video_overlay_layout_ = OverlayLayoutOf(s);
+  if (Exchange::audio)
+    if (engine::Object* music = s.Find("music_loop"))
+      if (music->audio()) music->audio()->Play();
+  ResetForScene(s);
 
   bool new_game = Exchange::ball_coordinate.z == -100 || Exchange::life < 0;
   // A game saved while its extra-life offer was pending comes back with it.
   const int saved_offer = new_game ? 0 : LifeTwin::TakeSavedOffer();
-  engine::Object* ball = s.Instantiate("prefabs/ball" + std::to_string(Exchange::current_ball));
+  engine::Object* ball = SpawnBall(new_game);
+  LayOut();
+  DressField();
+  engine::Debug("coord: " + engine::ToString(Exchange::ball_coordinate));
+  if (ball) PlaceBall(*ball, new_game);
+
+  if (Exchange::AreAdsAvailable) {
+    AdsScript::banner_mode = 0;
+    if (firstVideoRequest) {
+      firstVideoRequest = false;
+      AdsScript::firstCall = true;
+    }
+  }
+  if (saved_offer) LifeTwin::ReopenOffer(s, saved_offer);
+}
+
+engine::Object* GameScript::SpawnBall(bool new_game) {
+  engine::Object* ball = scene().Instantiate("prefabs/ball" + std::to_string(Exchange::current_ball));
   if (new_game) {
     Exchange::ball_coordinate = {-100, -100, -100};
     Exchange::current_score = 0;
@@ -130,11 +152,11 @@ void GameScript::Start() {
     if (engine::Object* border = ball->FindChild("ball_border"))
       if (border->sprite()) border->sprite()->SetColor({1, 1, 1, 1});
   BallBorderScript::stopAnimation = false;
+  return ball;
+}
 
-  LayOut();
-  float h = hor * 0.5f;
-  float v = vert * 0.5f;
-
+void GameScript::DressField() {
+  engine::Scene& s = scene();
   if (engine::Object* background = s.Find("background"))
     if (background->sprite()) background->sprite()->SetPath("texture/playfield" + std::to_string(Exchange::current_playfield));
   // The floor strip of the field in use lies on the ground.
@@ -148,32 +170,22 @@ void GameScript::Start() {
   }
   SetUpRim();
   SetLocalScale(s, "trajectory", {0, 0, 0});
+}
 
-  engine::Debug("coord: " + engine::ToString(Exchange::ball_coordinate));
-
-  if (ball) {
-    if (!new_game) {
-      ball->SetPosition(Exchange::ball_coordinate);
-      KeepBallOnScreen(*ball);
-      SetText(s, "scores_text", std::to_string(Exchange::current_score));
-      SetText(s, "life_text", std::to_string(Exchange::life));
-    } else {
-      ball->SetPosition(BallStart(h, v, GetRandomNumber));
-      SetText(s, "scores_text", "0");
-      SetText(s, "life_text", std::to_string(max_start_life));
-      Exchange::ball_coordinate = ball->position();
-    }
-    if (ball->rigidbody()) ball->rigidbody()->SetKinematic(true);
+void GameScript::PlaceBall(engine::Object& ball, bool new_game) {
+  engine::Scene& s = scene();
+  if (!new_game) {
+    ball.SetPosition(Exchange::ball_coordinate);
+    KeepBallOnScreen(ball);
+    SetText(s, "scores_text", std::to_string(Exchange::current_score));
+    SetText(s, "life_text", std::to_string(Exchange::life));
+  } else {
+    ball.SetPosition(BallStart(hor * 0.5f, vert * 0.5f, GetRandomNumber));
+    SetText(s, "scores_text", "0");
+    SetText(s, "life_text", std::to_string(max_start_life));
+    Exchange::ball_coordinate = ball.position();
   }
-
-  if (Exchange::AreAdsAvailable) {
-    AdsScript::banner_mode = 0;
-    if (firstVideoRequest) {
-      firstVideoRequest = false;
-      AdsScript::firstCall = true;
-    }
-  }
-  if (saved_offer) LifeTwin::ReopenOffer(s, saved_offer);
+  if (ball.rigidbody()) ball.rigidbody()->SetKinematic(true);
 }
 
 void GameScript::LayOut() {

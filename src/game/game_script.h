@@ -53,6 +53,12 @@ class GameScript : public engine::Behaviour {
   // the pause button, the bonus bar and the side walls.
   void LayOut();
   void SetUpRim();
+  // The ball of the game: a new one, or the saved game's (smaller, named "ball1").
+  engine::Object* SpawnBall(bool new_game);
+  // The field, the floor, the backboard and the rim of the player's choice.
+  void DressField();
+  // A new ball where new balls start; the saved game's where it was, with its score and lives.
+  void PlaceBall(engine::Object& ball, bool new_game);
   // A waiting ball that this screen does not show whole (a game saved on a wider screen,
   // a damaged save, a window made narrower) goes where a new ball starts on this screen.
   void KeepBallOnScreen(engine::Object& ball);

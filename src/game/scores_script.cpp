@@ -37,6 +37,77 @@ void SetPopupScale(engine::Scene& scene, float s) {
   if (engine::Object* popup = scene.Find("bonus_animation")) popup->SetLocalScale({s, s, s});
 }
 
+void SetPopupImage(engine::Scene& scene, const std::string& sprite) {
+  if (engine::Object* popup = scene.Find("bonus_animation"))
+    if (engine::Object* image = popup->FindChild("bonus_image")) {
+      if (image->sprite()) image->sprite()->SetPath(sprite);
+      else image->AddSprite(sprite);
+    }
+}
+
+// A bonus works from the moment its pop-up shows; the extra life comes when it is gone.
+void SwitchOn(int bonus) {
+  switch (bonus) {
+    case bonus_draw::kDoublePoints: Exchange::combox2 = true; break;
+    case bonus_draw::kTriplePoints: Exchange::combox3 = true; break;
+    case bonus_draw::kWall: Exchange::wall = true; break;
+    case bonus_draw::kGhost: Exchange::ghost = true; break;
+    default: break;
+  }
+}
+
+// The bonus's indicator on the bonus bar. A bonus that is already shown keeps its slot and
+// starts over; a new one takes the slot after the last indicator.
+engine::Object* AddIndicator(engine::Scene& scene, int bonus, const std::string& sprite) {
+  std::string& entry = ScoresScript::bonus_list[bonus];
+  bool fresh = entry.empty();
+  int slot;
+  if (fresh) {
+    slot = bonus_bar::Count(scene);
+  } else {
+    scene.Destroy(scene.Find(entry));
+    slot = bonus_bar::SlotOf(entry);
+  }
+  std::string name = fresh ? bonus_bar::IndicatorName(slot) : entry;
+  engine::Object* indicator = scene.CreateEmpty(name, scene.Find("bonus_bar"));
+  indicator->SetLocalPosition({slot * bonus_bar::kSlotWidth, 0, 0});
+  const float s = bonus_bar::kIndicatorScale;
+  indicator->SetLocalScale({s, s, s});
+  indicator->AddSprite(sprite);
+  if (fresh) entry = name;
+  return indicator;
+}
+
+// The indicator's timer, as long as the bonus's upgrade level gives; the wall rises.
+void StartTimer(engine::Scene& scene, engine::Object* indicator, int bonus) {
+  int level = Exchange::UpgradeLevel(bonus);
+  switch (bonus) {
+    case bonus_draw::kDoublePoints:
+      indicator->AddBehaviour<BonusAnimation0>();
+      BonusAnimation0::seconds = Exchange::xg_state[level] / 255.0f;
+      BonusAnimation0::start = true;
+      break;
+    case bonus_draw::kTriplePoints:
+      indicator->AddBehaviour<BonusAnimation1>();
+      BonusAnimation1::seconds = Exchange::xg_state[level] / 255.0f;
+      BonusAnimation1::start = true;
+      break;
+    case bonus_draw::kGhost:
+      indicator->AddBehaviour<BonusAnimation2>();
+      BonusAnimation2::seconds = Exchange::xg_state[level] / 255.0f;
+      BonusAnimation2::start = true;
+      break;
+    case bonus_draw::kWall:
+      indicator->AddBehaviour<WallBonusAnimation>();
+      WallBonusAnimation::times = Exchange::wall_state[level];
+      WallBonusAnimation::space = static_cast<int>(255.0f / static_cast<float>(WallBonusAnimation::times));
+      WallBonusAnimation::times += 1;
+      MoveWall(scene, 0.5f);
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 int ScoresScript::GetNextLifeBonus(int points) {
@@ -146,18 +217,8 @@ engine::Routine ScoresScript::BonusAnimation_(int bonus) {
   Exchange::stopBonusAnimation = true;
   bonus_bar::LogBonusList();
   const std::string sprite = kBonusSprites[bonus];
-  if (engine::Object* popup = scene().Find("bonus_animation"))
-    if (engine::Object* image = popup->FindChild("bonus_image")) {
-      if (image->sprite()) image->sprite()->SetPath(sprite);
-      else image->AddSprite(sprite);
-    }
-  switch (bonus) {
-    case bonus_draw::kDoublePoints: Exchange::combox2 = true; break;
-    case bonus_draw::kTriplePoints: Exchange::combox3 = true; break;
-    case bonus_draw::kWall: Exchange::wall = true; break;
-    case bonus_draw::kGhost: Exchange::ghost = true; break;
-    default: break;
-  }
+  SetPopupImage(scene(), sprite);
+  SwitchOn(bonus);
 
   float scale = 0;
   if (Exchange::audio) PlayBonusSound(scene());
@@ -178,51 +239,7 @@ engine::Routine ScoresScript::BonusAnimation_(int bonus) {
     Exchange::life += 1;
     ShowNumber(scene(), "life_text", Exchange::life);
   } else {
-    // A bonus that is already shown keeps its slot and starts over; a new one takes the
-    // slot after the last indicator.
-    std::string& entry = bonus_list[bonus];
-    bool fresh = entry.empty();
-    int slot;
-    if (fresh) {
-      slot = bonus_bar::Count(scene());
-    } else {
-      scene().Destroy(scene().Find(entry));
-      slot = bonus_bar::SlotOf(entry);
-    }
-    std::string name = fresh ? bonus_bar::IndicatorName(slot) : entry;
-    engine::Object* indicator = scene().CreateEmpty(name, scene().Find("bonus_bar"));
-    indicator->SetLocalPosition({slot * bonus_bar::kSlotWidth, 0, 0});
-    const float s = bonus_bar::kIndicatorScale;
-    indicator->SetLocalScale({s, s, s});
-    indicator->AddSprite(sprite);
-
-    int level = Exchange::UpgradeLevel(bonus);
-    switch (bonus) {
-      case bonus_draw::kDoublePoints:
-        indicator->AddBehaviour<BonusAnimation0>();
-        BonusAnimation0::seconds = Exchange::xg_state[level] / 255.0f;
-        BonusAnimation0::start = true;
-        break;
-      case bonus_draw::kTriplePoints:
-        indicator->AddBehaviour<BonusAnimation1>();
-        BonusAnimation1::seconds = Exchange::xg_state[level] / 255.0f;
-        BonusAnimation1::start = true;
-        break;
-      case bonus_draw::kGhost:
-        indicator->AddBehaviour<BonusAnimation2>();
-        BonusAnimation2::seconds = Exchange::xg_state[level] / 255.0f;
-        BonusAnimation2::start = true;
-        break;
-      case bonus_draw::kWall:
-        indicator->AddBehaviour<WallBonusAnimation>();
-        WallBonusAnimation::times = Exchange::wall_state[level];
-        WallBonusAnimation::space = static_cast<int>(255.0f / static_cast<float>(WallBonusAnimation::times));
-        WallBonusAnimation::times += 1;
-        MoveWall(scene(), 0.5f);  // the wall rises
-        break;
-      default: break;
-    }
-    if (fresh) entry = name;
+    StartTimer(scene(), AddIndicator(scene(), bonus, sprite), bonus);
   }
 
   Exchange::stopBonusAnimation = false;

@@ -100,9 +100,9 @@ LocalGameServices::~LocalGameServices() {
 
 // -- the store -----------------------------------------------------------------------------
 
-void LocalGameServices::Load() {
+bool LocalGameServices::ReadStore(std::vector<uint8_t>& bytes) {
   const std::string& path = settings_.store_path;
-  if (path.empty()) return;
+  if (path.empty()) return false;
   if (engine::services().OwnsDataFolder()) {
     RemoveStaleStoreTemporaries(path);
   } else {
@@ -111,8 +111,7 @@ void LocalGameServices::Load() {
   }
   std::string why;
   engine::FileState state = engine::ProbeFile(path, &why);
-  if (state == engine::FileState::kMissing) return;
-  std::vector<uint8_t> bytes;
+  if (state == engine::FileState::kMissing) return false;
   engine::ReadFailure failure = engine::ReadFailure::kUnreadable;
   if (state == engine::FileState::kUnknown || !engine::ReadAllBytes(path, kMaxStoreBytes, bytes, why, &failure)) {
     if (state == engine::FileState::kUnknown || failure == engine::ReadFailure::kUnreadable) {
@@ -122,8 +121,15 @@ void LocalGameServices::Load() {
     } else {
       Damaged(why);
     }
-    return;
+    return false;
   }
+  return true;
+}
+
+void LocalGameServices::Load() {
+  std::vector<uint8_t> bytes;
+  if (!ReadStore(bytes)) return;
+  const std::string& path = settings_.store_path;
   nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (j.is_discarded()) return Damaged("not JSON");
   if (!j.is_object() || !j.contains("achievements") || !j["achievements"].is_object() || !j.contains("leaderboards") ||
@@ -176,22 +182,7 @@ void LocalGameServices::Load() {
       else if (!SaneDate(score.unix_ms)) drop(what + " (no date of this service)");
       else b.scores.push_back(score);
     }
-    // As the service keeps them: best first, each score once with the date it was first
-    // reached, no more than it keeps.
-    std::stable_sort(b.scores.begin(), b.scores.end(), [](const Score& x, const Score& y) {
-      return x.score != y.score ? x.score > y.score : x.unix_ms < y.unix_ms;
-    });
-    std::vector<Score> once;
-    for (const Score& score : b.scores) {
-      if (once.empty() || once.back().score != score.score) once.push_back(score);
-      else drop("the score " + std::to_string(score.score) + " of " + id + " dated " + std::to_string(score.unix_ms) +
-                " (a repeat)");
-    }
-    b.scores = std::move(once);
-    for (size_t i = settings_.scores_kept; i < b.scores.size(); ++i)
-      drop("the score " + std::to_string(b.scores[i].score) + " of " + id + " (beyond the best " +
-           std::to_string(settings_.scores_kept) + ")");
-    if (b.scores.size() > settings_.scores_kept) b.scores.resize(settings_.scores_kept);
+    KeepAsTheServiceDoes(b, drop);
     boards.push_back(std::move(b));
   }
   if (dropped)
@@ -199,6 +190,24 @@ void LocalGameServices::Load() {
                         (dropped == 1 ? " entry" : " entries") + " the service cannot take dropped (see the log)");
   kept_ = std::move(kept);
   boards_ = std::move(boards);
+}
+
+void LocalGameServices::KeepAsTheServiceDoes(Board& b, const Drop& drop) const {
+  const std::string& id = b.id;
+  std::stable_sort(b.scores.begin(), b.scores.end(), [](const Score& x, const Score& y) {
+    return x.score != y.score ? x.score > y.score : x.unix_ms < y.unix_ms;
+  });
+  std::vector<Score> once;
+  for (const Score& score : b.scores) {
+    if (once.empty() || once.back().score != score.score) once.push_back(score);
+    else drop("the score " + std::to_string(score.score) + " of " + id + " dated " + std::to_string(score.unix_ms) +
+              " (a repeat)");
+  }
+  b.scores = std::move(once);
+  for (size_t i = settings_.scores_kept; i < b.scores.size(); ++i)
+    drop("the score " + std::to_string(b.scores[i].score) + " of " + id + " (beyond the best " +
+         std::to_string(settings_.scores_kept) + ")");
+  if (b.scores.size() > settings_.scores_kept) b.scores.resize(settings_.scores_kept);
 }
 
 void LocalGameServices::Damaged(const std::string& what) {

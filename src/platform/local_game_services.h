@@ -88,6 +88,13 @@ class LocalGameServices : public engine::Extension, public GameServices {
   // Reads the file: a damaged one is kept aside, an entry the service would not have
   // written is dropped, a file out of reach is left alone and not written this run.
   void Load();
+  // The store's bytes; false when there are none to read (no store, or one out of reach
+  // or damaged: each is dealt with here).
+  bool ReadStore(std::vector<uint8_t>& bytes);
+  // A leaderboard as the service keeps it: best first, each score once with the date it
+  // was first reached, no more than it keeps; each score that goes is told to drop.
+  using Drop = std::function<void(const std::string& what)>;
+  void KeepAsTheServiceDoes(Board& b, const Drop& drop) const;
   void Damaged(const std::string& what);
   void Write();
   // What the service holds changed: it is written, and an open screen is built again.

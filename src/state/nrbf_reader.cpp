@@ -352,73 +352,92 @@ class Reader {
 
   int32_t ReadClass(uint8_t type, size_t offset, int depth) {
     int32_t id = I32("the object id");
-    const ClassMeta* meta = nullptr;
-    if (type == static_cast<uint8_t>(RecordType::kClassWithId)) {
-      size_t meta_offset = pos_;
-      int32_t meta_id = I32("the metadata id");
-      auto it = classes_.find(meta_id);
-      if (it == classes_.end())
-        Fail(ErrorKind::kMissingObject, meta_offset,
-             "no class record of object " + std::to_string(meta_id) + " comes before this record");
-      meta = &it->second;
-      Define(id, ObjectInfo::Kind::kClass, offset);
-    } else {
-      ClassMeta m;
-      m.system = type == static_cast<uint8_t>(RecordType::kSystemClassWithMembers) ||
-                 type == static_cast<uint8_t>(RecordType::kSystemClassWithMembersAndTypes);
-      m.typed = type == static_cast<uint8_t>(RecordType::kSystemClassWithMembersAndTypes) ||
-                type == static_cast<uint8_t>(RecordType::kClassWithMembersAndTypes);
-      m.name = String("the class name");
-      size_t count_offset = pos_;
-      int32_t count = Length("the member count");
-      // Each member takes at least its name's length byte, and its type byte if typed.
-      size_t least = m.typed ? 2 : 1;
-      if (static_cast<size_t>(count) > Left() / least)
-        Fail(ErrorKind::kTooLong, count_offset,
-             std::to_string(count) + " members need at least " + std::to_string(uint64_t{least} * count) +
-                 " bytes, " + std::to_string(Left()) + " left");
-      m.members.resize(static_cast<size_t>(count));
-      for (MemberMeta& member : m.members) {
-        member.name_offset = static_cast<uint32_t>(pos_);
-        String("a member name");
-      }
-      if (m.typed) {
-        for (MemberMeta& member : m.members) member.type = ReadBinaryType();
-        for (MemberMeta& member : m.members) ReadTypeInfo(member.type, member.primitive, member.class_name_offset);
-      }
-      if (!m.system) {
-        size_t library_offset = pos_;
-        int32_t library = I32("the library id");
-        auto it = libraries_.find(library);
-        if (it == libraries_.end())
-          Fail(ErrorKind::kMissingObject, library_offset,
-               "library " + std::to_string(library) + " is not defined before the class record");
-        m.library = it->second;
-      }
-      Define(id, ObjectInfo::Kind::kClass, offset);
-      auto [it, fresh] = classes_.emplace(id, std::move(m));
-      if (!fresh) Fail(ErrorKind::kDuplicateId, offset, "object " + std::to_string(id) + " is defined twice");
-      meta = &it->second;
-    }
-
+    const ClassMeta& meta = type == static_cast<uint8_t>(RecordType::kClassWithId) ? SharedMeta(id, offset)
+                                                                                    : ReadMeta(type, id, offset);
     // The root's members go to the slots of the schema; every other object's values are
     // checked and passed over.
     bool root = id == out_.root_id && !root_seen_;
     std::vector<uint16_t> slots;
-    if (root) {
-      root_seen_ = true;
-      slots = RootSlots(*meta, offset);
-      out_.root.id = id;
-      out_.root.system = meta->system;
-      out_.root.library = meta->library;
-      out_.root.offset = offset;
+    if (root) slots = BeginRoot(meta, id, offset);
+    ReadMembers(meta, root ? &slots : nullptr, depth);
+    return id;
+  }
+
+  // A class record that reuses the description of an object of a class record before it.
+  const ClassMeta& SharedMeta(int32_t id, size_t offset) {
+    size_t meta_offset = pos_;
+    int32_t meta_id = I32("the metadata id");
+    auto it = classes_.find(meta_id);
+    if (it == classes_.end())
+      Fail(ErrorKind::kMissingObject, meta_offset,
+           "no class record of object " + std::to_string(meta_id) + " comes before this record");
+    Define(id, ObjectInfo::Kind::kClass, offset);
+    return it->second;
+  }
+
+  // A class record that describes its class itself: its name, its members' names, their
+  // types if it is typed, its library unless it is a system class. Kept for the records
+  // that reuse it.
+  const ClassMeta& ReadMeta(uint8_t type, int32_t id, size_t offset) {
+    ClassMeta m;
+    m.system = type == static_cast<uint8_t>(RecordType::kSystemClassWithMembers) ||
+               type == static_cast<uint8_t>(RecordType::kSystemClassWithMembersAndTypes);
+    m.typed = type == static_cast<uint8_t>(RecordType::kSystemClassWithMembersAndTypes) ||
+              type == static_cast<uint8_t>(RecordType::kClassWithMembersAndTypes);
+    m.name = String("the class name");
+    size_t count_offset = pos_;
+    int32_t count = Length("the member count");
+    // Each member takes at least its name's length byte, and its type byte if typed.
+    size_t least = m.typed ? 2 : 1;
+    if (static_cast<size_t>(count) > Left() / least)
+      Fail(ErrorKind::kTooLong, count_offset,
+           std::to_string(count) + " members need at least " + std::to_string(uint64_t{least} * count) +
+               " bytes, " + std::to_string(Left()) + " left");
+    m.members.resize(static_cast<size_t>(count));
+    for (MemberMeta& member : m.members) {
+      member.name_offset = static_cast<uint32_t>(pos_);
+      String("a member name");
     }
-    const size_t count = meta->members.size();
+    if (m.typed) {
+      for (MemberMeta& member : m.members) member.type = ReadBinaryType();
+      for (MemberMeta& member : m.members) ReadTypeInfo(member.type, member.primitive, member.class_name_offset);
+    }
+    if (!m.system) {
+      size_t library_offset = pos_;
+      int32_t library = I32("the library id");
+      auto it = libraries_.find(library);
+      if (it == libraries_.end())
+        Fail(ErrorKind::kMissingObject, library_offset,
+             "library " + std::to_string(library) + " is not defined before the class record");
+      m.library = it->second;
+    }
+    Define(id, ObjectInfo::Kind::kClass, offset);
+    auto [it, fresh] = classes_.emplace(id, std::move(m));
+    if (!fresh) Fail(ErrorKind::kDuplicateId, offset, "object " + std::to_string(id) + " is defined twice");
+    return it->second;
+  }
+
+  // The root object's class is matched with the schema; returns the schema slot of each
+  // member.
+  std::vector<uint16_t> BeginRoot(const ClassMeta& meta, int32_t id, size_t offset) {
+    root_seen_ = true;
+    std::vector<uint16_t> slots = RootSlots(meta, offset);
+    out_.root.id = id;
+    out_.root.system = meta.system;
+    out_.root.library = meta.library;
+    out_.root.offset = offset;
+    return slots;
+  }
+
+  // The values of a class object's members; for the root (slots given), each is kept in
+  // its member's slot.
+  void ReadMembers(const ClassMeta& meta, const std::vector<uint16_t>* slots, int depth) {
+    const size_t count = meta.members.size();
     for (size_t i = 0; i < count;) {
-      const MemberMeta& member = meta->members[i];
+      const MemberMeta& member = meta.members[i];
       Value value;
       size_t covered = 1;
-      if (meta->typed && member.type == BinaryType::kPrimitive) {
+      if (meta.typed && member.type == BinaryType::kPrimitive) {
         value.kind = Value::Kind::kPrimitive;
         value.primitive = member.primitive;
         value.offset = pos_;
@@ -426,22 +445,23 @@ class Reader {
       } else {
         covered = ReadValue(value, count - i, depth);
       }
-      if (root) {
-        for (size_t k = i; k < i + covered; ++k) {
-          const MemberMeta& m = meta->members[k];
-          Member& slot = out_.root.members[slots[k]];
-          slot.name = StringAt(m.name_offset);
-          slot.name_offset = m.name_offset;
-          slot.typed = meta->typed;
-          slot.type = m.type;
-          slot.primitive = m.primitive;
-          if (m.class_name_offset != 0) slot.class_name = StringAt(m.class_name_offset);
-          slot.value = value;
-        }
-      }
+      // A run of nulls stands for several members.
+      if (slots)
+        for (size_t k = i; k < i + covered; ++k) KeepRootMember(meta, k, (*slots)[k], value);
       i += covered;
     }
-    return id;
+  }
+
+  void KeepRootMember(const ClassMeta& meta, size_t k, uint16_t slot_index, const Value& value) {
+    const MemberMeta& m = meta.members[k];
+    Member& slot = out_.root.members[slot_index];
+    slot.name = StringAt(m.name_offset);
+    slot.name_offset = m.name_offset;
+    slot.typed = meta.typed;
+    slot.type = m.type;
+    slot.primitive = m.primitive;
+    if (m.class_name_offset != 0) slot.class_name = StringAt(m.class_name_offset);
+    slot.value = value;
   }
 
   // Matches the root's class and member names with the schema; returns the schema slot
