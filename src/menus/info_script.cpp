@@ -5,6 +5,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "menus/clicks.h"
@@ -26,11 +27,8 @@ void InfoScript::Start() {
   if (engine::Object* viewport = scene().Find("Viewport"))
     if (engine::UiRect* rect = viewport->ui_rect()) rect->sizeDelta = {1, 1};
   LayOut();
-  if (engine::Object* pts = scene().Find("text_pts"))
-    if (pts->text()) pts->text()->text = std::to_string(Exchange::pt) + " pt";
-  for (size_t k = 0; k < options.size(); ++k)
-    if (engine::Object* o = scene().Find(options[k]))
-      if (o->text()) o->text()->text = (*language)[kFirstText + k];
+  engine::SetText(scene(), "text_pts", std::to_string(Exchange::pt) + " pt");
+  for (size_t k = 0; k < options.size(); ++k) engine::SetText(scene(), options[k], (*language)[kFirstText + k]);
 }
 
 void InfoScript::OnScreenResize() { LayOut(); }

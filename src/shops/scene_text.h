@@ -11,11 +11,6 @@ class Scene;
 
 namespace shop_scene {
 
-// Sets a label's text, and its drop shadow's (the child "shadow") with it.
-void SetText(engine::Scene& scene, const std::string& name, const std::string& text);
-// The label's text, or "" without that label.
-std::string Text(engine::Scene& scene, const std::string& name);
-void SetLocalScale(engine::Scene& scene, const std::string& name, engine::Vec3 scale);
 void SetSprite(engine::Object* object, const std::string& path);
 void SetColor32(engine::Scene& scene, const std::string& name, engine::Color32 colour);
 // Plays the first audio source of the object when the sound is on.
