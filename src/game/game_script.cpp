@@ -19,6 +19,7 @@
 #include "game/life_twin.h"
 #include "game/random_number.h"
 #include "game/scores_script.h"
+#include "menus/items_in_use.h"
 #include "menus/main_menu.h"
 #include "menus/scene_loader.h"
 #include "platform/share.h"
@@ -123,17 +124,11 @@ void GameScript::Start() {
   float h = hor * 0.5f;
   float v = vert * 0.5f;
 
-  if (engine::Object* background = s.Find("background"))
-    if (background->sprite()) background->sprite()->SetPath("texture/playfield" + std::to_string(Exchange::current_playfield));
+  ShowFieldInUse(s);
   // The floor strip of the field in use lies on the ground.
   if (engine::Object* ground = s.Find("ground"))
     if (ground->sprite()) ground->sprite()->SetPath("texture/floor" + std::to_string(Exchange::current_playfield));
-  if (engine::Object* hoop = s.Find("border_background")) {
-    if (engine::Object* border = hoop->FindChild("border"))
-      if (border->sprite()) border->sprite()->SetPath("texture/border" + std::to_string(Exchange::current_border));
-    if (engine::Object* ring = hoop->FindChild("ring"))
-      if (ring->sprite()) ring->sprite()->SetPath("texture/canestro" + std::to_string(Exchange::current_border));
-  }
+  ShowBackboardInUse(s);
   SetUpRim();
   engine::Hide(s, "trajectory");
 

@@ -1,3 +1,4 @@
+#include "menus/items_in_use.h"
 #include "menus/info_script.h"
 
 #include <algorithm>
@@ -37,10 +38,11 @@ void InfoScript::LayOut() {
   engine::Scene& s = scene();
   const ViewSize view = MeasureView(*this);
   const float hor = view.hor, vert = view.vert;
-  ShowFieldInUse(*this);
+  FitBackdrop(*this);
+  ShowFieldInUse(s);
   ShadeTheView(*this, view);
   // Unlike the menu, the hoop stays where the scene has it, whatever the board.
-  ShowBoardInUse(*this, false);
+  ShowBackboardInUse(s);
   // The reading panel fills the screen right of the backboard, under the counters (scene
   // content of our own: the panel's size follows the screen, its texts wrap to it).
   const float width = std::min(12.0f, hor - 5.6f), height = vert - 2.05f;

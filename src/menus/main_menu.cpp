@@ -9,6 +9,7 @@
 #include "engine/services.h"
 #include "game/scores_script.h"
 #include "menus/clicks.h"
+#include "menus/items_in_use.h"
 #include "menus/menu_screen.h"
 #include "menus/scene_loader.h"
 #include "services/achievements.h"
@@ -54,7 +55,8 @@ void Main::LayOut() {
   hor = view.hor;
   vert = view.vert;
   ScoresScript::name_ = "";
-  ShowFieldInUse(*this);
+  FitBackdrop(*this);
+  ShowFieldInUse(s);
   ShadeTheView(*this, view);
 
   // The column of big buttons, one row every 1.2 units.
@@ -84,7 +86,9 @@ void Main::LayOut() {
   for (int i = 0; i < 5; ++i) engine::SetPosition(s, row[i], {x1 + 1.65f * i, y, 0});
 
   // The backboard in use, as in the game.
-  ShowBoardInUse(*this, true);
+  ShowBackboardInUse(s);
+  // Hoop 3 hangs higher.
+  if (Exchange::current_border == 3) engine::SetLocalPosition(s, "ring", {0.509f, 0.21f, -0.21f});
 }
 
 engine::Routine Main::LoadScene(std::string scene) { return MenuLoadScene(*this, std::move(scene)); }

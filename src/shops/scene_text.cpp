@@ -29,15 +29,4 @@ const std::string& Tr(int index) {
   return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : kNone;
 }
 
-void ShowFieldInUse(engine::Scene& scene) {
-  SetSprite(scene.Find("background"), "texture/playfield" + std::to_string(Exchange::current_playfield));
-}
-
-void ShowBackboardInUse(engine::Scene& scene) {
-  engine::Object* hoop = scene.Find("border_background");
-  if (!hoop) return;
-  SetSprite(hoop->FindChild("border"), "texture/border" + std::to_string(Exchange::current_border));
-  SetSprite(hoop->FindChild("ring"), "texture/canestro" + std::to_string(Exchange::current_border));
-}
-
 }  // namespace shop_scene

@@ -17,9 +17,5 @@ void SetColor32(engine::Scene& scene, const std::string& name, engine::Color32 c
 void PlaySound(engine::Scene& scene, const std::string& name);
 // The text of entry `index` of the active text table ("" past its end).
 const std::string& Tr(int index);
-// The header's pictures of the items in use: the field as "background", the backboard and
-// its hoop as the children "border" and "ring" of "border_background".
-void ShowFieldInUse(engine::Scene& scene);
-void ShowBackboardInUse(engine::Scene& scene);
 
 }  // namespace shop_scene

@@ -1,3 +1,4 @@
+#include "menus/items_in_use.h"
 #include "shops/shop.h"
 
 #include <cmath>
@@ -74,8 +75,8 @@ void Shop::Start() {
   engine::Scene& s = scene();
   float a = engine().screen_width() / static_cast<float>(engine().screen_height());
   engine::SetLocalScale(s, "background", {a - 0.12f, a - 0.12f, a - 0.12f});
-  shop_scene::ShowFieldInUse(s);
-  shop_scene::ShowBackboardInUse(s);
+  ShowFieldInUse(s);
+  ShowBackboardInUse(s);
   LayOutHeader();
   engine::SetText(s, "text_pts", std::to_string(Exchange::pt) + " pt");
   shop_scene::SetColor32(s, "arrow_left", kDimmed);

@@ -1,3 +1,4 @@
+#include "menus/items_in_use.h"
 #include "shops/upgrades.h"
 
 #include <utility>
@@ -57,8 +58,8 @@ void Upgrades::Start() {
   CompleteGrid(Exchange::upgrades_state, Grid(kRows, kSteps));
   engine::Scene& s = scene();
   LayOut();
-  shop_scene::ShowFieldInUse(s);
-  shop_scene::ShowBackboardInUse(s);
+  ShowFieldInUse(s);
+  ShowBackboardInUse(s);
   engine::SetText(s, "text_pts", std::to_string(Exchange::pt) + " pt");
 
   buttons = {};
