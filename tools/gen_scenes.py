@@ -129,38 +129,43 @@ RIM_END = 0.46            # the rim's ends, each side of the hoop's centre
 RIM_BOX = (0.08, 0.06)
 
 
-def hoop():
+def hoop(z, board_z, ring_z, play=False):
+    """The backboard "border" and its hoop "ring", side by side under "border_background":
+    the one tree of every screen that shows the backboard in use. The screens differ only in
+    depth; the game's (play) also has the board, rim, net and sensors the ball meets."""
+    border = {"name": "border", "position": v3(0, 0, board_z), "sprite": {"path": "texture/border1"}}
+    ring = {"name": "ring", "position": v3(RING_AT[0], RING_AT[1], ring_z), "sprite": {"path": "texture/canestro1"}}
+    if play:
+        # The board's face: x -0.15..0, y 0.2..1.9 of this frame.
+        border["colliders"] = [{"shape": "box", "size": [0.15, 1.7], "offset": [-0.075, 1.05],
+                                "material": "materials/board"}]
+        ring.update(play_ring())
+    return {"name": "border_background", "position": v3(*HOOP_AT, z), "scale": HOOP_SCALE, "children": [border, ring]}
+
+
+def play_ring():
+    """What the ball meets at the hoop: the rim's two ends, the net and the two sensors."""
     rim = [{"shape": "box", "size": list(RIM_BOX), "offset": [-RIM_END, RIM_Y], "material": "materials/rim"},
            {"shape": "box", "size": list(RIM_BOX), "offset": [RIM_END, RIM_Y], "material": "materials/rim"}]
-    return {
-        "name": "border_background", "position": v3(*HOOP_AT, 0), "scale": HOOP_SCALE,
-        "children": [
-            # The board's face: x -0.15..0, y 0.2..1.9 of this frame.
-            {"name": "border", "position": v3(0, 0, -2), "sprite": {"path": "texture/border1"},
-             "colliders": [{"shape": "box", "size": [0.15, 1.7], "offset": [-0.075, 1.05],
-                            "material": "materials/board"}]},
-            {"name": "ring", "position": v3(*RING_AT), "sprite": {"path": "texture/canestro1"},
-             "colliders": rim, "behaviours": ["RingDetection"],
-             "children": [
-                 # The net's front side, hanging from the front end of the rim: a flat throw
-                 # that comes in under the rim is stopped by the net instead of scoring from
-                 # the side. Its own object, since brushing the net is not touching the rim.
-                 {"name": "net", "position": v3(0, 0, 0),
-                  "colliders": [{"shape": "box", "size": [0.03, 0.64], "offset": [RIM_END - 0.02, RIM_Y - 0.35],
-                                 "material": "materials/net"}]},
-                 # A falling ball passes the upper sensor just under the rim, then the lower
-                 # one deep in the net; far enough apart that no step crosses both.
-                 {"name": "scores_collider2", "position": v3(0, 0, 0),
-                  "colliders": [{"shape": "box", "size": [0.74, 0.06], "offset": [0, RIM_Y - 0.12],
-                                 "trigger": True}],
-                  "behaviours": ["ScoresScript"]},
-                 {"name": "scores_collider1", "position": v3(0, 0, 0),
-                  "colliders": [{"shape": "box", "size": [0.5, 0.06], "offset": [0, RIM_Y - 0.55],
-                                 "trigger": True}],
-                  "behaviours": ["ScoresScript"]},
-             ]},
-        ],
-    }
+    return {"colliders": rim, "behaviours": ["RingDetection"],
+            "children": [
+                # The net's front side, hanging from the front end of the rim: a flat throw
+                # that comes in under the rim is stopped by the net instead of scoring from
+                # the side. Its own object, since brushing the net is not touching the rim.
+                {"name": "net", "position": v3(0, 0, 0),
+                 "colliders": [{"shape": "box", "size": [0.03, 0.64], "offset": [RIM_END - 0.02, RIM_Y - 0.35],
+                                "material": "materials/net"}]},
+                # A falling ball passes the upper sensor just under the rim, then the lower
+                # one deep in the net; far enough apart that no step crosses both.
+                {"name": "scores_collider2", "position": v3(0, 0, 0),
+                 "colliders": [{"shape": "box", "size": [0.74, 0.06], "offset": [0, RIM_Y - 0.12],
+                                "trigger": True}],
+                 "behaviours": ["ScoresScript"]},
+                {"name": "scores_collider1", "position": v3(0, 0, 0),
+                 "colliders": [{"shape": "box", "size": [0.5, 0.06], "offset": [0, RIM_Y - 0.55],
+                                "trigger": True}],
+                 "behaviours": ["ScoresScript"]},
+            ]}
 
 
 # -- the scene ----------------------------------------------------------------------------
@@ -181,7 +186,7 @@ def game_scene():
         objs.append({"name": name, "position": v3(side * (H + 0.5), FLOOR_TOP + 14, 0.5),
                      "colliders": [{"shape": "box", "size": [1, 30], "material": "materials/wall"}],
                      "behaviours": ["WallScript"]})
-    objs.append(hoop())
+    objs.append(hoop(0, -2, RING_AT[2], play=True))
     # The three-point zone: everything right of x 2.5, from the floor up, past the right wall.
     x0, x1, y0, y1 = 2.5, 40.0, FLOOR_TOP, 30.0
     objs.append({"name": "points_collider", "position": v3((x0 + x1) / 2, (y0 + y1) / 2, 0),
@@ -389,10 +394,7 @@ def header(points_z, title=True):
     return [
         {"name": "background", "position": v3(0, 0, 10), "scale": 16 / 9 - 0.12,
          "sprite": {"path": "texture/playfield1"}},
-        {"name": "border_background", "position": v3(*HOOP_AT, 8), "scale": HOOP_SCALE,
-         "children": [{"name": "border", "position": v3(0, 0, -0.02), "sprite": {"path": "texture/border1"}},
-                      {"name": "ring", "position": v3(RING_AT[0], RING_AT[1], -0.03),
-                       "sprite": {"path": "texture/canestro1"}}]},
+        hoop(8, -0.02, -0.03),
         balance_pill(2.4 - H, points_z, label("text_pts", v3(0.55, -0.02, -0.01), "0 pt", size=58,
                                               color=(255, 255, 255, 255), shadow=False)),
     ] + ([{"name": "shop_title_plate", "position": v3(0, HEADER_Y, -2.9), "scale": 0.6,
@@ -560,10 +562,7 @@ def backdrop():
 
 def board_preview():
     """The backboard and hoop in use, where the game has them, behind the menu's buttons."""
-    return {"name": "border_background", "position": v3(*HOOP_AT, 4), "scale": HOOP_SCALE,
-            "children": [{"name": "border", "position": v3(0, 0, -0.2), "sprite": {"path": "texture/border1"},
-                          "children": [{"name": "ring", "position": v3(0.509, 0.237, -0.01),
-                                        "sprite": {"path": "texture/canestro1"}}]}]}
+    return hoop(4, -0.2, -0.21)
 
 
 def counter(name, caption, sprite, x):

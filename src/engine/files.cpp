@@ -10,6 +10,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/clock.h"
+#include "engine/services.h"
+
 namespace engine {
 
 namespace {
@@ -276,6 +279,19 @@ bool MoveFile(const std::string& from, const std::string& to, std::string& error
     return false;
   }
   return true;
+}
+
+bool KeepDamagedFileAside(const std::string& path, std::string& aside, std::string& error) {
+  const std::string base = path + ".damaged-" + services().clock().Now().Format("yyyyMMdd-HHmmss");
+  error.clear();
+  for (int n = 1; n <= 100; ++n) {
+    aside = n == 1 ? base : base + "-" + std::to_string(n);
+    if (ProbeFile(aside) != FileState::kMissing) continue;
+    if (MoveFile(path, aside, error)) return true;
+    return false;
+  }
+  error = "no free name";
+  return false;
 }
 
 }  // namespace engine

@@ -73,4 +73,9 @@ int RemoveStaleTemporaries(const std::string& path, double older_than_seconds = 
 // Renames `from` to `to` within one file system, never replacing an existing `to`.
 bool MoveFile(const std::string& from, const std::string& to, std::string& error);
 
+// Moves a damaged file to "<path>.damaged-<local time>" (with a number added when that name
+// is taken), where the player or support can still find it; `aside` gets that name. False
+// when the file stays where it is, with the reason ("no free name" when every name is taken).
+bool KeepDamagedFileAside(const std::string& path, std::string& aside, std::string& error);
+
 }  // namespace engine

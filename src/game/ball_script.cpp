@@ -6,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "game/ball_border_script.h"
@@ -67,7 +68,7 @@ void BallScript::PressAt(engine::Vec3 world) {
   if (!MayThrow()) return;
   startPos = world;
   dim_ball = 2 * object().localScale().x;
-  if (engine::Object* trajectory = scene().Find("trajectory")) trajectory->SetLocalScale({1, 1, 1});
+  engine::Show(scene(), "trajectory");
   engine::Vec3 at = object().position();
   for (int j = 1; j <= kDots; ++j)
     if (engine::Object* dot = scene().Find(DotName(j))) dot->SetLocalPosition({at.x, at.y, 1});
@@ -111,7 +112,7 @@ void BallScript::ReleaseAt(engine::Vec3 world) {
   if (!MayThrow()) return;
   isClicked = true;
   BallBorderScript::stopAnimation = true;
-  if (engine::Object* trajectory = scene().Find("trajectory")) trajectory->SetLocalScale({0, 0, 0});
+  engine::Hide(scene(), "trajectory");
   engine::RigidBody* body = object().rigidbody();
   if (!body) return;
   body->SetKinematic(false);

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/png.h"
 #include "engine/renderer.h"
@@ -18,6 +19,7 @@
 #include "game/life_twin.h"
 #include "game/random_number.h"
 #include "game/scores_script.h"
+#include "menus/items_in_use.h"
 #include "menus/main_menu.h"
 #include "menus/scene_loader.h"
 #include "platform/share.h"
@@ -29,19 +31,6 @@ namespace {
 
 // Backboard 3 carries its hoop this much higher, in the hoop's own units.
 constexpr float kHighHoop = 0.3019271f;
-
-void SetText(engine::Scene& scene, const std::string& name, const std::string& text) {
-  if (engine::Object* o = scene.Find(name))
-    if (o->text()) o->text()->text = text;
-}
-
-void SetLocalPosition(engine::Scene& scene, const std::string& name, engine::Vec3 p) {
-  if (engine::Object* o = scene.Find(name)) o->SetLocalPosition(p);
-}
-
-void SetLocalScale(engine::Scene& scene, const std::string& name, engine::Vec3 s) {
-  if (engine::Object* o = scene.Find(name)) o->SetLocalScale(s);
-}
 
 using OverlayLayout = GameScript::OverlayLayout;
 
@@ -62,9 +51,9 @@ OverlayLayout OverlayLayoutOf(engine::Scene& scene) {
 }
 
 void LayOutOverlay(engine::Scene& scene, const OverlayLayout& l) {
-  SetLocalPosition(scene, "loading_ball", l.spinner_at);
-  SetLocalScale(scene, "loading_ball", l.spinner_scale);
-  SetLocalPosition(scene, "loading_text", l.label_at);
+  engine::SetLocalPosition(scene, "loading_ball", l.spinner_at);
+  engine::SetLocalScale(scene, "loading_ball", l.spinner_scale);
+  engine::SetLocalPosition(scene, "loading_text", l.label_at);
 }
 
 // The first `count` box colliders of an object.
@@ -96,7 +85,7 @@ void ResetForScene(engine::Scene& s) {
   // bonus timers standing still; a new scene starts with them running.
   Exchange::stopBonusAnimation = false;
 
-  SetLocalScale(s, "pause_menu", {0, 0, 0});
+  engine::Hide(s, "pause_menu");
 
   ScoresScript::name_ = "";
   ScoresScript::points_collider = "";
@@ -157,19 +146,13 @@ engine::Object* GameScript::SpawnBall(bool new_game) {
 
 void GameScript::DressField() {
   engine::Scene& s = scene();
-  if (engine::Object* background = s.Find("background"))
-    if (background->sprite()) background->sprite()->SetPath("texture/playfield" + std::to_string(Exchange::current_playfield));
+  ShowFieldInUse(s);
   // The floor strip of the field in use lies on the ground.
   if (engine::Object* ground = s.Find("ground"))
     if (ground->sprite()) ground->sprite()->SetPath("texture/floor" + std::to_string(Exchange::current_playfield));
-  if (engine::Object* hoop = s.Find("border_background")) {
-    if (engine::Object* border = hoop->FindChild("border"))
-      if (border->sprite()) border->sprite()->SetPath("texture/border" + std::to_string(Exchange::current_border));
-    if (engine::Object* ring = hoop->FindChild("ring"))
-      if (ring->sprite()) ring->sprite()->SetPath("texture/canestro" + std::to_string(Exchange::current_border));
-  }
+  ShowBackboardInUse(s);
   SetUpRim();
-  SetLocalScale(s, "trajectory", {0, 0, 0});
+  engine::Hide(s, "trajectory");
 }
 
 void GameScript::PlaceBall(engine::Object& ball, bool new_game) {
@@ -177,12 +160,12 @@ void GameScript::PlaceBall(engine::Object& ball, bool new_game) {
   if (!new_game) {
     ball.SetPosition(Exchange::ball_coordinate);
     KeepBallOnScreen(ball);
-    SetText(s, "scores_text", std::to_string(Exchange::current_score));
-    SetText(s, "life_text", std::to_string(Exchange::life));
+    engine::SetText(s, "scores_text", std::to_string(Exchange::current_score));
+    engine::SetText(s, "life_text", std::to_string(Exchange::life));
   } else {
     ball.SetPosition(BallStart(hor * 0.5f, vert * 0.5f, GetRandomNumber));
-    SetText(s, "scores_text", "0");
-    SetText(s, "life_text", std::to_string(max_start_life));
+    engine::SetText(s, "scores_text", "0");
+    engine::SetText(s, "life_text", std::to_string(max_start_life));
     Exchange::ball_coordinate = ball.position();
   }
   if (ball.rigidbody()) ball.rigidbody()->SetKinematic(true);
@@ -195,11 +178,11 @@ void GameScript::LayOut() {
   float h = hor * 0.5f;
   float v = vert * 0.5f;
   float a = engine().screen_width() / static_cast<float>(engine().screen_height()) - 0.12f;
-  SetLocalScale(s, "background", {a, a, a});
-  SetLocalPosition(s, "life", {h - 2, v - 0.575f - 0.14375f, -2});
-  SetLocalPosition(s, "bonus_bar", {1.5f - h, 0.75f - v, 0});
-  SetLocalPosition(s, "current_points", {2.4f - h, v - 0.575f - 0.14375f, -2});
-  SetLocalPosition(s, "pause_button_game", {h * 0.9287f, v * 0.874f, 0});
+  engine::SetLocalScale(s, "background", {a, a, a});
+  engine::SetLocalPosition(s, "life", {h - 2, v - 0.575f - 0.14375f, -2});
+  engine::SetLocalPosition(s, "bonus_bar", {1.5f - h, 0.75f - v, 0});
+  engine::SetLocalPosition(s, "current_points", {2.4f - h, v - 0.575f - 0.14375f, -2});
+  engine::SetLocalPosition(s, "pause_button_game", {h * 0.9287f, v * 0.874f, 0});
   // The side walls stand just outside the view, whatever its width: a ball that leaves
   // the screen sideways meets one.
   for (auto [name, side] : {std::pair<const char*, float>{"wall_left", -1.0f}, {"wall_right", 1.0f}}) {
@@ -315,7 +298,7 @@ void GameScript::PauseMode(int modality) {
   engine::Debug("Exchange data\nlifes: " + std::to_string(Exchange::life) + "\ncoordinates: " +
                 engine::ToString(Exchange::ball_coordinate) + "\ncurrent_score: " +
                 std::to_string(Exchange::current_score) + "\nrecord: " + std::to_string(Exchange::max_score));
-  SetLocalScale(s, "pause_menu", {1, 1, 1});
+  engine::Show(s, "pause_menu");
   Exchange::stopBonusAnimation = true;
   // A game over reports what the player has reached.
   if (modality != 0) Main::Achievements();
@@ -325,20 +308,20 @@ void GameScript::PauseMode(int modality) {
   const MenuLayout layout = modality == 0
       ? MenuLayout{texts[5], texts[1], 0, 0.9f, 0, "reset_buttonp", false}
       : MenuLayout{"GAME OVER", texts[6], 0.9f, 0, 1, "achievements_buttonp", true};
-  SetText(s, "title_pause_text", layout.title);
-  SetText(s, "resume_buttonp_text", layout.first_label);
+  engine::SetText(s, "title_pause_text", layout.title);
+  engine::SetText(s, "resume_buttonp_text", layout.first_label);
   const float a = layout.achievements_scale, r = layout.reset_scale, sh = layout.share_scale;
-  SetLocalScale(s, "achievements_buttonp", {a, a, a});
-  SetLocalScale(s, "reset_buttonp", {r, r, r});
-  SetLocalScale(s, "share_buttonp", {sh, sh, sh});
-  SetLocalPosition(s, "resume_buttonp", {0, 0, 0});
-  SetLocalPosition(s, layout.second_button, {0, -1.36f, 0});
-  SetLocalPosition(s, "home_buttonp", {0, -2.72f, 0});
+  engine::SetLocalScale(s, "achievements_buttonp", {a, a, a});
+  engine::SetLocalScale(s, "reset_buttonp", {r, r, r});
+  engine::SetLocalScale(s, "share_buttonp", {sh, sh, sh});
+  engine::SetLocalPosition(s, "resume_buttonp", {0, 0, 0});
+  engine::SetLocalPosition(s, layout.second_button, {0, -1.36f, 0});
+  engine::SetLocalPosition(s, "home_buttonp", {0, -2.72f, 0});
   if (layout.game_over) {
-    SetLocalPosition(s, "share_buttonp", {h - 1.5f, 1 - v, 0});
-    SetText(s, "achievement_buttonp_text", texts[7]);
+    engine::SetLocalPosition(s, "share_buttonp", {h - 1.5f, 1 - v, 0});
+    engine::SetText(s, "achievement_buttonp_text", texts[7]);
   }
-  SetLocalPosition(s, "audio_buttonp", {1.5f - h, 1 - v, 0});
+  engine::SetLocalPosition(s, "audio_buttonp", {1.5f - h, 1 - v, 0});
   SetAudioColour(s);
   for (const char* name : {"resume_buttonp", layout.second_button, "home_buttonp"})
     if (engine::Object* button = s.Find(name))
@@ -403,16 +386,16 @@ engine::Routine GameScript::SharePost() {
 engine::Routine GameScript::LoadingPostAnimation() {
   engine::Scene& s = scene();
   LayOutOverlay(s, kPostLayout);
-  SetLocalScale(s, "loading_ads", {1, 1, 1});
+  engine::Show(s, "loading_ads");
   loading_animation = true;
   int sec = 0;
   int counter = 0;
-  SetText(s, "loading_text", "Preparing post");
+  engine::SetText(s, "loading_text", "Preparing post");
   while (loading_animation && sec < 30) {
     if (engine::Object* label = s.Find("loading_text"))
       if (label->text()) label->text()->text += ".";
     if (counter == 3) {
-      SetText(s, "loading_text", "Preparing post");
+      engine::SetText(s, "loading_text", "Preparing post");
       counter = 0;
     } else {
       ++counter;
@@ -422,14 +405,14 @@ engine::Routine GameScript::LoadingPostAnimation() {
   }
   // Exchange::stopAdsAnimation is the ad overlay's signal: left alone, so a shown
   // interstitial still ends its own overlay without a false failure message.
-  SetLocalScale(s, "loading_ads", {0, 0, 0});
+  engine::Hide(s, "loading_ads");
   LayOutOverlay(s, video_overlay_layout_);
 }
 
 void GameScript::Save() { LifeTwin::SaveKeepingPendingOffer(scene()); }
 
 void GameScript::HideMenu() {
-  SetLocalScale(scene(), "pause_menu", {0, 0, 0});
+  engine::Hide(scene(), "pause_menu");
   Exchange::stopBonusAnimation = false;
 }
 

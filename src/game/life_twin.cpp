@@ -5,6 +5,7 @@
 #include "ads/ads_script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/scene.h"
 #include "game/ball_script.h"
 #include "game/bonus_animation.h"
@@ -15,11 +16,6 @@
 #include "menus/main_menu.h"
 
 namespace {
-
-void SetText(engine::Scene& scene, const std::string& name, const std::string& text) {
-  if (engine::Object* o = scene.Find(name))
-    if (o->text()) o->text()->text = text;
-}
 
 engine::AudioSource* Sound(engine::Scene& scene, const std::string& name) {
   engine::Object* o = scene.Find(name);
@@ -129,7 +125,7 @@ void LifeTwin::TakeLife() {
   if (Exchange::life < 0) return;
   --Exchange::life;
   if (Exchange::life >= 0) {
-    SetText(scene(), "life_text", std::to_string(Exchange::life));
+    engine::SetText(scene(), "life_text", std::to_string(Exchange::life));
     Main::SaveData();
     return;
   }
@@ -193,7 +189,7 @@ void LifeTwin::GiveEarnedLife() {
   *table_.ads_result = kNothing;
   Exchange::last_elife = engine::services().clock().Now().AddMinutes(10);
   Exchange::life = 0;
-  SetText(s, "life_text", "0");
+  engine::SetText(s, "life_text", "0");
   Main::SaveData();
   offer_.ShowAlert((*language)[8], (*language)[30], false, "OK");
   dialog_owner = object().id();

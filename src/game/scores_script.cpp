@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "game/ball_script.h"
@@ -21,8 +22,7 @@ constexpr const char* kBonusSprites[5] = {"texture/bonusx2", "texture/bonusx3", 
                                           "texture/ghost"};
 
 void ShowNumber(engine::Scene& scene, const char* label, int value) {
-  if (engine::Object* o = scene.Find(label))
-    if (o->text()) o->text()->text = std::to_string(value);
+  engine::SetText(scene, label, std::to_string(value));
 }
 
 void PlayBonusSound(engine::Scene& scene) {

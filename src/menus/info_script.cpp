@@ -1,3 +1,4 @@
+#include "menus/items_in_use.h"
 #include "menus/info_script.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "menus/clicks.h"
@@ -26,11 +28,8 @@ void InfoScript::Start() {
   if (engine::Object* viewport = scene().Find("Viewport"))
     if (engine::UiRect* rect = viewport->ui_rect()) rect->sizeDelta = {1, 1};
   LayOut();
-  if (engine::Object* pts = scene().Find("text_pts"))
-    if (pts->text()) pts->text()->text = std::to_string(Exchange::pt) + " pt";
-  for (size_t k = 0; k < options.size(); ++k)
-    if (engine::Object* o = scene().Find(options[k]))
-      if (o->text()) o->text()->text = (*language)[kFirstText + k];
+  engine::SetText(scene(), "text_pts", std::to_string(Exchange::pt) + " pt");
+  for (size_t k = 0; k < options.size(); ++k) engine::SetText(scene(), options[k], (*language)[kFirstText + k]);
 }
 
 void InfoScript::OnScreenResize() { LayOut(); }
@@ -39,10 +38,11 @@ void InfoScript::LayOut() {
   engine::Scene& s = scene();
   const ViewSize view = MeasureView(*this);
   const float hor = view.hor, vert = view.vert;
-  ShowFieldInUse(*this);
+  FitBackdrop(*this);
+  ShowFieldInUse(s);
   ShadeTheView(*this, view);
   // Unlike the menu, the hoop stays where the scene has it, whatever the board.
-  ShowBoardInUse(*this, false);
+  ShowBackboardInUse(s);
   // The reading panel fills the screen right of the backboard, under the counters (scene
   // content of our own: the panel's size follows the screen, its texts wrap to it).
   const float width = std::min(12.0f, hor - 5.6f), height = vert - 2.05f;

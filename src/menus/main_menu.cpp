@@ -3,12 +3,13 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "game/scores_script.h"
-#include "menus/by_name.h"
 #include "menus/clicks.h"
+#include "menus/items_in_use.h"
 #include "menus/menu_screen.h"
 #include "menus/scene_loader.h"
 #include "services/achievements.h"
@@ -54,37 +55,40 @@ void Main::LayOut() {
   hor = view.hor;
   vert = view.vert;
   ScoresScript::name_ = "";
-  ShowFieldInUse(*this);
+  FitBackdrop(*this);
+  ShowFieldInUse(s);
   ShadeTheView(*this, view);
 
   // The column of big buttons, one row every 1.2 units.
   const float x0 = hor * 0.5f - dim * 0.5f + (dim * 0.5f) / 15;
   const char* column[] = {"play_button", "upgrades_button", "playfield_button", "balls_button", "borders_button"};
-  for (int i = 0; i < 5; ++i) SetPositionOf(s, column[i], {x0, 0.9f - 1.2f * i, 0});
+  for (int i = 0; i < 5; ++i) engine::SetPosition(s, column[i], {x0, 0.9f - 1.2f * i, 0});
   // The game's name heads the column (scene content of our own).
-  SetPositionOf(s, "title", {x0, 2.75f, 0});
+  engine::SetPosition(s, "title", {x0, 2.75f, 0});
 
   const std::string pt = " pt";
-  SetTextOf(s, "play_button_text", (*language)[Exchange::ball_coordinate.z == -100 ? 0 : 1]);
-  SetTextOf(s, "playfield_button_text", (*language)[2]);
-  SetTextOf(s, "balls_button_text", (*language)[3]);
-  SetTextOf(s, "borders_button_text", (*language)[4]);
+  engine::SetText(s, "play_button_text", (*language)[Exchange::ball_coordinate.z == -100 ? 0 : 1]);
+  engine::SetText(s, "playfield_button_text", (*language)[2]);
+  engine::SetText(s, "balls_button_text", (*language)[3]);
+  engine::SetText(s, "borders_button_text", (*language)[4]);
 
   const float top = vert * 0.5f - 0.575f - 0.14375f;
-  SetPositionOf(s, "record", {hor * 0.5f - 2.1f + 0.14f, top, 0});
-  SetPositionOf(s, "current_points", {2.4f - hor * 0.5f, top, 0});
-  SetTextOf(s, "max_record", std::to_string(Exchange::max_score) + pt);
-  SetTextOf(s, "text_pts", std::to_string(Exchange::pt) + pt);
+  engine::SetPosition(s, "record", {hor * 0.5f - 2.1f + 0.14f, top, 0});
+  engine::SetPosition(s, "current_points", {2.4f - hor * 0.5f, top, 0});
+  engine::SetText(s, "max_record", std::to_string(Exchange::max_score) + pt);
+  engine::SetText(s, "text_pts", std::to_string(Exchange::pt) + pt);
 
   // The small buttons, on the height of the last big one.
   engine::Object* last = s.Find("borders_button");
   const float y = last ? last->position().y : -3.9f;
   const float x1 = -hor * 0.5f + 1.25f - 0.2777778f;
   const char* row[] = {"facebook_button", "info_button", "achievements_button", "leaderboard_button", "morepts_button"};
-  for (int i = 0; i < 5; ++i) SetPositionOf(s, row[i], {x1 + 1.65f * i, y, 0});
+  for (int i = 0; i < 5; ++i) engine::SetPosition(s, row[i], {x1 + 1.65f * i, y, 0});
 
   // The backboard in use, as in the game.
-  ShowBoardInUse(*this, true);
+  ShowBackboardInUse(s);
+  // Hoop 3 hangs higher.
+  if (Exchange::current_border == 3) engine::SetLocalPosition(s, "ring", {0.509f, 0.21f, -0.21f});
 }
 
 engine::Routine Main::LoadScene(std::string scene) { return MenuLoadScene(*this, std::move(scene)); }
@@ -93,8 +97,8 @@ void Main::OpenQuitConfirmation() {
   quitting_game = true;
   // Through the family, so that a running countdown stops and cannot come back over it.
   offer_.ShowAlert((*language)[kTitleText], (*language)[kQuitText], false, "NO", false);
-  SetScaleOf(scene(), "button_first_main", kFirstShown);
-  SetTextOf(scene(), "button_first_text", "YES");
+  engine::SetLocalScale(scene(), "button_first_main", kFirstShown);
+  engine::SetText(scene(), "button_first_text", "YES");
 }
 
 void Main::WatchSocialPage() {
@@ -167,7 +171,7 @@ bool Main::HandleClick(const std::string& name) {
     // The name stays: the next frame takes it again as a plain no, which opens a screen
     // chosen before the back key.
     quitting_game = false;
-    SetScaleOf(scene(), "button_first_main", {0, 0, 0});
+    engine::Hide(scene(), "button_first_main");
     offer_.HideAlert();
     return false;
   }

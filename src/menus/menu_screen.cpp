@@ -7,9 +7,9 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
-#include "state/exchange.h"
 
 namespace {
 
@@ -39,12 +39,9 @@ ViewSize MeasureView(const engine::Behaviour& screen) {
   return v;
 }
 
-void ShowFieldInUse(const engine::Behaviour& screen) {
-  engine::Object* bg = screen.scene().Find("background");
-  if (!bg) return;
+void FitBackdrop(const engine::Behaviour& screen) {
   const float k = Aspect(screen) - 0.12f;
-  bg->SetLocalScale({k, k, k});
-  if (bg->sprite()) bg->sprite()->SetPath("texture/playfield" + std::to_string(Exchange::current_playfield));
+  engine::SetLocalScale(screen.scene(), "background", {k, k, k});
 }
 
 void ShadeTheView(const engine::Behaviour& screen, const ViewSize& view) {
@@ -53,16 +50,4 @@ void ShadeTheView(const engine::Behaviour& screen, const ViewSize& view) {
   const engine::Vec3 at = screen.scene().camera().position;
   shade->SetPosition({at.x, at.y, shade->position().z});
   shade->SetLocalScale({(view.hor + 2 * kShadeBleed) / kShadeArtWidth, (view.vert + 2 * kShadeBleed) / kShadeArtHeight, 1});
-}
-
-void ShowBoardInUse(const engine::Behaviour& screen, bool move_high_ring) {
-  engine::Object* frame = screen.scene().Find("border_background");
-  engine::Object* board = frame ? frame->FindChild("border") : nullptr;
-  if (!board) return;
-  const std::string n = std::to_string(Exchange::current_border);
-  if (board->sprite()) board->sprite()->SetPath("texture/border" + n);
-  engine::Object* ring = board->FindChild("ring");
-  if (!ring) return;
-  if (ring->sprite()) ring->sprite()->SetPath("texture/canestro" + n);
-  if (move_high_ring && Exchange::current_border == 3) ring->SetLocalPosition({0.509f, 0.21f, -0.01f});
 }

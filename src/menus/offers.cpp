@@ -7,11 +7,11 @@
 #include "ads/ads_script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "game/random_number.h"
-#include "menus/by_name.h"
 #include "menus/main_menu.h"
 #include "shops/shop_results.h"
 #include "state/countdown_text.h"
@@ -89,11 +89,11 @@ const std::string& RewardedOffer::Text(int index) const {
 }
 
 void RewardedOffer::SetText(const std::string& object, const std::string& text) {
-  SetTextOf(owner_.scene(), object, text);
+  engine::SetText(owner_.scene(), object, text);
 }
 
 void RewardedOffer::SetScale(const std::string& object, engine::Vec3 scale) {
-  if (!object.empty()) SetScaleOf(owner_.scene(), object, scale);
+  if (!object.empty()) engine::SetLocalScale(owner_.scene(), object, scale);
 }
 
 void RewardedOffer::Start(const Exchange::Texts* language) {

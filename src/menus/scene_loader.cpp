@@ -6,6 +6,7 @@
 #include "ads/ads_script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "state/exchange.h"
@@ -15,15 +16,6 @@ namespace {
 // The engine holds a load back at 0.9. The comparison is in float, as the progress is:
 // 0.9 as a double lies above the engine's 0.9f, and the loader would wait forever.
 constexpr float kHeldBack = 0.9f;
-
-void SetLocalScale(engine::Scene& scene, const std::string& name, engine::Vec3 scale) {
-  if (engine::Object* o = scene.Find(name)) o->SetLocalScale(scale);
-}
-
-void SetLabel(engine::Scene& scene, const std::string& text) {
-  if (engine::Object* o = scene.Find("loading_bar_text"))
-    if (engine::TextLabel* label = o->text()) label->text = text;
-}
 
 // The bar for progress p, stretched to y_scale: its world x follows p, y and z stay.
 void PlaceBar(engine::Scene& scene, const std::string& bar, float p, float y_scale) {
@@ -61,25 +53,25 @@ engine::Routine LoadSceneRoutine(engine::Behaviour& owner, std::string scene, Lo
     LogFailure(scene);
     co_return;
   }
-  SetLocalScale(owner.scene(), "loading_bar", {1, 1, 1});
+  engine::Show(owner.scene(), "loading_bar");
   load->allowSceneActivation = false;
 
   // The load lives until the switch, and the switch ends this routine with its scene:
   // the pointer stays good for as long as the routine runs.
   float p = load->progress();
   while (p < kHeldBack) {
-    SetLabel(owner.scene(), LoadingLabel(p));
+    engine::SetText(owner.scene(), "loading_bar_text", LoadingLabel(p));
     PlaceBar(owner.scene(), style.bar, p, 100.0f * p * 0.02f + 0.1f);
     co_await engine::NextFrame{};
     if (load->failed()) {
       LogFailure(scene);
-      SetLocalScale(owner.scene(), "loading_bar", {0, 0, 0});
+      engine::Hide(owner.scene(), "loading_bar");
       co_return;
     }
     p = load->progress();
   }
   PlaceBar(owner.scene(), style.bar, p, 2.1f);
-  SetLabel(owner.scene(), LoadingLabel(p));
+  engine::SetText(owner.scene(), "loading_bar_text", LoadingLabel(p));
   co_await engine::WaitSeconds{0.2};
   load->allowSceneActivation = true;
 }

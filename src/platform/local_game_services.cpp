@@ -46,22 +46,15 @@ constexpr double kStaleTemporarySeconds = 60;
 
 bool SaneDate(int64_t unix_ms) { return unix_ms >= kEarliestDateMs && unix_ms < kLatestDateMs; }
 
-// Keeps a damaged file as "<path>.damaged-<local time>" (numbered if that is taken); false
-// when it stays where it is.
+// False when the damaged file stays where it is.
 bool KeepAside(const std::string& path) {
-  std::string base = path + ".damaged-" + engine::services().clock().Now().Format("yyyyMMdd-HHmmss");
-  std::string error;
-  for (int n = 1; n <= 100; ++n) {
-    std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
-    if (engine::ProbeFile(aside) != engine::FileState::kMissing) continue;
-    if (engine::MoveFile(path, aside, error)) {
-      engine::Debug("game services: the damaged file is kept as " + aside);
-      return true;
-    }
-    break;
+  std::string aside, error;
+  if (engine::KeepDamagedFileAside(path, aside, error)) {
+    engine::Debug("game services: the damaged file is kept as " + aside);
+    return true;
   }
-  engine::ReportError("game services: cannot keep the damaged " + path +
-                      " aside: " + (error.empty() ? "no free name" : error) + "; nothing is written over it this run");
+  engine::ReportError("game services: cannot keep the damaged " + path + " aside: " + error +
+                      "; nothing is written over it this run");
   return false;
 }
 

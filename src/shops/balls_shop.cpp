@@ -4,6 +4,7 @@
 
 #include "engine/components.h"
 #include "engine/engine.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "shops/scene_text.h"
@@ -135,11 +136,11 @@ void Balls_Shop::CreateBallScreen(const std::vector<engine::Vec2>& coord, const 
     if (engine::Object* o = ball->FindChild("button")) o->SetName("button" + num);
     if (engine::Object* o = ball->FindChild("text_button")) o->SetName("text_button" + num);
     if (Owned(n)) {
-      shop_scene::SetText(s, "text_ball" + num, shop_scene::Tr(21));
-      shop_scene::SetText(s, "text_button" + num, n == Exchange::current_ball ? shop_scene::Tr(19) : shop_scene::Tr(18));
+      engine::SetText(s, "text_ball" + num, shop_scene::Tr(21));
+      engine::SetText(s, "text_button" + num, n == Exchange::current_ball ? shop_scene::Tr(19) : shop_scene::Tr(18));
     } else {
-      shop_scene::SetText(s, "text_ball" + num, std::to_string(Price(n)) + "pt");
-      shop_scene::SetText(s, "text_button" + num, shop_scene::Tr(20));
+      engine::SetText(s, "text_ball" + num, std::to_string(Price(n)) + "pt");
+      engine::SetText(s, "text_button" + num, shop_scene::Tr(20));
     }
   }
   if (screen_name.rfind("fruit", 0) == 0)

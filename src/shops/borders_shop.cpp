@@ -1,3 +1,4 @@
+#include "menus/items_in_use.h"
 #include "shops/borders_shop.h"
 
 #include "engine/log.h"
@@ -40,4 +41,4 @@ void Borders_Shop::BuildItems() {
 
 void Borders_Shop::BeforeItem(int n) { engine::Debug("risult: " + std::to_string(Owned(n) ? 1 : 0)); }
 
-void Borders_Shop::AfterUse(int /*n*/) { shop_scene::ShowBackboardInUse(scene()); }
+void Borders_Shop::AfterUse(int /*n*/) { ShowBackboardInUse(scene()); }

@@ -1,3 +1,4 @@
+#include "menus/items_in_use.h"
 #include "shops/playfield_shop.h"
 
 #include "engine/log.h"
@@ -40,5 +41,5 @@ void Playfield::BuildItems() {
 
 void Playfield::AfterUse(int n) {
   engine::Debug("current_playfield: " + std::to_string(n));
-  shop_scene::ShowFieldInUse(scene());
+  ShowFieldInUse(scene());
 }

@@ -4,13 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "engine/named_objects.h"
 #include "engine/scene.h"
 #include "menus/main_menu.h"
 #include "shops/scene_text.h"
 #include "state/exchange.h"
 
 int ShownPt(const engine::Behaviour& owner) {
-  const std::string text = shop_scene::Text(owner.scene(), "text_pts");
+  const std::string text = engine::TextOf(owner.scene(), "text_pts");
   int shown = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), shown);
   return error == std::errc() && end != text.data() ? shown : Exchange::pt;
@@ -30,6 +31,6 @@ engine::Routine PtAnimationRoutine(engine::Behaviour& owner, int price, int step
   while (ShownPt(owner) != Exchange::pt) {
     co_await engine::NextFrame{};
     int shown = CountToward(ShownPt(owner), Exchange::pt, step);
-    shop_scene::SetText(owner.scene(), "text_pts", std::to_string(shown) + " pt");
+    engine::SetText(owner.scene(), "text_pts", std::to_string(shown) + " pt");
   }
 }

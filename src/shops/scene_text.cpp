@@ -8,23 +8,6 @@
 
 namespace shop_scene {
 
-void SetText(engine::Scene& scene, const std::string& name, const std::string& text) {
-  engine::Object* o = scene.Find(name);
-  if (!o || !o->text()) return;
-  o->text()->text = text;
-  if (engine::Object* shadow = o->FindChild("shadow"))
-    if (shadow->text()) shadow->text()->text = text;
-}
-
-std::string Text(engine::Scene& scene, const std::string& name) {
-  engine::Object* o = scene.Find(name);
-  return o && o->text() ? o->text()->text : std::string();
-}
-
-void SetLocalScale(engine::Scene& scene, const std::string& name, engine::Vec3 scale) {
-  if (engine::Object* o = scene.Find(name)) o->SetLocalScale(scale);
-}
-
 void SetSprite(engine::Object* object, const std::string& path) {
   if (object && object->sprite()) object->sprite()->SetPath(path);
 }
@@ -44,17 +27,6 @@ const std::string& Tr(int index) {
   static const std::string kNone;
   const Exchange::Texts& t = *Exchange::language;
   return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : kNone;
-}
-
-void ShowFieldInUse(engine::Scene& scene) {
-  SetSprite(scene.Find("background"), "texture/playfield" + std::to_string(Exchange::current_playfield));
-}
-
-void ShowBackboardInUse(engine::Scene& scene) {
-  engine::Object* hoop = scene.Find("border_background");
-  if (!hoop) return;
-  SetSprite(hoop->FindChild("border"), "texture/border" + std::to_string(Exchange::current_border));
-  SetSprite(hoop->FindChild("ring"), "texture/canestro" + std::to_string(Exchange::current_border));
 }
 
 }  // namespace shop_scene

@@ -11,20 +11,11 @@ class Scene;
 
 namespace shop_scene {
 
-// Sets a label's text, and its drop shadow's (the child "shadow") with it.
-void SetText(engine::Scene& scene, const std::string& name, const std::string& text);
-// The label's text, or "" without that label.
-std::string Text(engine::Scene& scene, const std::string& name);
-void SetLocalScale(engine::Scene& scene, const std::string& name, engine::Vec3 scale);
 void SetSprite(engine::Object* object, const std::string& path);
 void SetColor32(engine::Scene& scene, const std::string& name, engine::Color32 colour);
 // Plays the first audio source of the object when the sound is on.
 void PlaySound(engine::Scene& scene, const std::string& name);
 // The text of entry `index` of the active text table ("" past its end).
 const std::string& Tr(int index);
-// The header's pictures of the items in use: the field as "background", the backboard and
-// its hoop as the children "border" and "ring" of "border_background".
-void ShowFieldInUse(engine::Scene& scene);
-void ShowBackboardInUse(engine::Scene& scene);
 
 }  // namespace shop_scene

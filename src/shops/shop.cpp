@@ -1,3 +1,4 @@
+#include "menus/items_in_use.h"
 #include "shops/shop.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/services.h"
@@ -18,7 +20,6 @@
 #include "shops/scene_text.h"
 #include "state/exchange.h"
 
-using shop_scene::SetText;
 using shop_scene::Tr;
 
 namespace {
@@ -73,13 +74,13 @@ void Shop::Start() {
 
   engine::Scene& s = scene();
   float a = engine().screen_width() / static_cast<float>(engine().screen_height());
-  shop_scene::SetLocalScale(s, "background", {a - 0.12f, a - 0.12f, a - 0.12f});
-  shop_scene::ShowFieldInUse(s);
-  shop_scene::ShowBackboardInUse(s);
+  engine::SetLocalScale(s, "background", {a - 0.12f, a - 0.12f, a - 0.12f});
+  ShowFieldInUse(s);
+  ShowBackboardInUse(s);
   LayOutHeader();
-  SetText(s, "text_pts", std::to_string(Exchange::pt) + " pt");
+  engine::SetText(s, "text_pts", std::to_string(Exchange::pt) + " pt");
   shop_scene::SetColor32(s, "arrow_left", kDimmed);
-  if (style_.title_text >= 0) SetText(s, "shop_title", Tr(style_.title_text));
+  if (style_.title_text >= 0) engine::SetText(s, "shop_title", Tr(style_.title_text));
   LightPager();
   BuildItems();
   LayOutItems();
@@ -99,7 +100,7 @@ void Shop::LayOutHeader() {
 
 void Shop::OnScreenResize() {
   float a = engine().screen_width() / static_cast<float>(engine().screen_height());
-  shop_scene::SetLocalScale(scene(), "background", {a - 0.12f, a - 0.12f, a - 0.12f});
+  engine::SetLocalScale(scene(), "background", {a - 0.12f, a - 0.12f, a - 0.12f});
   LayOutHeader();
   LayOutItems();
 }
@@ -113,7 +114,9 @@ bool Shop::Owned(int n) const { return style_.grid->Has(n - 1, 0) && style_.grid
 
 int Shop::Price(int n) const { return style_.grid->Has(n - 1, 1) ? style_.grid->at(n - 1, 1) : 0; }
 
-void Shop::SetCaption(int n, const std::string& text) { SetText(scene(), style_.caption + std::to_string(n), text); }
+void Shop::SetCaption(int n, const std::string& text) {
+  engine::SetText(scene(), style_.caption + std::to_string(n), text);
+}
 
 std::string Shop::StateCaption(int n, const std::string& price_suffix) const {
   if (Owned(n)) return n == *style_.in_use ? Tr(19) : Tr(18);

@@ -1,3 +1,4 @@
+#include "menus/items_in_use.h"
 #include "shops/upgrades.h"
 
 #include <utility>
@@ -5,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "menus/clicks.h"
@@ -16,7 +18,6 @@
 
 ENGINE_BEHAVIOUR(Upgrades);
 
-using shop_scene::SetText;
 using shop_scene::Tr;
 
 namespace {
@@ -47,7 +48,7 @@ void Upgrades::LayOut() {
   const float a = engine().screen_width() / static_cast<float>(engine().screen_height());
   const float W = H * a;
   const float y = H / 2 - 0.575f - 0.14375f;
-  shop_scene::SetLocalScale(s, "background", {a - 0.12f, a - 0.12f, a - 0.12f});
+  engine::SetLocalScale(s, "background", {a - 0.12f, a - 0.12f, a - 0.12f});
   if (engine::Object* o = s.Find("current_points")) o->SetPosition({2.4f - W / 2, y, -2});
   if (engine::Object* o = s.Find("back_button_upgrades")) o->SetPosition({W / 2 - 1.8f, y, -3});
 }
@@ -57,9 +58,9 @@ void Upgrades::Start() {
   CompleteGrid(Exchange::upgrades_state, Grid(kRows, kSteps));
   engine::Scene& s = scene();
   LayOut();
-  shop_scene::ShowFieldInUse(s);
-  shop_scene::ShowBackboardInUse(s);
-  SetText(s, "text_pts", std::to_string(Exchange::pt) + " pt");
+  ShowFieldInUse(s);
+  ShowBackboardInUse(s);
+  engine::SetText(s, "text_pts", std::to_string(Exchange::pt) + " pt");
 
   buttons = {};
   for (int r = 0; r < kRows; ++r) {
@@ -80,12 +81,12 @@ void Upgrades::ShowRow(int row, const Values& l) {
   engine::Scene& s = scene();
   const int c = FirstFree(row);
   if (c == kSteps) {
-    SetText(s, Row(row, "_description"), Tr(22));
-    shop_scene::SetLocalScale(s, Row(row, "_button"), {0, 0, 0});
+    engine::SetText(s, Row(row, "_description"), Tr(22));
+    engine::Hide(s, Row(row, "_button"));
     return;
   }
-  SetText(s, Row(row, "_button_text"), std::to_string(pt_state[c]) + "pt");
-  SetText(s, Row(row, "_description"), buttons_descr[row][0] + std::to_string(l[c + 1]) + buttons_descr[row][1]);
+  engine::SetText(s, Row(row, "_button_text"), std::to_string(pt_state[c]) + "pt");
+  engine::SetText(s, Row(row, "_description"), buttons_descr[row][0] + std::to_string(l[c + 1]) + buttons_descr[row][1]);
 }
 
 void Upgrades::Buy(int a, const Values& l) {

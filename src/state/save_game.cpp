@@ -61,22 +61,13 @@ void ToExchange(PlayerData&& d) {
   Exchange::audio = d.audio != 2;
 }
 
-// Moves the damaged file to "<path>.damaged-<local time>" (with a number added if that
-// name is taken), where the player or support can still find it.
 bool MoveAside(const std::string& path) {
-  std::string stamp = engine::services().clock().Now().Format("yyyyMMdd-HHmmss");
-  std::string base = path + ".damaged-" + stamp;
-  std::string error;
-  for (int n = 1; n <= 100; ++n) {
-    std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
-    if (engine::ProbeFile(aside) != engine::FileState::kMissing) continue;
-    if (engine::MoveFile(path, aside, error)) {
-      engine::Debug("save file: the damaged file is kept as " + aside);
-      return true;
-    }
-    break;
+  std::string aside, error;
+  if (engine::KeepDamagedFileAside(path, aside, error)) {
+    engine::Debug("save file: the damaged file is kept as " + aside);
+    return true;
   }
-  engine::Debug("save file: cannot keep the damaged file aside: " + (error.empty() ? "no free name" : error));
+  engine::Debug("save file: cannot keep the damaged file aside: " + error);
   return false;
 }
 

@@ -1,5 +1,6 @@
 // Finding objects by name follows renames and destroys; templates build whole objects.
 #include "engine/behaviour.h"
+#include "engine/named_objects.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -34,6 +35,38 @@ TEST_F(EngineTest, FindByNameSeesRenamesAndDestroys) {
 
   engine::Object* made = scene().CreateEmpty("made");
   EXPECT_EQ(Find("made"), made);
+}
+
+TEST_F(EngineTest, NamedObjectsChangeWhatTheNameFindsAndPassOverTheRest) {
+  WriteScene("T", R"({"objects": [
+    {"name": "label", "text": {"text": "old"}, "children": [{"name": "shadow", "text": {"text": "old"}}]},
+    {"name": "plain", "position": [1, 1, 0], "children": [{"name": "shadow", "text": {"text": "kept"}}]},
+    {"name": "parent", "position": [2, 0, 0], "children": [{"name": "child"}]}]})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  engine::SetText(scene(), "label", "new");
+  EXPECT_EQ(engine::TextOf(scene(), "label"), "new");
+  EXPECT_EQ(Find("label")->FindChild("shadow")->text()->text, "new");
+  // No label of its own: neither it nor its child changes.
+  engine::SetText(scene(), "plain", "new");
+  EXPECT_EQ(engine::TextOf(scene(), "plain"), "");
+  EXPECT_EQ(Find("plain")->FindChild("shadow")->text()->text, "kept");
+
+  engine::Hide(scene(), "child");
+  EXPECT_EQ(Find("child")->localScale(), (engine::Vec3{0, 0, 0}));
+  engine::Show(scene(), "child");
+  EXPECT_EQ(Find("child")->localScale(), (engine::Vec3{1, 1, 1}));
+  engine::SetPosition(scene(), "child", {3, 1, 0});
+  EXPECT_EQ(Find("child")->localPosition(), (engine::Vec3{1, 1, 0}));
+  engine::SetLocalPosition(scene(), "child", {0, 2, 0});
+  EXPECT_EQ(Find("child")->position(), (engine::Vec3{2, 2, 0}));
+
+  for (const char* missing : {"none", ""}) {
+    engine::SetText(scene(), missing, "x");
+    engine::Hide(scene(), missing);
+    engine::SetPosition(scene(), missing, {1, 1, 1});
+    EXPECT_EQ(engine::TextOf(scene(), missing), "");
+  }
 }
 
 TEST_F(EngineTest, InstantiateBuildsTheTemplateUnderItsParent) {

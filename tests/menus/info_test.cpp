@@ -52,7 +52,7 @@ TEST_F(MainMenuTest, TheInfoScreenLaysItselfOutAndShowsTheBackboardInUse) {
     EXPECT_EQ(Find("border")->sprite()->path, "texture/border3");
     EXPECT_EQ(Find("ring")->sprite()->path, "texture/canestro3");
     // Unlike the menu, the ring stays where the scene has it for backboard 3.
-    EXPECT_NE(Find("ring")->localPosition(), (engine::Vec3{0.509f, 0.21f, -0.01f}));
+    EXPECT_EQ(Find("ring")->localPosition(), (engine::Vec3{0.509f, 0.237f, -0.21f}));
     EXPECT_EQ(LogLines("vert: ").size(), 1u);
   }
 }

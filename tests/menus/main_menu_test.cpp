@@ -158,7 +158,7 @@ TEST_F(MainMenuTest, LayoutFollowsTheScreen) {
     EXPECT_EQ(Find("background")->sprite()->path, "texture/playfield7");
     EXPECT_EQ(Find("border")->sprite()->path, "texture/border3");
     EXPECT_EQ(Find("ring")->sprite()->path, "texture/canestro3");
-    EXPECT_EQ(Find("ring")->localPosition(), (engine::Vec3{0.509f, 0.21f, -0.01f}));
+    EXPECT_EQ(Find("ring")->localPosition(), (engine::Vec3{0.509f, 0.21f, -0.21f}));
     EXPECT_TRUE(Logged(c.log)) << LogLines("vert: ").at(0);
   }
 }
