@@ -6,7 +6,6 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/services.h"
-#include "game/scores_script.h"
 #include "menus/by_name.h"
 #include "menus/clicks.h"
 #include "menus/menu_screen.h"
@@ -53,7 +52,7 @@ void Main::LayOut() {
   const ViewSize view = MeasureView(*this);
   hor = view.hor;
   vert = view.vert;
-  ScoresScript::name_ = "";
+  play::ScoresScript::name_ = "";
   ShowFieldInUse(*this);
   ShadeTheView(*this, view);
 
