@@ -25,8 +25,8 @@
 #include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/system_language.h"
 #include "engine/user_folders.h"
-#include "platform/system_language.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -334,10 +334,10 @@ std::string AssetsBesideBinary(const std::string& relative, const std::string& b
 std::string PlatformLanguage() {
   char code[64];
   BrowserLanguage(code, sizeof code);
-  return platform::LanguageNameFromLocale(code);
+  return engine::LanguageNameFromLocale(code);
 }
 #else
-std::string PlatformLanguage() { return platform::DesktopSystemLanguage(); }
+std::string PlatformLanguage() { return engine::DesktopSystemLanguage(); }
 #endif
 
 #ifdef __EMSCRIPTEN__
