@@ -22,6 +22,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/product.h"
 #include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
@@ -311,14 +312,14 @@ std::string DefaultDataDir(std::string* note) {
 }
 std::string DefaultCacheDir(std::string* note) {
   if (note) note->clear();
-  return "/tmp/slinghoops";
+  return "/tmp/" + product().name;
 }
 #else
 std::string DefaultDataDir(std::string* note) {
-  return UserFolder("XDG_DATA_HOME", "/.local/share", note) + "/slinghoops";
+  return UserFolder("XDG_DATA_HOME", "/.local/share", note) + "/" + product().name;
 }
 std::string DefaultCacheDir(std::string* note) {
-  return UserFolder("XDG_CACHE_HOME", "/.cache", note) + "/slinghoops";
+  return UserFolder("XDG_CACHE_HOME", "/.cache", note) + "/" + product().name;
 }
 #endif
 
@@ -389,12 +390,13 @@ WindowPlace FitWindow(int w, int h, int area_x, int area_y, int area_w, int area
 }
 
 std::string UsageText() {
-  return "usage: slinghoops [switches]\n"
+  const std::string& name = product().name;
+  return "usage: " + name + " [switches]\n"
          "  --headless            no window and no sound: draw offscreen (screenshots still work)\n"
          "  --data-dir DIR        where the save file and the game-services store live\n"
-         "                        (default: $XDG_DATA_HOME/slinghoops, ~/.local/share/slinghoops)\n"
+         "                        (default: $XDG_DATA_HOME/" + name + ", ~/.local/share/" + name + ")\n"
          "  --cache-dir DIR       where shared screenshots and rasterised art go\n"
-         "                        (default: $XDG_CACHE_HOME/slinghoops, ~/.cache/slinghoops)\n"
+         "                        (default: $XDG_CACHE_HOME/" + name + ", ~/.cache/" + name + ")\n"
          "  --assets DIRS         the game's content from these folders instead of its own,\n"
          "                        ':'-separated and searched in order (a folder of changed\n"
          "                        files first, then the game's own, tries out the changes)\n"
@@ -583,7 +585,7 @@ int RunApplication(const RunOptions& o) {
   log().KeepLines(false);
   std::string log_error;
   if (!o.log_file.empty() && !log().OpenFile(o.log_file, log_error)) {
-    std::cerr << "slinghoops: cannot write the log file " << o.log_file << ": " << log_error << "\n";
+    std::cerr << product().name << ": cannot write the log file " << o.log_file << ": " << log_error << "\n";
     return 2;
   }
   for (const std::string& note : o.notes) ReportError(note);
@@ -610,10 +612,10 @@ int RunApplication(const RunOptions& o) {
     // there would show nothing to anyone.
     std::string driver = init && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!init || ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))) {
-      std::cerr << "slinghoops: there is no display to open the game's window on"
+      std::cerr << product().name << ": there is no display to open the game's window on"
                 << (init ? "" : std::string(" (") + SDL_GetError() + ")")
                 << ".\nRun it with --headless to play it offscreen, for example:\n"
-                   "  slinghoops --headless --frames 300 --screenshot 300:shot.png\n";
+                   "  " << product().name << " --headless --frames 300 --screenshot 300:shot.png\n";
       SDL_Quit();
       return 3;
     }
@@ -626,11 +628,11 @@ int RunApplication(const RunOptions& o) {
     const bool known_area = SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0;
 #endif
     WindowPlace place = FitWindow(eo.width, eo.height, area.x, area.y, area.w, area.h);
-    window = SDL_CreateWindow("Sling Hoops", known_area ? place.x : SDL_WINDOWPOS_CENTERED,
+    window = SDL_CreateWindow(product().title.c_str(), known_area ? place.x : SDL_WINDOWPOS_CENTERED,
                               known_area ? place.y : SDL_WINDOWPOS_CENTERED, place.w, place.h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-      std::cerr << "slinghoops: cannot open a window (" << SDL_GetError() << ").\nRun it with --headless.\n";
+      std::cerr << product().name << ": cannot open a window (" << SDL_GetError() << ").\nRun it with --headless.\n";
       return 3;
     }
     int top = 0, left = 0, bottom = 0, right = 0;
@@ -672,7 +674,7 @@ int RunApplication(const RunOptions& o) {
       SetWindowIcon(window, engine.resources().Bytes(o.window_icon));
       auto r = std::make_unique<Renderer>(engine.resources(), window, eo.width, eo.height, raster_dir);
       if (!r->ok()) {
-        std::cerr << "slinghoops: cannot draw into the window (" << SDL_GetError() << ")\n";
+        std::cerr << product().name << ": cannot draw into the window (" << SDL_GetError() << ")\n";
         code = 3;
       }
       engine.UseRenderer(std::move(r));
@@ -682,11 +684,11 @@ int RunApplication(const RunOptions& o) {
       std::vector<ScriptedEvent> events;
       std::string error;
       if (!ReadAllBytes(o.input_script, kMaxInputScriptBytes, bytes, error)) {
-        std::cerr << "slinghoops: --input needs an input script file: " << error << "\n";
+        std::cerr << product().name << ": --input needs an input script file: " << error << "\n";
         return 2;
       }
       if (!ParseInputScript(std::string(bytes.begin(), bytes.end()), events, error)) {
-        std::cerr << "slinghoops: " << o.input_script << ": " << error << "\n";
+        std::cerr << product().name << ": " << o.input_script << ": " << error << "\n";
         return 2;
       }
       engine.SetInputScript(std::move(events));
@@ -701,9 +703,9 @@ int RunApplication(const RunOptions& o) {
     if (code == 0) {
       if (!engine.StartWith(o.scene)) {
         if (engine.SceneExists(o.scene))
-          std::cerr << "slinghoops: cannot start: the scene " << o.scene << " does not load (its problems are above)\n";
+          std::cerr << product().name << ": cannot start: the scene " << o.scene << " does not load (its problems are above)\n";
         else
-          std::cerr << "slinghoops: cannot start: no scene named " << o.scene << "\n";
+          std::cerr << product().name << ": cannot start: no scene named " << o.scene << "\n";
         code = 2;
       } else {
 #ifdef __EMSCRIPTEN__
@@ -718,7 +720,7 @@ int RunApplication(const RunOptions& o) {
         // prefabs it would greet the player with an empty screen, or one short of a part.
         engine.Run(o.frames == 0 ? 0 : 1);
         if (engine.resources().unshown() > 0) {
-          std::cerr << "slinghoops: cannot start: the scene " << o.scene
+          std::cerr << product().name << ": cannot start: the scene " << o.scene
                     << " cannot be shown as it is made (its problems are above)\n";
           code = 2;
         } else {
