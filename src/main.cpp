@@ -5,6 +5,7 @@
 #include "bot/bot.h"
 #include "engine/app.h"
 #include "engine/engine.h"
+#include "engine/product.h"
 #include "menus/main_menu.h"
 #include "platform/house_ads.h"
 #include "platform/local_game_services.h"
@@ -14,6 +15,7 @@
 #include "state/start_of_run.h"
 
 int main(int argc, char** argv) {
+  engine::SetProduct({.title = "Sling Hoops", .name = "slinghoops"});
   engine::CatchQuitSignals();
   engine::RunOptions options;
 #ifdef SLINGHOOPS_INSTALLED_ASSETS
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
       {"--seed", {}, false, 0, 4'294'967'295},
   };
   if (!engine::ParseCommandLine(argc, argv, game_switches, options, error)) {
-    std::cerr << "slinghoops: " << error << "\n" << engine::UsageText();
+    std::cerr << engine::product().name << ": " << error << "\n" << engine::UsageText();
     return 2;
   }
   if (options.help) {
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
   for (auto& [name, value] : options.extra) {
     if (name == "--print-save") {
       if (value.empty())
-        for (const std::string& note : options.notes) std::cerr << "slinghoops: " << note << "\n";
+        for (const std::string& note : options.notes) std::cerr << engine::product().name << ": " << note << "\n";
       return PrintSave(value.empty() ? options.engine.data_dir + "/playerInfo.dat" : value, std::cout, std::cerr);
     }
     if (name == "--ads") ads_off = value == "off" || !platform::ParseFill(value, fill);
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     }
   }
   if (seeded && autoplay.throws == 0) {
-    std::cerr << "slinghoops: --seed needs --autoplay N\n" << engine::UsageText();
+    std::cerr << engine::product().name << ": --seed needs --autoplay N\n" << engine::UsageText();
     return 2;
   }
   // The bot's headless runs repeat exactly: every frame lasts 1/60 s unless told otherwise.

@@ -4,10 +4,7 @@
 
 #include "ads/ad_units.h"
 #include "engine/log.h"
-#include "game/ground_script.h"
-#include "game/wall_script.h"
-#include "menus/main_menu.h"
-#include "shops/shop_results.h"
+#include "state/ad_results.h"
 #include "state/exchange.h"
 
 ENGINE_BEHAVIOUR(AdsScript);
@@ -25,21 +22,12 @@ std::string Decimal(double v) {
 }  // namespace
 
 void AdsScript::WriteReward(int scene_code) {
-  switch (scene_code) {
-    case 0: Main::ads_result = 1; break;
-    case 1: Balls_Shop::ads_result = 1; break;
-    case 2: Borders_Shop::ads_result = 1; break;
-    case 3: GroundScript::ads_result = 2; break;
-    case 4: Playfield::ads_result = 1; break;
-    case 5: Upgrades::ads_result = 1; break;
-    case 6: WallScript::ads_result = 2; break;
-    default: break;
-  }
+  if (const ad_results::Screen* screen = ad_results::ScreenOf(scene_code)) *screen->ads_result = screen->reward;
 }
 
 void AdsScript::WriteClosedWithoutReward(int scene_code) {
-  if (scene_code == 3 && GroundScript::ads_result == 3) GroundScript::ads_result = 4;
-  if (scene_code == 6 && WallScript::ads_result == 3) WallScript::ads_result = 4;
+  if (scene_code == 3 && ad_results::GroundScript::ads_result == 3) ad_results::GroundScript::ads_result = 4;
+  if (scene_code == 6 && ad_results::WallScript::ads_result == 3) ad_results::WallScript::ads_result = 4;
 }
 
 platform::AdRequest AdsScript::CreateAdRequest() { return {}; }

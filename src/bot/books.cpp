@@ -3,12 +3,9 @@
 #include <variant>
 
 #include "engine/files.h"
-#include "menus/main_menu.h"
 #include "menus/offers.h"
-#include "shops/balls_shop.h"
-#include "shops/borders_shop.h"
-#include "shops/playfield_shop.h"
 #include "shops/upgrades.h"
+#include "state/ad_results.h"
 #include "state/exchange.h"
 #include "state/player_data.h"
 #include "state/save_game.h"
@@ -42,8 +39,12 @@ long long UpgradesBought(const Grid& before, const Grid& now) {
 }  // namespace
 
 std::array<int, 5> Books::RewardSlots() {
-  return {Main::ads_result, Balls_Shop::ads_result, Borders_Shop::ads_result, Playfield::ads_result,
-          Upgrades::ads_result};
+  // The screens whose video pays points, in the order of their scene codes.
+  std::array<int, 5> slots{};
+  std::size_t n = 0;
+  for (const ad_results::Screen& screen : ad_results::kScreens)
+    if (screen.reward == 1) slots.at(n++) = *screen.ads_result;
+  return slots;
 }
 
 void Books::Open() {

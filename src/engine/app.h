@@ -46,7 +46,8 @@ struct GameSwitch {
 bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game_switches, RunOptions& out,
                       std::string& error);
 // The default folders for the player's data and the cache, created when missing:
-// $XDG_DATA_HOME/slinghoops and $XDG_CACHE_HOME/slinghoops (engine/user_folders.h).
+// $XDG_DATA_HOME/NAME and $XDG_CACHE_HOME/NAME, NAME the product's (engine/product.h;
+// engine/user_folders.h).
 // `note` (optional) gets why one is not where the variable or $HOME says, empty when it is.
 std::string DefaultDataDir(std::string* note = nullptr);
 std::string DefaultCacheDir(std::string* note = nullptr);

@@ -11,6 +11,8 @@
 #include <emscripten.h>
 #endif
 
+#include "engine/product.h"
+
 namespace engine {
 
 namespace {
@@ -26,6 +28,8 @@ DataFolderLock::~DataFolderLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+std::string DataFolderLock::FileName() { return product().name + ".lock"; }
+
 DataFolderLock::Claim DataFolderLock::Take(const std::string& folder) {
 #ifdef __EMSCRIPTEN__
   (void)folder;
@@ -33,7 +37,7 @@ DataFolderLock::Claim DataFolderLock::Take(const std::string& folder) {
   return claim_;
 #else
   if (fd_ >= 0) return claim_;
-  const std::string path = folder + "/" + kFileName;
+  const std::string path = folder + "/" + FileName();
   // A lock file that may not be written can still be locked.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

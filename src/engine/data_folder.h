@@ -3,9 +3,9 @@
 // folder would each replace the other's file with the state it read at its start, and the
 // player's progress of the one that saved first would be gone without a word.
 //
-// On the desktop the owner holds an advisory lock on the file "slinghoops.lock" in the
-// folder for as long as it runs; the system lets it go when the process ends, however it
-// ends, so a crash leaves no stale lock behind. In the page the tab that holds the
+// On the desktop the owner holds an advisory lock on the file "NAME.lock" (NAME the
+// product's, engine/product.h) in the folder for as long as it runs; the system lets it go
+// when the process ends, however it ends, so a crash leaves no stale lock behind. In the page the tab that holds the
 // browser's lock of the game's storage owns it (tools/web/storage.js).
 #include <string>
 
@@ -31,8 +31,8 @@ class DataFolderLock {
   // Why no lock could be taken, for kUnguarded.
   const std::string& why() const { return why_; }
 
-  // The lock file's name in the folder.
-  static constexpr const char* kFileName = "slinghoops.lock";
+  // The lock file's name in the folder: the product's name, ".lock".
+  static std::string FileName();
 
  private:
   int fd_ = -1;

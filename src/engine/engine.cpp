@@ -23,7 +23,6 @@
 #include "engine/scene.h"
 #include "engine/scene_file.h"
 #include "engine/ui.h"
-#include "platform/system_language.h"
 
 
 namespace engine {

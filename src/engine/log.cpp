@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/product.h"
+
 namespace engine {
 
 Log& log() {
@@ -24,8 +26,8 @@ void Log::Write(const std::string& line) {
       std::fclose(file_);
       file_ = nullptr;
       file_failed_ = true;
-      std::fprintf(stderr, "slinghoops: cannot write the log file %s: %s; the rest of the run is not logged there\n",
-                   file_path_.c_str(), err ? std::strerror(err) : "write error");
+      std::fprintf(stderr, "%s: cannot write the log file %s: %s; the rest of the run is not logged there\n",
+                   product().name.c_str(), file_path_.c_str(), err ? std::strerror(err) : "write error");
     }
   }
   if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
@@ -33,7 +35,7 @@ void Log::Write(const std::string& line) {
 
 void ReportError(const std::string& line) {
   log().Write(line);
-  if (!log().echoes()) std::fprintf(stderr, "slinghoops: %s\n", line.c_str());
+  if (!log().echoes()) std::fprintf(stderr, "%s: %s\n", product().name.c_str(), line.c_str());
 }
 
 bool Log::Contains(const std::string& line) const {

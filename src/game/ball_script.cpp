@@ -13,10 +13,10 @@
 #include "game/ball_sounds.h"
 #include "game/ball_start.h"
 #include "game/ground_script.h"
-#include "game/random_number.h"
 #include "game/wall_script.h"
-#include "menus/main_menu.h"
 #include "state/exchange.h"
+#include "state/play_handoffs.h"
+#include "state/random_number.h"
 
 ENGINE_BEHAVIOUR(BallScript);
 
@@ -132,8 +132,8 @@ void BallScript::FixedUpdate() {
       sprite->SetColor32({255, 255, 255, 255});
     }
   }
-  if (Main::reset == object().name()) {
-    Main::reset = "";
+  if (play::Main::reset == object().name()) {
+    play::Main::reset = "";
     if (first_bouncy && Exchange::GameMode != 2) {
       first_bouncy = false;
       StartRoutine(ReturnBall());

@@ -17,13 +17,14 @@
 #include "game/ball_script.h"
 #include "game/ball_start.h"
 #include "game/life_twin.h"
-#include "game/random_number.h"
 #include "game/scores_script.h"
 #include "menus/items_in_use.h"
-#include "menus/main_menu.h"
 #include "menus/scene_loader.h"
 #include "platform/share.h"
 #include "services/achievements.h"
+#include "state/play_handoffs.h"
+#include "state/random_number.h"
+#include "state/save_game.h"
 
 ENGINE_BEHAVIOUR(GameScript);
 
@@ -80,7 +81,7 @@ void ResetForScene(engine::Scene& s) {
   Exchange::wall = false;
   // The last rim-toucher belongs to the game that touched it: left over, it would make a
   // clean basket of a ball of the same name in this game count as a rim shot.
-  Main::ring = "";
+  play::Main::ring = "";
   // A menu left open in the last game (home or restart from the pause menu) left the
   // bonus timers standing still; a new scene starts with them running.
   Exchange::stopBonusAnimation = false;
@@ -253,7 +254,7 @@ void GameScript::HandleClick(const std::string& name) {
     HideMenu();
   } else if (name == "reset_buttonp") {
     Exchange::ball_coordinate = {-100, -100, -100};
-    Main::SaveData();
+    SaveData();
     StartRoutine(LoadScene("Game"));
   } else if (name == "home_buttonp") {
     StartRoutine(LoadScene("Main_Menu"));
@@ -265,7 +266,7 @@ void GameScript::HandleClick(const std::string& name) {
   } else if (name == "audio_buttonp") {
     SwitchSound();
   } else if (name == "achievements_buttonp") {
-    Main::Achievements();
+    game_services::Main::Achievements();
     OpenAchievementsScreen();
   } else {
     return;  // for the scene's other behaviours
@@ -301,7 +302,7 @@ void GameScript::PauseMode(int modality) {
   engine::Show(s, "pause_menu");
   Exchange::stopBonusAnimation = true;
   // A game over reports what the player has reached.
-  if (modality != 0) Main::Achievements();
+  if (modality != 0) game_services::Main::Achievements();
   const float h = hor * 0.5f;
   const float v = vert * 0.5f;
   const Exchange::Texts& texts = *language;
@@ -379,7 +380,7 @@ engine::Routine GameScript::SharePost() {
   platform::Activity& activity = platform::CurrentActivity(engine());
   platform::Intent chooser = platform::Intent::createChooser(intent, "Share Via");
   ++Exchange::share;
-  Main::SaveData();
+  SaveData();
   activity.startActivity(chooser);
 }
 

@@ -15,6 +15,6 @@ const TwinTable GroundScript::kTable{
     .adsstart_log = "adsstart gr:",
     .adsstart_log_after_save = true,
     .resume_music_wait = 1.2,
-    .ads_result = &GroundScript::ads_result,
+    .ads_result = ad_results::ScreenOf(3)->ads_result,
     .asker = &GroundScript::asker,
 };

@@ -13,7 +13,8 @@
 #include "game/ground_script.h"
 #include "game/scores_script.h"
 #include "game/wall_script.h"
-#include "menus/main_menu.h"
+#include "state/play_handoffs.h"
+#include "state/save_game.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool IsOfferMark(float z) { return z == GroundScript::kTable.scene_code || z == 
 
 void LifeTwin::SaveKeepingPendingOffer(engine::Scene& scene) {
   if (!LastLifePending()) {
-    Main::SaveData();
+    SaveData();
     return;
   }
   // The offer is the dialog's owner's, or, without ads, the twin's whose life is on its way.
@@ -68,7 +69,7 @@ void LifeTwin::SaveKeepingPendingOffer(engine::Scene& scene) {
   const engine::Vec3 ball = Exchange::ball_coordinate;
   Exchange::life = 0;
   Exchange::ball_coordinate.z = static_cast<float>(code);
-  Main::SaveData();
+  SaveData();
   Exchange::life = life;
   Exchange::ball_coordinate = ball;
 }
@@ -103,10 +104,10 @@ void LifeTwin::OnCollisionEnter(engine::Object& other) {
   // not pay a second life once another throw has moved the scoring names on, take the
   // next ball's basket away, or take the return slot from the next ball.
   if (const BallScript* thrown = other.GetBehaviour<BallScript>(); thrown && !thrown->first_bouncy) return;
-  if (t.reset_every_contact) Main::reset = name;
+  if (t.reset_every_contact) play::Main::reset = name;
   if ((ball || !t.only_balls_pay) && name != ScoresScript::score_string && name != ball_name) {
     ball_name = name;
-    Main::reset = name;
+    play::Main::reset = name;
     ScoresScript::score_string = name;
     --ScoresScript::points_tobonus;
     if (t.counts_missed_shot) ++ScoresScript::freq_tobonus[4];
@@ -126,7 +127,7 @@ void LifeTwin::TakeLife() {
   --Exchange::life;
   if (Exchange::life >= 0) {
     engine::SetText(scene(), "life_text", std::to_string(Exchange::life));
-    Main::SaveData();
+    SaveData();
     return;
   }
   LastLifeLost();
@@ -190,7 +191,7 @@ void LifeTwin::GiveEarnedLife() {
   Exchange::last_elife = engine::services().clock().Now().AddMinutes(10);
   Exchange::life = 0;
   engine::SetText(s, "life_text", "0");
-  Main::SaveData();
+  SaveData();
   offer_.ShowAlert((*language)[8], (*language)[30], false, "OK");
   dialog_owner = object().id();
   if (Exchange::AreAdsAvailable) AdsScript::banner_mode = 0;
@@ -236,7 +237,7 @@ void LifeTwin::AnswerDialog() {
 void LifeTwin::EndGame() {
   Exchange::GameMode = 2;
   Exchange::ball_coordinate = {-100, -100, -100};
-  Main::SaveData();
+  SaveData();
   // Nothing of the offer outlives the game: an "OK" left on screen would bring the music
   // and the extra-life sound over the game-over menu.
   offer_.HideAlert();

@@ -44,7 +44,7 @@ class LifeTwin : public engine::Behaviour {
   // When the overlay gives up, the failure message is this twin's to answer, and its
   // "OK" ends the game without a further interstitial.
   explicit LifeTwin(const TwinTable& table)
-      : table_(table), offer_(*this, GameOffer(table.scene_code, table.ads_result, [this] {
+      : table_(table), offer_(*this, GameOffer(table.scene_code, [this] {
                          dialog_owner = object().id();
                          adsstart = false;
                        })) {}

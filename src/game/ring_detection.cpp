@@ -1,8 +1,8 @@
 #include "game/ring_detection.h"
 
 #include "engine/object.h"
-#include "menus/main_menu.h"
+#include "state/play_handoffs.h"
 
-void RingDetection::OnCollisionEnter(engine::Object& other) { Main::ring = other.name(); }
+void RingDetection::OnCollisionEnter(engine::Object& other) { play::Main::ring = other.name(); }
 
 ENGINE_BEHAVIOUR(RingDetection);

@@ -12,8 +12,8 @@
 #include "game/bonus_animation.h"
 #include "game/bonus_bar.h"
 #include "game/bonus_draw.h"
-#include "menus/main_menu.h"
 #include "state/exchange.h"
+#include "state/play_handoffs.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ void ScoresScript::ScoreBasket(const std::string& entering) {
   score_string = name_;  // this ball cannot score again
   ball_sounds::Swish(scene());
   bool three = points_collider == entering;
-  bool rim = Main::ring == score_string;
+  bool rim = play::Main::ring == score_string;
   Basket basket = BasketOf(rim, three);
   freq_tobonus[basket.freq_index] += 1;
   points_tobonus += basket.to_bonus;

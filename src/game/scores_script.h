@@ -6,16 +6,11 @@
 
 #include "engine/behaviour.h"
 #include "engine/routine.h"
-#include "state/start_value.h"
+#include "state/play_handoffs.h"
 
-class ScoresScript : public engine::Behaviour {
+// Its record of the sensors is state/play_handoffs.h's.
+class ScoresScript : public engine::Behaviour, public play::ScoresScript {
  public:
-  static std::string name_;                      // last object into "scores_collider2"
-  static std::string score_string;               // last ball that scored, landed or hit a wall
-  static std::string points_collider;            // last object into the three-point zone
-  static int points_tobonus;                     // progress towards the next bonus draw
-  static std::array<int, 5> freq_tobonus;        // shots since the last draw, by kind
-  static std::array<std::string, 5> bonus_list;  // indicator name per bonus code
 
   void OnTriggerEnter(engine::Object& other) override;
 
@@ -43,10 +38,3 @@ class ScoresScript : public engine::Behaviour {
   void ScoreBasket(const std::string& entering);
   void BonusDraw();
 };
-
-inline std::string ScoresScript::name_ = StartValue(ScoresScript::name_, "");
-inline std::string ScoresScript::score_string = StartValue(ScoresScript::score_string, "");
-inline std::string ScoresScript::points_collider = StartValue(ScoresScript::points_collider, "");
-inline int ScoresScript::points_tobonus = StartValue(ScoresScript::points_tobonus, 0);
-inline std::array<int, 5> ScoresScript::freq_tobonus = StartValue(ScoresScript::freq_tobonus, {});
-inline std::array<std::string, 5> ScoresScript::bonus_list = StartValue(ScoresScript::bonus_list, {});

@@ -14,6 +14,6 @@ const TwinTable WallScript::kTable{
     .adsstart_log = "adsstart wa: ",
     .adsstart_log_after_save = false,
     .resume_music_wait = 2.0,
-    .ads_result = &WallScript::ads_result,
+    .ads_result = ad_results::ScreenOf(6)->ads_result,
     .asker = &WallScript::asker,
 };

@@ -7,7 +7,6 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/services.h"
-#include "game/scores_script.h"
 #include "menus/clicks.h"
 #include "menus/items_in_use.h"
 #include "menus/menu_screen.h"
@@ -54,7 +53,7 @@ void Main::LayOut() {
   const ViewSize view = MeasureView(*this);
   hor = view.hor;
   vert = view.vert;
-  ScoresScript::name_ = "";
+  play::ScoresScript::name_ = "";
   FitBackdrop(*this);
   ShowFieldInUse(s);
   ShadeTheView(*this, view);

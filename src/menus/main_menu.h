@@ -15,14 +15,16 @@
 #include "engine/behaviour.h"
 #include "engine/services.h"
 #include "menus/offers.h"
+#include "services/achievements.h"
+#include "state/ad_results.h"
 #include "state/exchange.h"
+#include "state/play_handoffs.h"
 #include "state/start_value.h"
 
-class Main : public engine::Behaviour {
+// Its result field (state/ad_results.h), the throw's handoffs (state/play_handoffs.h) and
+// the game services' calls (services/achievements.h) are its own as named there.
+class Main : public engine::Behaviour, public ad_results::Main, public play::Main, public game_services::Main {
  public:
-  static int ads_result;     // 1: 15 pt are due to the main menu
-  static std::string reset;  // the ball that is to be returned for the next throw
-  static std::string ring;   // the last object that touched the rim
   // The player was told that this copy of the game saves nothing, since another running
   // copy owns the data folder (engine/data_folder.h): once a run, at the first main menu.
   static bool told_saves_nothing;
@@ -32,11 +34,6 @@ class Main : public engine::Behaviour {
 
   static void SaveData();
   static void LoadData();
-  // The game services (services/achievements.cpp): reports every achievement whose
-  // condition holds; reports one as complete; posts the best score.
-  static void Achievements();
-  static void UnlockAchievement(const std::string& achievement_id);
-  static void Leaderboard();
   // The language choice, then LoadData.
   static void PrepareRun();
 
@@ -77,7 +74,4 @@ class Main : public engine::Behaviour {
   std::shared_ptr<const engine::UrlOpening> social_page_;
 };
 
-inline int Main::ads_result = StartValue(Main::ads_result, 0);
-inline std::string Main::reset = StartValue(Main::reset, "");
-inline std::string Main::ring = StartValue(Main::ring, "");
 inline bool Main::told_saves_nothing = StartValue(Main::told_saves_nothing, false);

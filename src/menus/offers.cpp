@@ -11,10 +11,10 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/services.h"
-#include "game/random_number.h"
 #include "menus/main_menu.h"
-#include "shops/shop_results.h"
+#include "state/ad_results.h"
 #include "state/countdown_text.h"
+#include "state/random_number.h"
 
 namespace {
 
@@ -42,34 +42,34 @@ OfferStyle MainMenuOffer() {
   s.yes_button = "button_yes_main";
   s.no_button = "button_no_main";
   s.scene_code = 0;
-  s.ads_result = &Main::ads_result;
+  s.ads_result = ad_results::ScreenOf(0)->ads_result;
   s.also_hide = "button_first_main";
   return s;
 }
 
 namespace {
-OfferStyle ShopOffer(const char* suffix, int code, int* result) {
+OfferStyle ShopOffer(const char* suffix, int code) {
   OfferStyle s;
   s.yes_button = std::string("button_yes") + suffix;
   s.no_button = std::string("button_no") + suffix;
   s.scene_code = code;
-  s.ads_result = result;
+  s.ads_result = ad_results::ScreenOf(code)->ads_result;
   s.log_need_more = true;
   return s;
 }
 }  // namespace
 
-OfferStyle BallsShopOffer() { return ShopOffer("", 1, &Balls_Shop::ads_result); }
-OfferStyle BordersShopOffer() { return ShopOffer("_border", 2, &Borders_Shop::ads_result); }
-OfferStyle PlayfieldShopOffer() { return ShopOffer("_playfield", 4, &Playfield::ads_result); }
-OfferStyle UpgradesOffer() { return ShopOffer("_upgrades", 5, &Upgrades::ads_result); }
+OfferStyle BallsShopOffer() { return ShopOffer("", 1); }
+OfferStyle BordersShopOffer() { return ShopOffer("_border", 2); }
+OfferStyle PlayfieldShopOffer() { return ShopOffer("_playfield", 4); }
+OfferStyle UpgradesOffer() { return ShopOffer("_upgrades", 5); }
 
-OfferStyle GameOffer(int scene_code, int* ads_result, std::function<void()> on_failure) {
+OfferStyle GameOffer(int scene_code, std::function<void()> on_failure) {
   OfferStyle s;
   s.yes_button = "button_yes_game";
   s.no_button = "button_no_game";
   s.scene_code = scene_code;
-  s.ads_result = ads_result;
+  s.ads_result = ad_results::ScreenOf(scene_code)->ads_result;
   s.restart_loading_text = true;
   s.on_failure = std::move(on_failure);
   return s;

@@ -66,7 +66,7 @@ OfferStyle BordersShopOffer();
 OfferStyle PlayfieldShopOffer();
 OfferStyle UpgradesOffer();
 // The game's twins share the overlay only; the scene code is 3 (ground) or 6 (wall).
-OfferStyle GameOffer(int scene_code, int* ads_result, std::function<void()> on_failure);
+OfferStyle GameOffer(int scene_code, std::function<void()> on_failure);
 
 // The free points a grant gives and the waiting period that follows it.
 inline constexpr int kFreePoints = 15;

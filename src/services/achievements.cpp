@@ -4,7 +4,6 @@
 
 #include "engine/log.h"
 #include "engine/services.h"
-#include "menus/main_menu.h"
 #include "platform/game_services.h"
 #include "state/exchange.h"
 
@@ -98,12 +97,12 @@ void OpenLeaderboardScreen() {
   if (platform::GameServices* gs = platform::game_services()) gs->ShowLeaderboardUI();
 }
 
-void Main::Achievements() {
+void game_services::Main::Achievements() {
   for (int i = 0; i < 21; ++i)
     if (AchievementReached(i)) UnlockAchievement(Exchange::achievements_id[i]);
 }
 
-void Main::UnlockAchievement(const std::string& achievement_id) {
+void game_services::Main::UnlockAchievement(const std::string& achievement_id) {
   platform::GameServices* gs = platform::game_services();
   if (!gs) return;
   gs->Authenticate([achievement_id](bool success) {
@@ -117,7 +116,7 @@ void Main::UnlockAchievement(const std::string& achievement_id) {
   });
 }
 
-void Main::Leaderboard() {
+void game_services::Main::Leaderboard() {
   platform::GameServices* gs = platform::game_services();
   if (!gs) return;
   gs->Authenticate([](bool success) {

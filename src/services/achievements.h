@@ -1,12 +1,25 @@
 #pragma once
 // The game's side of the game services: the 21 achievements and their conditions, the
-// leaderboard, the sign-in. Main::Achievements, UnlockAchievement and Leaderboard
-// (menus/main_menu.h) are written here.
+// leaderboard, the sign-in. The main menu's controller takes game_services::Main as its
+// own, so `Main::Achievements()` names the same call above and
+// `game_services::Main::Achievements()` below.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "platform/local_game_services.h"
+
+namespace game_services {
+
+struct Main {
+  // Reports every achievement whose condition holds; reports one as complete; posts the
+  // best score.
+  static void Achievements();
+  static void UnlockAchievement(const std::string& achievement_id);
+  static void Leaderboard();
+};
+
+}  // namespace game_services
 
 // What an achievement asks for. Groups (fields, balls, upgrades) need every member.
 struct AchievementCondition {

@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "shops/shop.h"
-#include "state/start_value.h"
+#include "state/ad_results.h"
 
-class Balls_Shop : public Shop {
+// Its result field is state/ad_results.h's.
+class Balls_Shop : public Shop, public ad_results::Balls_Shop {
  public:
-  static int ads_result;  // 1: 15 pt are due to this screen
-
   Balls_Shop();
 
   // One category page: balls `counters` at the places `coord`, under a title plate.
@@ -28,5 +27,3 @@ class Balls_Shop : public Shop {
   void BuildItems() override;
   void LayOutItems() override;
 };
-
-inline int Balls_Shop::ads_result = StartValue(Balls_Shop::ads_result, 0);

@@ -3,12 +3,11 @@
 // apart, each a card centred on its page with its button under it; the backboard put in
 // use shows in the header at once.
 #include "shops/shop.h"
-#include "state/start_value.h"
+#include "state/ad_results.h"
 
-class Borders_Shop : public Shop {
+// Its result field is state/ad_results.h's.
+class Borders_Shop : public Shop, public ad_results::Borders_Shop {
  public:
-  static int ads_result;  // 1: 15 pt are due to this screen
-
   Borders_Shop();
 
   int num_borders = 4;
@@ -19,5 +18,3 @@ class Borders_Shop : public Shop {
   void AfterUse(int n) override;
   float ScrollStep() const override { return 18; }
 };
-
-inline int Borders_Shop::ads_result = StartValue(Borders_Shop::ads_result, 0);

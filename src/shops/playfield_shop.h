@@ -2,12 +2,11 @@
 // The fields shop: one page per field, part of the scene; the field put in use becomes
 // the shop's background at once.
 #include "shops/shop.h"
-#include "state/start_value.h"
+#include "state/ad_results.h"
 
-class Playfield : public Shop {
+// Its result field is state/ad_results.h's.
+class Playfield : public Shop, public ad_results::Playfield {
  public:
-  static int ads_result;  // 1: 15 pt are due to this screen
-
   Playfield();
 
   int num_playfield = 11;
@@ -16,5 +15,3 @@ class Playfield : public Shop {
   void BuildItems() override;
   void AfterUse(int n) override;
 };
-
-inline int Playfield::ads_result = StartValue(Playfield::ads_result, 0);

@@ -6,9 +6,9 @@
 
 #include "engine/named_objects.h"
 #include "engine/scene.h"
-#include "menus/main_menu.h"
 #include "shops/scene_text.h"
 #include "state/exchange.h"
+#include "state/save_game.h"
 
 int ShownPt(const engine::Behaviour& owner) {
   const std::string text = engine::TextOf(owner.scene(), "text_pts");
@@ -25,7 +25,7 @@ int CountToward(int shown, int balance, int step) {
 engine::Routine PtAnimationRoutine(engine::Behaviour& owner, int price, int step, std::function<void()> after_paying) {
   Exchange::pt -= price;
   if (after_paying) after_paying();
-  Main::SaveData();
+  SaveData();
   shop_scene::PlaySound(owner.scene(), "current_points");
 
   while (ShownPt(owner) != Exchange::pt) {

@@ -14,11 +14,11 @@
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "menus/clicks.h"
-#include "menus/main_menu.h"
 #include "menus/scene_loader.h"
 #include "shops/pt_animation.h"
 #include "shops/scene_text.h"
 #include "state/exchange.h"
+#include "state/save_game.h"
 
 using shop_scene::Tr;
 
@@ -160,9 +160,9 @@ void Shop::ItemButton(int n) {
 void Shop::Use(int n) {
   SetCaption(*style_.in_use, Tr(18));
   *style_.in_use = n;
-  if (!style_.save_after_caption) Main::SaveData();
+  if (!style_.save_after_caption) SaveData();
   SetCaption(n, Tr(19));
-  if (style_.save_after_caption) Main::SaveData();
+  if (style_.save_after_caption) SaveData();
   AfterUse(n);
 }
 

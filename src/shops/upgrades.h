@@ -10,11 +10,11 @@
 #include "engine/ui_button.h"
 #include "menus/offers.h"
 #include "state/exchange.h"
-#include "state/start_value.h"
+#include "state/ad_results.h"
 
-class Upgrades : public engine::Behaviour {
+// Its result field is state/ad_results.h's.
+class Upgrades : public engine::Behaviour, public ad_results::Upgrades {
  public:
-  static int ads_result;  // 1: 15 pt are due to this screen
   using Values = std::array<int, 6>;  // a bonus's value by upgrade level 0 to 5
 
   Upgrades();
@@ -48,5 +48,3 @@ class Upgrades : public engine::Behaviour {
 
   RewardedOffer offer_{*this, UpgradesOffer()};
 };
-
-inline int Upgrades::ads_result = StartValue(Upgrades::ads_result, 0);

@@ -17,7 +17,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene.h"
-#include "game/random_number.h"
+#include "state/random_number.h"
 #include "menus/main_menu.h"
 #include "menus_fixture.h"
 #include "shops/shop_results.h"

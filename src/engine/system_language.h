@@ -3,7 +3,7 @@
 // English name ("Italian", "English", ...), or "Unknown".
 #include <string>
 
-namespace platform {
+namespace engine {
 
 // The language of a POSIX locale name such as "it_IT.UTF-8", "it", "en_US", "pt-BR" or
 // "de_DE@euro"; the case of the language code does not matter. "C", "POSIX", an empty name
@@ -15,4 +15,4 @@ std::string LanguageNameFromLocale(const std::string& locale);
 // skipped. "Unknown" when none is set.
 std::string DesktopSystemLanguage();
 
-}  // namespace platform
+}  // namespace engine

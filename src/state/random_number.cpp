@@ -1,4 +1,4 @@
-#include "game/random_number.h"
+#include "state/random_number.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "platform/system_language.h"
+#include "engine/system_language.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace platform {
+namespace engine {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::string DesktopSystemLanguage() {
   return "Unknown";
 }
 
-}  // namespace platform
+}  // namespace engine

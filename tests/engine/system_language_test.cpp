@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/system_language.h"
+#include "engine/system_language.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(LanguageNameFromLocale, MapsLocaleNamesToLanguages) {
       {"_IT", "Unknown"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::LanguageNameFromLocale(c.locale), c.language) << '"' << c.locale << '"';
+    EXPECT_EQ(engine::LanguageNameFromLocale(c.locale), c.language) << '"' << c.locale << '"';
   }
 }
 
@@ -103,7 +103,7 @@ TEST_F(LocaleEnvironment, FollowsThePrecedenceOfTheVariables) {
   };
   for (const Case& c : cases) {
     Set(c.language, c.lc_all, c.lc_messages, c.lang);
-    EXPECT_EQ(platform::DesktopSystemLanguage(), c.expected)
+    EXPECT_EQ(engine::DesktopSystemLanguage(), c.expected)
         << "LANGUAGE=" << (c.language ? c.language : "(unset)")
         << " LC_ALL=" << (c.lc_all ? c.lc_all : "(unset)")
         << " LC_MESSAGES=" << (c.lc_messages ? c.lc_messages : "(unset)")

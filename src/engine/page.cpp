@@ -1,0 +1,201 @@
+// The application in the browser's page: its folders, its language, its new tabs, the
+// frames the browser drives, and what the page's script asks of the running game.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/app_host.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/product.h"
+#include "engine/scene.h"
+#include "engine/system_language.h"
+
+extern "C" void slinghoops_audio_helpers();
+
+namespace engine {
+
+namespace {
+
+// In the page the browser calls each frame from its animation callback; the run keeps
+// what the frames need on the heap, since the page outlives the call that started it.
+struct PageRun {
+  std::unique_ptr<Engine> engine;
+  long frames_left = -1;
+  long since_sync = 0;
+  bool drawn = false;
+  // The engine's work per frame (before drawing), summed for the page's script.
+  double work = 0;
+  long work_frames = 0;
+};
+// The page's one run, for the calls of the page's script below.
+PageRun* page_run = nullptr;
+
+// The player's folder out to the browser's storage (the store takes one change at a
+// time: a sync asked for during another follows it).
+void StoreData() { EM_ASM({ Module['slinghoopsSync'](); }); }
+// ...and at once, for a page that is being hidden or going away.
+void StoreDataNow() { EM_ASM({ Module['slinghoopsStoreNow'](); }); }
+
+void PageFrame(void* arg) {
+  auto& run = *static_cast<PageRun*>(arg);
+  bool more = run.frames_left != 0 && run.engine->Frame();
+  if (run.frames_left > 0) --run.frames_left;
+  run.work += run.engine->frame_work();
+  ++run.work_frames;
+  if (!run.drawn) {
+    // When the first frame reached the screen, on the page's clock (from its loading).
+    run.drawn = true;
+    EM_ASM({ Module['firstFrameAt'] = performance.now(); });
+  }
+  // About once a second, whatever the game wrote since goes to the storage.
+  if (++run.since_sync >= 60 || !more) {
+    run.since_sync = 0;
+    StoreData();
+  }
+  if (!more) {
+    run.engine->Finish();
+    StoreDataNow();
+    emscripten_cancel_main_loop();
+    // The player quit the game: the page goes back to where it was opened from.
+    EM_ASM({ Module['slinghoopsLeavePage'](); });
+  }
+}
+
+// A hidden page (another tab, the phone's home screen) pauses the game, which saves,
+// and the save goes to the storage at once: the browser may end a hidden page.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+  auto& run = *static_cast<PageRun*>(arg);
+  run.engine->NotifyPause(e->hidden);
+  if (e->hidden) StoreDataNow();
+  return EM_FALSE;
+}
+
+// The canvas's size on the page, in CSS pixels.
+EM_JS(double, CanvasCssWidth, (), { return Module['canvas'].getBoundingClientRect().width; });
+EM_JS(double, CanvasCssHeight, (), { return Module['canvas'].getBoundingClientRect().height; });
+
+EM_JS(void, BrowserLanguage, (char* out, int size), { stringToUTF8(String(navigator.language), out, size); });
+
+}  // namespace
+
+// The page's folders: the data one is kept in the browser's storage, the cache lives
+// as long as the page.
+std::string DefaultDataDir(std::string* note) {
+  if (note) note->clear();
+  return "/data";
+}
+std::string DefaultCacheDir(std::string* note) {
+  if (note) note->clear();
+  return "/tmp/" + product().name;
+}
+
+std::string PlatformLanguage() {
+  char code[64];
+  BrowserLanguage(code, sizeof code);
+  return engine::LanguageNameFromLocale(code);
+}
+
+EM_JS(void, OpenInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+
+void OpenExternally(const std::string& url, const std::string&, std::shared_ptr<UrlOpening> opening) {
+  OpenInNewTab(url.c_str());
+  opening->Set(UrlOpening::State::kOpened);
+}
+
+namespace host {
+
+std::string Prepare(EngineOptions& eo) {
+  // The page's log is the browser's console.
+  log().EchoToStderr(true);
+  // The screen is the canvas as the page lays it out, in the screen's own pixels (SDL
+  // multiplies by the device pixel ratio and follows the page's resizes and rotations).
+  eo.width = std::clamp(static_cast<int>(CanvasCssWidth()), kMinScreenSide, kMaxScreenSide);
+  eo.height = std::clamp(static_cast<int>(CanvasCssHeight()), kMinScreenSide, kMaxScreenSide);
+  // Rasterised art is not kept in the page: its folder lives in memory, and making a
+  // picture again costs less than keeping a copy of every one.
+  return "";
+}
+
+bool UsableArea(SDL_Rect&) { return false; }
+
+int Run(std::unique_ptr<Engine>& owned_engine, const RunOptions& o) {
+  // The page runs on after this call: the browser drives the frames.
+  slinghoops_audio_helpers();
+  auto* run = new PageRun{std::move(owned_engine), o.frames};
+  page_run = run;
+  emscripten_set_visibilitychange_callback(run, EM_FALSE, OnVisibility);
+  emscripten_set_main_loop_arg(PageFrame, run, 0, true);
+  return 0;
+}
+
+}  // namespace host
+
+}  // namespace engine
+
+// What the page's script asks of the running game (tools/web/page.js).
+extern "C" {
+
+// The browser's back gesture is the back key.
+EMSCRIPTEN_KEEPALIVE void slinghoops_back() {
+  if (!engine::page_run) return;
+  engine::InputEvent k;
+  k.kind = engine::InputEvent::Kind::Key;
+  k.key = engine::Key::Escape;
+  engine::page_run->engine->QueueInput(k);
+}
+
+// The page is going away (closed, reloaded, navigated from): the game saves as when it
+// goes to the background, and the save goes to the storage.
+EMSCRIPTEN_KEEPALIVE void slinghoops_leave() {
+  if (!engine::page_run) return;
+  engine::page_run->engine->NotifyPause(true);
+  engine::StoreDataNow();
+}
+
+// Where a finger presses the named object, for scripted play of the page: "X Y WX WY
+// PPU W H", its press point in screen pixels from the bottom left, its world position,
+// the screen's pixels per world unit and the screen's size; "" when it cannot be pressed.
+EMSCRIPTEN_KEEPALIVE const char* slinghoops_locate(const char* name) {
+  static std::string answer;
+  answer.clear();
+  engine::Vec2 at;
+  std::string why;
+  if (!engine::page_run || !engine::page_run->engine->PressPoint(name, at, why)) return answer.c_str();
+  engine::Engine& e = *engine::page_run->engine;
+  engine::Vec3 w = e.scene()->Find(name)->position();
+  float ppu = e.scene()->camera().PixelsPerUnit();
+  char text[160];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.4f %.4f %.4f %d %d", at.x, at.y, w.x, w.y, ppu, e.screen_width(),
+                e.screen_height());
+  answer = text;
+  return answer.c_str();
+}
+
+// What the named label says ("" when there is none), as the player reads it.
+EMSCRIPTEN_KEEPALIVE const char* slinghoops_text(const char* name) {
+  static std::string answer;
+  answer.clear();
+  if (engine::page_run && engine::page_run->engine->scene())
+    if (engine::Object* o = engine::page_run->engine->scene()->Find(name))
+      if (o->text()) answer = o->text()->text;
+  return answer.c_str();
+}
+
+// The engine's mean work per frame in milliseconds since the last call, and the frames.
+EMSCRIPTEN_KEEPALIVE const char* slinghoops_frame_work() {
+  static char text[64];
+  if (!engine::page_run) return "";
+  engine::PageRun& run = *engine::page_run;
+  std::snprintf(text, sizeof text, "%.4f %ld", run.work_frames ? 1000 * run.work / run.work_frames : 0.0,
+                run.work_frames);
+  run.work = 0;
+  run.work_frames = 0;
+  return text;
+}
+
+}  // extern "C"
+#endif
