@@ -31,7 +31,7 @@ build_nrbf_reader() {
     "$root/src/state/save_values.cpp" "$root/src/state/save_game.cpp" "$root/src/state/exchange.cpp" \
     "$root/src/state/start_value.cpp" "$root/src/state/texts.cpp" \
     "$root/src/engine/files.cpp" "$root/src/engine/log.cpp" "$root/src/engine/services.cpp" \
-    "$root/src/engine/clock.cpp" "$root/src/engine/math.cpp" \
+    "$root/src/engine/clock.cpp" "$root/src/engine/math.cpp" "$root/src/engine/product.cpp" \
     -lbox2d -o "$out/fuzz_nrbf_reader"
 }
 
