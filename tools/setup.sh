@@ -9,6 +9,8 @@ packages=(
   libbox2d-dev nlohmann-json3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # The house style: tools/format.sh and the checks of .clang-tidy.
+  clang-format clang-tidy
   # The tests' windowed runs on a virtual display, and the check of the menu entry.
   xvfb xauth desktop-file-utils
   # The browser test: the page in headless Chromium, in a network namespace.

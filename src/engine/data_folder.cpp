@@ -19,7 +19,10 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 // Set by the page's script before the game starts: false when another tab holds the storage.
+// The formatter reads the script as C++ and would split its `===`.
+// clang-format off
 EM_JS(int, PageOwnsStorage, (), { return Module['slinghoopsOwnsData'] === false ? 0 : 1; });
+// clang-format on
 #endif
 
 }  // namespace

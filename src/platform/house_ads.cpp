@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -272,7 +273,7 @@ class HouseFullScreenAd : public Ad, public HouseAds::FullScreen {
   // Asks the network for an ad; `answered` runs when its answer comes, before the events.
   void Load(std::function<void()> answered = {}) {
     bool ok = net_.LoadsSucceed();
-    net_.Queue(net_.AnswerTime(), token_, [this, ok, answered] {
+    net_.Queue(net_.AnswerTime(), token_, [this, ok, answered = std::move(answered)] {
       if (answered) answered();
       if (!ok) {
         this->OnAdFailedToLoad.Emit({kNoFill});

@@ -42,7 +42,7 @@ std::string PathOfFileUri(const std::string& uri) {
 
 std::string PicturesFolder() {
   std::string note;
-  const std::string folder = engine::UserFolder("XDG_PICTURES_DIR", "/Pictures", &note) + "/Sling Hoops";
+  std::string folder = engine::UserFolder("XDG_PICTURES_DIR", "/Pictures", &note) + "/Sling Hoops";
   if (!note.empty()) engine::Debug("share sheet: " + note + ": pictures are saved in " + folder);
   return folder;
 }
@@ -86,7 +86,7 @@ std::string ElidedInTheMiddle(const std::string& text, size_t most) {
 
 // Where the picture went, as the player would look for it: the home folder written "~".
 std::string FolderForPeople(const fs::path& folder) {
-  const std::string path = folder.string();
+  std::string path = folder.string();
   const char* home = std::getenv("HOME");
   const std::string h = home && *home ? fs::path(home).lexically_normal().string() : "";
   if (!h.empty() && h != "/" && path.rfind(h, 0) == 0 && (path.size() == h.size() || path[h.size()] == '/'))

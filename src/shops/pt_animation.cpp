@@ -22,7 +22,7 @@ int CountToward(int shown, int balance, int step) {
   return balance - shown > step ? shown + step : balance;
 }
 
-engine::Routine PtAnimationRoutine(engine::Behaviour& owner, int price, int step, std::function<void()> after_paying) {
+engine::Routine BuyAndCountDown(engine::Behaviour& owner, int price, int step, std::function<void()> after_paying) {
   Exchange::pt -= price;
   if (after_paying) after_paying();
   SaveData();

@@ -1,6 +1,6 @@
 #pragma once
-// The count-down of the balance label "text_pts" after a purchase, shared by the three
-// shops and the upgrades screen. Its first step pays: the price comes off Exchange::pt at
+// A buy, paid, and the count-down of the balance label "text_pts" after it, shared by the
+// three shops and the upgrades screen. Its first step pays: the price comes off Exchange::pt at
 // once, `after_paying` brings the screen's labels up to date, the game is saved and the
 // coin sound plays (sound on). Then the label moves toward the balance by `step` pt a
 // frame (50 in the balls shop, 10 in the fields and backboards shops, 100 on the upgrades
@@ -16,7 +16,7 @@
 #include "engine/behaviour.h"
 #include "engine/routine.h"
 
-engine::Routine PtAnimationRoutine(engine::Behaviour& owner, int price, int step, std::function<void()> after_paying);
+engine::Routine BuyAndCountDown(engine::Behaviour& owner, int price, int step, std::function<void()> after_paying);
 
 // The number "text_pts" shows ("1200 pt" shows 1200); the balance when the label is
 // missing or shows no number.

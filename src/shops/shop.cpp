@@ -167,7 +167,7 @@ void Shop::Use(int n) {
 }
 
 engine::Routine Shop::PtAnimation(int pt, int n) {
-  return PtAnimationRoutine(*this, pt, style_.count_step, [this, n] { SetCaption(n, Tr(18)); });
+  return BuyAndCountDown(*this, pt, style_.count_step, [this, n] { SetCaption(n, Tr(18)); });
 }
 
 engine::Routine Shop::LoadScene(std::string scene) { return MenuLoadScene(*this, std::move(scene)); }

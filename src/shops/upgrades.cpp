@@ -104,7 +104,7 @@ void Upgrades::Buy(int a, const Values& l) {
 }
 
 engine::Routine Upgrades::PtAnimation(int pt, int i, const Values& l) {
-  return PtAnimationRoutine(*this, pt, 100, [this, i, &l] { ShowRow(i, l); });
+  return BuyAndCountDown(*this, pt, 100, [this, i, &l] { ShowRow(i, l); });
 }
 
 engine::Routine Upgrades::LoadScene(std::string scene) { return MenuLoadScene(*this, std::move(scene)); }

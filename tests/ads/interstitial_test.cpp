@@ -64,7 +64,9 @@ TEST_F(AdsTest, TheInterstitialOfAGameOver) {
     }
     EXPECT_EQ(LogLines("HandleInterstitial"), c.lines);
     EXPECT_EQ(stop_seen, c.stop_signal);
-    if (c.close == InterstitialCase::kCountdown && c.stop_signal) EXPECT_EQ(countdown, 1);
+    if (c.close == InterstitialCase::kCountdown && c.stop_signal) {
+      EXPECT_EQ(countdown, 1);
+    }
     EXPECT_FALSE(net().full_screen_open());
   }
 }

@@ -100,9 +100,13 @@ TEST_F(AdsTest, ARewardedVideoFromTheOfferToTheReward) {
     EXPECT_EQ(Exchange::GameMode, c.game_mode);
     EXPECT_FALSE(net().full_screen_open());
     EXPECT_FALSE(engine().SceneCovered());
-    if (c.fill == Fill::kSlow) EXPECT_TRUE(net().RewardBasedVideo().IsLoaded());
+    if (c.fill == Fill::kSlow) {
+      EXPECT_TRUE(net().RewardBasedVideo().IsLoaded());
+    }
     // After a close the next video is on its way.
-    if (c.stop_signal) EXPECT_TRUE(Exchange::adsLoading);
+    if (c.stop_signal) {
+      EXPECT_TRUE(Exchange::adsLoading);
+    }
   }
 }
 

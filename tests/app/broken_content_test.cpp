@@ -55,7 +55,9 @@ TEST_F(AppTest, BrokenContentIsToldOnStandardErrorNamingItsFile) {
       EXPECT_NE(at, std::string::npos) << "'" << line << "' not told in order in:\n" << r.err;
       if (at == std::string::npos) break;
     }
-    if (c.exit_code != 2) EXPECT_EQ(r.err.find(start_fails), std::string::npos) << r.err;
+    if (c.exit_code != 2) {
+      EXPECT_EQ(r.err.find(start_fails), std::string::npos) << r.err;
+    }
   }
   // The game's own content as it is: nothing to tell.
   test_support::Ran r = Run(Headless({"--frames", "40", "--input", play}));

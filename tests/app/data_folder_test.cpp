@@ -160,10 +160,14 @@ TEST_F(AppTest, AFolderThatCannotBeMadeOrReadIsToldForWhatItIs) {
     ::chmod(locked.c_str(), 0755);
     ASSERT_NE(r.exit_code, 125) << "cannot run as an ordinary user here";
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    if (!c.told.empty()) EXPECT_NE(r.err.find("slinghoops: " + c.told), std::string::npos) << r.err;
+    if (!c.told.empty()) {
+      EXPECT_NE(r.err.find("slinghoops: " + c.told), std::string::npos) << r.err;
+    }
     EXPECT_EQ(r.err.find(c.not_told), std::string::npos) << r.err;
     EXPECT_EQ(fs::exists(c.data / "playerInfo.dat"), c.saved);
-    if (c.saved) EXPECT_EQ(Decoded(c.data / "playerInfo.dat").z, -100);
+    if (c.saved) {
+      EXPECT_EQ(Decoded(c.data / "playerInfo.dat").z, -100);
+    }
   }
 }
 

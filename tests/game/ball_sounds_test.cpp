@@ -56,7 +56,9 @@ TEST_F(BallSoundsTest, AHardKnockIsLouderAndARollingBallIsQuietAndNothingIsHeard
     ball->rigidbody()->SetVelocity({0, -c.speed});
     script->OnCollisionEnter(*ground);
     EXPECT_EQ(Plays("bounce_sound") - before, c.plays);
-    if (c.plays) EXPECT_FLOAT_EQ(Find("bounce_sound")->audio()->volume, c.volume);
+    if (c.plays) {
+      EXPECT_FLOAT_EQ(Find("bounce_sound")->audio()->volume, c.volume);
+    }
   }
   Exchange::audio = false;
   const Heard before = Sounds();

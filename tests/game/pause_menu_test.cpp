@@ -135,7 +135,9 @@ TEST_F(PauseMenuTest, RestartAndNewGameStartAFreshGame) {
       Pause();
     }
     Click(c.button);
-    if (!c.game_over) EXPECT_EQ(Saved().z, -100) << "the restart saves at once";
+    if (!c.game_over) {
+      EXPECT_EQ(Saved().z, -100) << "the restart saves at once";
+    }
     EXPECT_TRUE(Shown("loading_bar"));
     for (int i = 0; i < 120 && Find("ball") == nullptr; ++i) Step();
     ASSERT_NE(Find("ball"), nullptr) << "a new game's first ball";

@@ -261,7 +261,9 @@ TEST_F(BallThrowTest, TheOutlineBlinksInA112FrameCycleNeverAboveOneUntilTheThrow
   float lowest = 1;
   for (size_t i = 0; i < alphas.size(); ++i) {
     EXPECT_LE(alphas[i], 1.0f) << i;
-    if (i + 112 < alphas.size()) EXPECT_FLOAT_EQ(alphas[i], alphas[i + 112]) << i;
+    if (i + 112 < alphas.size()) {
+      EXPECT_FLOAT_EQ(alphas[i], alphas[i + 112]) << i;
+    }
     lowest = std::min(lowest, alphas[i]);
   }
   EXPECT_EQ(alphas[0], 1.0f);

@@ -217,7 +217,9 @@ TEST_F(MainMenuTest, ButtonsOpenTheirScreensTheSocialPageAndTheServices) {
     EXPECT_EQ(Exchange::button_clicked, "");
     StepSeconds(1.5);
     EXPECT_EQ(SceneName(), *c.scene ? c.scene : "Main_Menu");
-    if (*c.log) EXPECT_TRUE(Logged(c.log));
+    if (*c.log) {
+      EXPECT_TRUE(Logged(c.log));
+    }
   }
 }
 

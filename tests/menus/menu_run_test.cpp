@@ -81,7 +81,9 @@ TEST_F(MenuRunTest, TheBackKeyAsksOnceAndYesQuitsWithTheSave) {
     EXPECT_EQ(log_.find("the run ended before frame 39") != std::string::npos, c.quits) << log_;
     EXPECT_EQ(Has("screenshot: " + last), !c.quits);
     EXPECT_EQ(Count("button main: button_first_main") == 1, c.quits) << log_;
-    if (!c.quits) EXPECT_TRUE(Has("error: input script: tap button_first_main: it is hidden")) << log_;
+    if (!c.quits) {
+      EXPECT_TRUE(Has("error: input script: tap button_first_main: it is hidden")) << log_;
+    }
     EXPECT_TRUE(std::filesystem::exists(scratch_ / "data" / "playerInfo.dat"));
   }
 }

@@ -68,7 +68,9 @@ TEST_F(StoreTest, AnAchievementTheServiceWouldNotHaveWrittenIsDroppedAndTheRestK
     const std::string& id = Exchange::achievements_id[e.index];
     const std::vector<std::string> lines = LogLines("game services: " + StorePath() + ": dropped achievement " + id);
     EXPECT_EQ(lines.size(), e.dropped ? 1u : 0u);
-    if (e.dropped && !lines.empty()) EXPECT_NE(lines[0].find(e.dropped), std::string::npos) << lines[0];
+    if (e.dropped && !lines.empty()) {
+      EXPECT_NE(lines[0].find(e.dropped), std::string::npos) << lines[0];
+    }
   }
   EXPECT_TRUE(Logged("game services: " + StorePath() + ": 6 entries the service cannot take dropped (see the log)"));
   EXPECT_EQ(KeptAside(), 0) << "the file is not thrown away for them";
@@ -245,8 +247,12 @@ TEST_F(StoreProblemsTest, EveryProblemWithTheFileIsToldOnStandardErrorNamingIt) 
     ASSERT_NE(r.exit_code, 125) << "cannot set up the run here";
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("slinghoops: " + c.told), std::string::npos) << r.err;
-    if (c.whole_log) EXPECT_NE(test_support::ReadText(scratch_ / "run.log").find(c.told), std::string::npos);
-    if (c.prepare) EXPECT_EQ(test_support::ReadText(store), c.text) << "the damaged file is not written over";
+    if (c.whole_log) {
+      EXPECT_NE(test_support::ReadText(scratch_ / "run.log").find(c.told), std::string::npos);
+    }
+    if (c.prepare) {
+      EXPECT_EQ(test_support::ReadText(store), c.text) << "the damaged file is not written over";
+    }
   }
 }
 

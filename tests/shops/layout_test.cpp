@@ -118,7 +118,9 @@ TEST_F(ShopTest, TheBalancePillGrowsWithItsCaption) {
         EXPECT_GT(band_right, end_right - 0.6f);
         EXPECT_LT(band_right, end_right - 0.55f);
         EXPECT_GT(band->position().z, Find("pill_end")->position().z);
-        if (pt == 0) EXPECT_NEAR(end_right, 1.8f, 1e-4);
+        if (pt == 0) {
+          EXPECT_NEAR(end_right, 1.8f, 1e-4);
+        }
       }
 }
 

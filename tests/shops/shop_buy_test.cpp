@@ -140,8 +140,12 @@ TEST_F(ShopTest, UsingAnOwnedItemMovesTheInUseCaptionAndShowsItAtOnce) {
     EXPECT_EQ(*c.shop->in_use, c.n);
     EXPECT_EQ(Text(c.shop->caption + n), Tr(19));
     EXPECT_EQ(Text(c.shop->caption + std::to_string(before)), Tr(18));
-    if (c.log) EXPECT_TRUE(Logged(c.log));
-    if (c.preview) EXPECT_EQ(Find(c.preview)->sprite()->path, c.sprite);
+    if (c.log) {
+      EXPECT_TRUE(Logged(c.log));
+    }
+    if (c.preview) {
+      EXPECT_EQ(Find(c.preview)->sprite()->path, c.sprite);
+    }
     if (c.shop == &shop_test::kBoards) {
       EXPECT_EQ(Find("border")->sprite()->path, "texture/border3");
       // The hoop stays where the scene put it, backboard 3 too.

@@ -461,7 +461,9 @@ TEST(NrbfReader, FuzzRegressions) {
     if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
     SCOPED_TRACE(entry.path().filename().string());
     Decoded d = Decode(ReadFile(entry.path()));
-    if (!d.ok) EXPECT_FALSE(d.error.what.empty());
+    if (!d.ok) {
+      EXPECT_FALSE(d.error.what.empty());
+    }
   }
 }
 
