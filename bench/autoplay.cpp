@@ -36,9 +36,9 @@ fs::path Scratch() {
 }
 
 struct Child {
-  double mib = 0;          // peak resident memory
-  double ms_a_throw = 0;   // as the bot reports it
-  double end_mib = 0;      // resident at the end, as the bot reports it
+  double mib = 0;         // peak resident memory
+  double ms_a_throw = 0;  // as the bot reports it
+  double end_mib = 0;     // resident at the end, as the bot reports it
   bool ok = false;
 };
 

@@ -27,8 +27,8 @@ ENGINE_BEHAVIOUR(Idle);
 std::string WriteBenchScene() {
   using nlohmann::json;
   json objects = json::array();
-  objects.push_back({{"name", "background"}, {"position", {0, 0, 10}}, {"scale", 1.6},
-                     {"sprite", {{"path", "texture/playfield1"}}}});
+  objects.push_back(
+      {{"name", "background"}, {"position", {0, 0, 10}}, {"scale", 1.6}, {"sprite", {{"path", "texture/playfield1"}}}});
   for (int i = 0; i < 300; ++i) {
     json o = {{"name", "thing" + std::to_string(i)},
               {"position", {-8 + (i % 20) * 0.8, -4 + (i / 20) * 0.55, 5 - i * 0.01}},
@@ -38,11 +38,14 @@ std::string WriteBenchScene() {
     objects.push_back(o);
   }
   for (int i = 0; i < 12; ++i)
-    objects.push_back({{"name", "label" + std::to_string(i)},
-                       {"position", {-7 + i * 1.2, 4.4, -2}},
-                       {"text", {{"text", std::to_string(1000 + i * 37) + " pt"}, {"font_size", 40}, {"character_size", 0.1}}}});
+    objects.push_back(
+        {{"name", "label" + std::to_string(i)},
+         {"position", {-7 + i * 1.2, 4.4, -2}},
+         {"text", {{"text", std::to_string(1000 + i * 37) + " pt"}, {"font_size", 40}, {"character_size", 0.1}}}});
   objects.push_back({{"name", "ground"}, {"position", {0, -4.7, 0}}, {"colliders", {{{"size", {30, 1}}}}}});
-  objects.push_back({{"name", "ball"}, {"position", {4, 0, 0}}, {"scale", 0.33},
+  objects.push_back({{"name", "ball"},
+                     {"position", {4, 0, 0}},
+                     {"scale", 0.33},
                      {"sprite", {{"path", "texture/ball55"}}},
                      {"body", {{"gravity_scale", 2.5}}},
                      {"colliders", {{{"shape", "circle"}, {"radius", 1.28}}}}});

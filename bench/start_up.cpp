@@ -73,8 +73,8 @@ RunResult Run(std::vector<std::string> args, const fs::path& report) {
   const std::string key = "first frame: presented at ";
   for (std::string line; std::getline(in, line);)
     if (auto at = line.find(key); at != std::string::npos)
-      r.first_frame = std::stod(line.substr(at + key.size())) -
-                      std::chrono::duration<double>(start.time_since_epoch()).count();
+      r.first_frame =
+          std::stod(line.substr(at + key.size())) - std::chrono::duration<double>(start.time_since_epoch()).count();
   r.ok = r.ok && r.first_frame > 0;
   return r;
 }
@@ -100,8 +100,8 @@ std::vector<std::string> Bare(bool window) {
 // starts it, unless a scene is named.
 std::vector<std::string> Game(bool window, const fs::path& data, const fs::path& cache, long frames = 1,
                               const std::string& scene = "") {
-  std::vector<std::string> a{SLINGHOOPS_BINARY, "--frames", std::to_string(frames), "--data-dir", data.string(),
-                             "--cache-dir", cache.string(), "--time-first-frame"};
+  std::vector<std::string> a{SLINGHOOPS_BINARY, "--frames",    std::to_string(frames), "--data-dir",
+                             data.string(),     "--cache-dir", cache.string(),         "--time-first-frame"};
   if (!scene.empty()) a.insert(a.end(), {"--scene", scene});
   if (!window) a.push_back("--headless");
   return a;

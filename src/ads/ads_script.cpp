@@ -43,7 +43,8 @@ void AdsScript::Start() {
   Exchange::adsLoading = rewardBasedVideo->IsLoading();
   platform::RewardBasedVideoAd& v = *rewardBasedVideo;
   video_handlers_.push_back(v.OnAdLoaded.Connect([this] { HandleRewardBasedVideoLoaded(); }));
-  video_handlers_.push_back(v.OnAdFailedToLoad.Connect([this](const auto& a) { HandleRewardBasedVideoFailedToLoad(a); }));
+  video_handlers_.push_back(
+      v.OnAdFailedToLoad.Connect([this](const auto& a) { HandleRewardBasedVideoFailedToLoad(a); }));
   video_handlers_.push_back(v.OnAdOpening.Connect([this] { HandleRewardBasedVideoOpened(); }));
   video_handlers_.push_back(v.OnAdStarted.Connect([this] { HandleRewardBasedVideoStarted(); }));
   video_handlers_.push_back(v.OnAdRewarded.Connect([this](const auto& r) { HandleRewardBasedVideoRewarded(r); }));
@@ -203,7 +204,8 @@ void AdsScript::RequestInterstitial() {
   interstitial = net->CreateInterstitial(ad_units::Interstitial());
   platform::InterstitialAd& i = *interstitial;
   interstitial_handlers_.push_back(i.OnAdLoaded.Connect([this] { HandleInterstitialLoaded(); }));
-  interstitial_handlers_.push_back(i.OnAdFailedToLoad.Connect([this](const auto& a) { HandleInterstitialFailedToLoad(a); }));
+  interstitial_handlers_.push_back(
+      i.OnAdFailedToLoad.Connect([this](const auto& a) { HandleInterstitialFailedToLoad(a); }));
   interstitial_handlers_.push_back(i.OnAdOpening.Connect([this] { HandleInterstitialOpened(); }));
   interstitial_handlers_.push_back(i.OnAdClosed.Connect([this] { HandleInterstitialClosed(); }));
   interstitial_handlers_.push_back(i.OnAdLeavingApplication.Connect([this] { HandleInterstitialLeftApplication(); }));

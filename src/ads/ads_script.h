@@ -19,8 +19,8 @@ class AdsScript : public engine::Behaviour {
   static int banner_mode;        // -1 none, 0 request, 1 and 2 remove
   static bool loadInterstitial;  // load and show an interstitial
 
-  std::unique_ptr<platform::BannerView> bannerView;        // the banner of the last request
-  std::unique_ptr<platform::InterstitialAd> interstitial;  // the interstitial of the last request
+  std::unique_ptr<platform::BannerView> bannerView;          // the banner of the last request
+  std::unique_ptr<platform::InterstitialAd> interstitial;    // the interstitial of the last request
   platform::RewardBasedVideoAd* rewardBasedVideo = nullptr;  // the network's single video
   double banner_retry_seconds = 20;  // a banner that failed to load is asked for again after this
 

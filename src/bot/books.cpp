@@ -110,8 +110,11 @@ void Books::CheckSave(const std::string& path, std::vector<std::string>& problem
   if (read == memory) return;
   std::string fields;
   for (const PlayerDataField& f : kPlayerDataFields)
-    std::visit([&](auto member) { if (!(read.*member == memory.*member)) fields += (fields.empty() ? "" : ", ") + std::string(f.name); },
-               f.member);
+    std::visit(
+        [&](auto member) {
+          if (!(read.*member == memory.*member)) fields += (fields.empty() ? "" : ", ") + std::string(f.name);
+        },
+        f.member);
   problems.push_back("the save read back differs from the game's state in " + fields);
 }
 

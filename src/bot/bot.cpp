@@ -298,7 +298,8 @@ void Bot::Finish() {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
   std::printf("bot: wall time %.2f s, %.3f ms a throw\n", wall, thrown_ ? 1000 * wall / thrown_ : 0.0);
   // What the process holds now, beside its peak (which a shop's pictures make).
-  if (double resident = ResidentMiB(); resident > 0) std::printf("bot: resident memory at the end %.1f MiB\n", resident);
+  if (double resident = ResidentMiB(); resident > 0)
+    std::printf("bot: resident memory at the end %.1f MiB\n", resident);
   std::fflush(stdout);
   engine_.Quit();
 }

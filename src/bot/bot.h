@@ -5,8 +5,8 @@
 // extra-life offer, the earned-life message, a full-screen ad, the free-points offers) as
 // a seeded player would, pauses now and then and resumes, presses pause while the
 // extra-life offer is up (which the game refuses), starts a new game after a game over and
-// now and then looks in on a shop or the upgrades screen on the way. It logs a line per throw and a summary, and checks the game's books
-// after every frame and every save (books.h); a broken rule is an "error: bot: " line.
+// now and then looks in on a shop or the upgrades screen on the way. It logs a line per throw and a summary, and checks
+// the game's books after every frame and every save (books.h); a broken rule is an "error: bot: " line.
 //
 // It is an engine extension: it steps after the routines, sees the frame's outcome and
 // queues its input for the next frame, as the window's events are queued.
@@ -113,12 +113,12 @@ class Bot : public engine::Extension {
   bool dragging_ = false;
   Intent intent_;
   bool intending_ = false;
-  double quiet_until_ = 0;   // a moment after a tap for the game to answer it
-  double progress_at_ = 0;   // when the bot last got anything done
-  std::string trip_;         // the shop a trip after this game over goes to
+  double quiet_until_ = 0;  // a moment after a tap for the game to answer it
+  double progress_at_ = 0;  // when the bot last got anything done
+  std::string trip_;        // the shop a trip after this game over goes to
   bool looked_in_shop_ = false;
   int last_mode_ = 0;
-  int score_seen_ = 0;       // the score when the bot last looked at the flight
+  int score_seen_ = 0;  // the score when the bot last looked at the flight
   bool lives_reported_ = false;
   std::string offer_shown_;  // what of the offer had its chance of a pause press
   bool menu_under_offer_reported_ = false;

@@ -35,14 +35,16 @@ void ToggleFullscreen(SDL_Window* window) {
 Vec2 ToScreen(SDL_Window* window, Engine& e, int x, int y) {
   int ww = e.screen_width(), wh = e.screen_height();
   if (window) SDL_GetWindowSize(window, &ww, &wh);
-  float sx = ww ? static_cast<float>(e.screen_width()) / ww : 1, sy = wh ? static_cast<float>(e.screen_height()) / wh : 1;
+  float sx = ww ? static_cast<float>(e.screen_width()) / ww : 1,
+        sy = wh ? static_cast<float>(e.screen_height()) / wh : 1;
   return {x * sx, e.screen_height() - y * sy};
 }
 
 // The keys the game reads, from the keyboard's.
 bool GameKey(SDL_Keycode code, Key& key) {
   switch (code) {
-    case SDLK_ESCAPE: case SDLK_AC_BACK: key = Key::Escape; return true;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: key = Key::Escape; return true;
     case SDLK_LEFT: key = Key::Left; return true;
     case SDLK_RIGHT: key = Key::Right; return true;
     case SDLK_UP: key = Key::Up; return true;
@@ -81,9 +83,7 @@ void QueueStick(Engine& e, Vec2 at) {
 
 // A pad's left stick, each axis from -1 to 1 with y up (SDL's axes point down).
 Vec2 LeftStick(SDL_GameController* pad) {
-  auto axis = [pad](SDL_GameControllerAxis a) {
-    return std::max(-1.0f, SDL_GameControllerGetAxis(pad, a) / 32767.0f);
-  };
+  auto axis = [pad](SDL_GameControllerAxis a) { return std::max(-1.0f, SDL_GameControllerGetAxis(pad, a) / 32767.0f); };
   return {axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)};
 }
 
@@ -115,8 +115,7 @@ void PadEvent(Engine& e, const SDL_Event& ev) {
         QueueKey(e, key, ev.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -124,15 +123,9 @@ void PadEvent(Engine& e, const SDL_Event& ev) {
 
 void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev) {
   switch (ev.type) {
-    case SDL_QUIT:
-      e.Quit();
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      e.NotifyPause(true);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      e.NotifyPause(false);
-      break;
+    case SDL_QUIT: e.Quit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: e.NotifyPause(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: e.NotifyPause(false); break;
     case SDL_WINDOWEVENT:
       // The window put away or left for another pauses the game, as a phone's home
       // screen does; coming back to it is coming to the foreground.
@@ -177,9 +170,7 @@ void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev) {
       e.QueueInput(p);
       break;
     }
-    default:
-      PadEvent(e, ev);
-      break;
+    default: PadEvent(e, ev); break;
   }
 }
 
@@ -277,7 +268,8 @@ int RunApplication(const RunOptions& o) {
       std::cerr << product().name << ": there is no display to open the game's window on"
                 << (init ? "" : std::string(" (") + SDL_GetError() + ")")
                 << ".\nRun it with --headless to play it offscreen, for example:\n"
-                   "  " << product().name << " --headless --frames 300 --screenshot 300:shot.png\n";
+                   "  "
+                << product().name << " --headless --frames 300 --screenshot 300:shot.png\n";
       SDL_Quit();
       return 3;
     }
@@ -296,8 +288,8 @@ int RunApplication(const RunOptions& o) {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (known_area && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
         (top | left | bottom | right) != 0) {
-      const WindowPlace inside = FitWindow(eo.width, eo.height, area.x + left, area.y + top, area.w - left - right,
-                                           area.h - top - bottom);
+      const WindowPlace inside =
+          FitWindow(eo.width, eo.height, area.x + left, area.y + top, area.w - left - right, area.h - top - bottom);
       if (!(inside == place)) {
         place = inside;
         SDL_SetWindowSize(window, place.w, place.h);
@@ -312,10 +304,10 @@ int RunApplication(const RunOptions& o) {
       SDL_GetWindowPosition(window, &x, &y);
       SDL_GetWindowSize(window, &w, &h);
       Debug("window: " + std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(x) + "," +
-            std::to_string(y) + (known_area ? " in a usable area of " + std::to_string(area.w) + "x" +
-                                                  std::to_string(area.h) + " at " + std::to_string(area.x) + "," +
-                                                  std::to_string(area.y)
-                                            : " (the display's usable area is not known)"));
+            std::to_string(y) +
+            (known_area ? " in a usable area of " + std::to_string(area.w) + "x" + std::to_string(area.h) + " at " +
+                              std::to_string(area.x) + "," + std::to_string(area.y)
+                        : " (the display's usable area is not known)"));
     }
     // Gamepads: each one is opened as it connects (those there already are announced at
     // once); a machine without any plays on.
@@ -361,9 +353,9 @@ int RunApplication(const RunOptions& o) {
     if (code == 0) {
       if (!engine.StartWith(o.scene)) {
         if (engine.SceneExists(o.scene))
-          std::cerr << product().name << ": cannot start: the scene " << o.scene << " does not load (its problems are above)\n";
-        else
-          std::cerr << product().name << ": cannot start: no scene named " << o.scene << "\n";
+          std::cerr << product().name << ": cannot start: the scene " << o.scene
+                    << " does not load (its problems are above)\n";
+        else std::cerr << product().name << ": cannot start: no scene named " << o.scene << "\n";
         code = 2;
       } else {
         code = host::Run(owned_engine, o);

@@ -14,12 +14,12 @@ namespace engine {
 
 struct RunOptions {
   EngineOptions engine;
-  std::string scene;                // start scene
-  long frames = -1;                 // quit after this many frames
-  std::string input_script;         // file of scripted input
+  std::string scene;         // start scene
+  long frames = -1;          // quit after this many frames
+  std::string input_script;  // file of scripted input
   std::vector<std::pair<long, std::string>> screenshots;
   std::string log_file;
-  std::string window_icon;          // the art of the window's icon (a resource path), if any
+  std::string window_icon;  // the art of the window's icon (a resource path), if any
   bool help = false;
   // Switches the engine does not know, left for the game: "--name" -> value ("" if none).
   std::vector<std::pair<std::string, std::string>> extra;

@@ -31,14 +31,31 @@ std::string DateTime::Format(const std::string& pattern) const {
   localtime_r(&secs, &tm);
   std::string out;
   for (size_t i = 0; i < pattern.size();) {
-    auto starts = [&](const char* token) { return pattern.compare(i, std::char_traits<char>::length(token), token) == 0; };
-    if (starts("yyyy")) { Put(out, tm.tm_year + 1900, 4); i += 4; }
-    else if (starts("MM")) { Put(out, tm.tm_mon + 1, 2); i += 2; }
-    else if (starts("dd")) { Put(out, tm.tm_mday, 2); i += 2; }
-    else if (starts("HH")) { Put(out, tm.tm_hour, 2); i += 2; }
-    else if (starts("mm")) { Put(out, tm.tm_min, 2); i += 2; }
-    else if (starts("ss")) { Put(out, tm.tm_sec, 2); i += 2; }
-    else { out += pattern[i]; ++i; }
+    auto starts = [&](const char* token) {
+      return pattern.compare(i, std::char_traits<char>::length(token), token) == 0;
+    };
+    if (starts("yyyy")) {
+      Put(out, tm.tm_year + 1900, 4);
+      i += 4;
+    } else if (starts("MM")) {
+      Put(out, tm.tm_mon + 1, 2);
+      i += 2;
+    } else if (starts("dd")) {
+      Put(out, tm.tm_mday, 2);
+      i += 2;
+    } else if (starts("HH")) {
+      Put(out, tm.tm_hour, 2);
+      i += 2;
+    } else if (starts("mm")) {
+      Put(out, tm.tm_min, 2);
+      i += 2;
+    } else if (starts("ss")) {
+      Put(out, tm.tm_sec, 2);
+      i += 2;
+    } else {
+      out += pattern[i];
+      ++i;
+    }
   }
   return out;
 }

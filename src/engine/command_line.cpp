@@ -14,12 +14,17 @@ namespace engine {
 
 std::string UsageText() {
   const std::string& name = product().name;
-  return "usage: " + name + " [switches]\n"
+  return "usage: " + name +
+         " [switches]\n"
          "  --headless            no window and no sound: draw offscreen (screenshots still work)\n"
          "  --data-dir DIR        where the save file and the game-services store live\n"
-         "                        (default: $XDG_DATA_HOME/" + name + ", ~/.local/share/" + name + ")\n"
+         "                        (default: $XDG_DATA_HOME/" +
+         name + ", ~/.local/share/" + name +
+         ")\n"
          "  --cache-dir DIR       where shared screenshots and rasterised art go\n"
-         "                        (default: $XDG_CACHE_HOME/" + name + ", ~/.cache/" + name + ")\n"
+         "                        (default: $XDG_CACHE_HOME/" +
+         name + ", ~/.cache/" + name +
+         ")\n"
          "  --assets DIRS         the game's content from these folders instead of its own,\n"
          "                        ':'-separated and searched in order (a folder of changed\n"
          "                        files first, then the game's own, tries out the changes)\n"
@@ -79,7 +84,8 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
                       std::string& error) {
   // The largest frame number a switch takes: about 1600 years at 60 frames a second.
   // (Less where a long is 32 bits, as in the browser: over a year.)
-  constexpr long kMostFrames = static_cast<long>(std::min<long long>(3'000'000'000'000, std::numeric_limits<long>::max()));
+  constexpr long kMostFrames =
+      static_cast<long>(std::min<long long>(3'000'000'000'000, std::numeric_limits<long>::max()));
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     // A value given in the same word, as --switch=VALUE: the only way to one that starts
@@ -119,20 +125,37 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
     };
     const std::string frames = "a whole number of frames from 0 to " + std::to_string(kMostFrames);
     const std::string seconds = "seconds from " + Decimal(kShortestFixedDt) + " to " + Decimal(kLongestFixedDt);
-    const std::string size = "WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinScreenSide) + " to " +
-                             std::to_string(kMaxScreenSide);
+    const std::string size =
+        "WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide);
     const std::string shot = "FRAME:PATH, a frame number and the PNG file to write";
-    if (a == "--help" || a == "-h") { if (!alone(o.help)) return false; }
-    else if (a == "--headless") { if (!alone(o.engine.headless)) return false; }
-    else if (a == "--time-first-frame") { if (!alone(o.engine.time_first_frame)) return false; }
-    else if (a == "--data-dir") { if (!value("a folder")) return false; o.engine.data_dir = v; }
-    else if (a == "--cache-dir") { if (!value("a folder")) return false; o.engine.cache_dir = v; }
-    else if (a == "--assets") { if (!value("a folder")) return false; o.engine.assets_dir = v; }
-    else if (a == "--lang") { if (!value("a language: it, en or a name")) return false; o.engine.language = v; }
-    else if (a == "--scene") { if (!value("a scene name")) return false; o.scene = v; }
-    else if (a == "--input") { if (!value("an input script file")) return false; o.input_script = v; }
-    else if (a == "--log") { if (!value("a file to write the log to")) return false; o.log_file = v; }
-    else if (a == "--frames") {
+    if (a == "--help" || a == "-h") {
+      if (!alone(o.help)) return false;
+    } else if (a == "--headless") {
+      if (!alone(o.engine.headless)) return false;
+    } else if (a == "--time-first-frame") {
+      if (!alone(o.engine.time_first_frame)) return false;
+    } else if (a == "--data-dir") {
+      if (!value("a folder")) return false;
+      o.engine.data_dir = v;
+    } else if (a == "--cache-dir") {
+      if (!value("a folder")) return false;
+      o.engine.cache_dir = v;
+    } else if (a == "--assets") {
+      if (!value("a folder")) return false;
+      o.engine.assets_dir = v;
+    } else if (a == "--lang") {
+      if (!value("a language: it, en or a name")) return false;
+      o.engine.language = v;
+    } else if (a == "--scene") {
+      if (!value("a scene name")) return false;
+      o.scene = v;
+    } else if (a == "--input") {
+      if (!value("an input script file")) return false;
+      o.input_script = v;
+    } else if (a == "--log") {
+      if (!value("a file to write the log to")) return false;
+      o.log_file = v;
+    } else if (a == "--frames") {
       if (!value(frames, true)) return false;
       if (!WholeNumber(v, 0, kMostFrames, o.frames)) return refuse(frames);
     } else if (a == "--fixed-dt") {

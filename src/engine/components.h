@@ -16,14 +16,24 @@ class Object;
 struct Sprite {
   std::string path;  // resource path, "texture/ball55"
   Color color;
-  int order = 0;     // breaks ties between sprites at the same depth
+  int order = 0;  // breaks ties between sprites at the same depth
   void SetPath(std::string p) { path = std::move(p); }
   void SetColor(Color c) { color = c; }
   void SetColor32(Color32 c) { color = Color(c); }
   Color32 Color32Value() const { return color.ToBytes(); }
 };
 
-enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class Anchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 enum class TextAlign { Left, Center, Right };
 
 // A text drawn in the world. A line is font_size x character_size / 10 world units high.
@@ -64,17 +74,26 @@ enum class ColliderShape { Box, Circle, Polygon };
 class Collider {
  public:
   ColliderShape shape = ColliderShape::Box;
-  Vec2 size{1, 1};               // box
-  float radius = 0.5f;           // circle
-  std::vector<Vec2> points;      // polygon, convex, at most 8
-  bool ui = false;               // a press area only: never part of the physics
+  Vec2 size{1, 1};           // box
+  float radius = 0.5f;       // circle
+  std::vector<Vec2> points;  // polygon, convex, at most 8
+  bool ui = false;           // a press area only: never part of the physics
 
   Vec2 offset() const { return offset_; }
-  void SetOffset(Vec2 o) { offset_ = o; dirty = true; }
+  void SetOffset(Vec2 o) {
+    offset_ = o;
+    dirty = true;
+  }
   bool isTrigger() const { return trigger_; }
-  void SetTrigger(bool t) { trigger_ = t; dirty = true; }
+  void SetTrigger(bool t) {
+    trigger_ = t;
+    dirty = true;
+  }
   const std::string& material() const { return material_; }
-  void SetMaterial(std::string path) { material_ = std::move(path); dirty = true; }
+  void SetMaterial(std::string path) {
+    material_ = std::move(path);
+    dirty = true;
+  }
 
   // Set when a property changed; the physics rebuilds the fixture before its next step.
   bool dirty = true;
@@ -98,14 +117,20 @@ class RigidBody {
   bool bullet = true;
 
   bool isKinematic() const { return kinematic_; }
-  void SetKinematic(bool k) { kinematic_ = k; type_dirty = true; }
+  void SetKinematic(bool k) {
+    kinematic_ = k;
+    type_dirty = true;
+  }
   Vec2 velocity() const;
   void SetVelocity(Vec2 v);
   float angularVelocity() const;
   void SetAngularVelocity(float w);
   // A force that acts during the next physics step only: the velocity changes by
   // force x step / mass. Several calls before a step add up.
-  void AddForce(Vec2 f) { pending_force.x += f.x; pending_force.y += f.y; }
+  void AddForce(Vec2 f) {
+    pending_force.x += f.x;
+    pending_force.y += f.y;
+  }
   void AddTorque(float t) { pending_torque += t; }
 
   b2Body* body = nullptr;
@@ -122,7 +147,7 @@ class RigidBody {
 
 class AudioSource {
  public:
-  std::string clip;     // resource path, "audio/click"
+  std::string clip;  // resource path, "audio/click"
   float volume = 1;
   bool loop = false;
   bool playOnAwake = false;  // play when enabled

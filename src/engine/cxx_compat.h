@@ -27,7 +27,8 @@ std::to_chars_result ShortestToChars(char* first, char* last, T value) {
     int digits = 1;
     for (; digits < kMost; ++digits) {
       std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
-      T back = std::is_same_v<T, float> ? static_cast<T>(std::strtof(sci, nullptr)) : static_cast<T>(std::strtod(sci, nullptr));
+      T back = std::is_same_v<T, float> ? static_cast<T>(std::strtof(sci, nullptr))
+                                        : static_cast<T>(std::strtod(sci, nullptr));
       if (back == value) break;
     }
     int sci_n = std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));

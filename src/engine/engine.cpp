@@ -24,7 +24,6 @@
 #include "engine/scene_file.h"
 #include "engine/ui.h"
 
-
 namespace engine {
 
 namespace {
@@ -42,8 +41,7 @@ bool HitCollider(Object& o, const Collider& c, Vec2 p) {
   lx -= c.offset().x;
   ly -= c.offset().y;
   switch (c.shape) {
-    case ColliderShape::Box:
-      return std::fabs(lx) <= c.size.x * 0.5f && std::fabs(ly) <= c.size.y * 0.5f;
+    case ColliderShape::Box: return std::fabs(lx) <= c.size.x * 0.5f && std::fabs(ly) <= c.size.y * 0.5f;
     case ColliderShape::Circle: {
       // Circles keep their shape under uneven scale: test in world units.
       float r = c.radius * std::max(std::fabs(s.x), std::fabs(s.y));
@@ -166,7 +164,8 @@ bool Engine::SceneExists(const std::string& name) const { return !resources_->Sc
 bool Engine::Activate(const std::string& name) {
   const nlohmann::json* file = resources_->SceneFile(name);
   if (!file) {
-    Debug(SceneExists(name) ? "error: scene '" + name + "' does not load" : "error: scene '" + name + "' does not exist");
+    Debug(SceneExists(name) ? "error: scene '" + name + "' does not load"
+                            : "error: scene '" + name + "' does not exist");
     return false;
   }
   // The old scene ends first, with all of its behaviours and routines.
@@ -201,7 +200,8 @@ SceneLoad* Engine::LoadSceneAsync(const std::string& name) {
     }
   } else {
     // The current scene stays, as it is.
-    Debug(SceneExists(name) ? "error: scene '" + name + "' does not load" : "error: scene '" + name + "' does not exist");
+    Debug(SceneExists(name) ? "error: scene '" + name + "' does not load"
+                            : "error: scene '" + name + "' does not exist");
     load->failed_ = true;
   }
   loads_.push_back(std::move(load));
@@ -511,7 +511,8 @@ void Engine::Run(long max_frames) {
     if (!capped) continue;
     auto spent = std::chrono::steady_clock::now() - begun;
     auto frame = std::chrono::microseconds(1000000 / 120);
-    if (spent < frame) SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent).count()));
+    if (spent < frame)
+      SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent).count()));
   }
 }
 

@@ -80,9 +80,9 @@ struct EngineOptions {
   std::string assets_dir;
   std::string data_dir;
   std::string cache_dir;
-  std::string language;     // overrides the system language when set
+  std::string language;  // overrides the system language when set
   bool headless = false;
-  bool render = true;       // headless runs may skip drawing altogether
+  bool render = true;  // headless runs may skip drawing altogether
   // Offscreen, draw one frame in this many (and every frame a screenshot is taken of):
   // for long unwatched runs, whose pictures nobody sees. The window draws every frame.
   int draw_every = 1;
@@ -90,7 +90,7 @@ struct EngineOptions {
   bool time_first_frame = false;  // print when the first frame reached the screen
   int width = 1280;
   int height = 720;
-  double fixed_dt = 0;      // > 0: every frame lasts this long
+  double fixed_dt = 0;  // > 0: every frame lasts this long
   double physics_step = 0.02;
   // The program that opens addresses; empty for the desktop's own, which headless runs
   // leave alone (they open nothing and take every address as opened).
@@ -150,7 +150,10 @@ class Engine : public Services {
   // The same for an object of the scene or of the layer.
   bool TapPoint(Object& o, Vec2& at, std::string& why) const;
   // A script of events by frame number; world coordinates use the camera of the moment.
-  void SetInputScript(std::vector<ScriptedEvent> events) { script_ = std::move(events); script_pos_ = 0; }
+  void SetInputScript(std::vector<ScriptedEvent> events) {
+    script_ = std::move(events);
+    script_pos_ = 0;
+  }
   // Screenshots by frame number, written as PNG after that frame has been drawn.
   void AddScreenshot(long frame, std::string path) { screenshots_.push_back({frame, std::move(path)}); }
   // Whether every screenshot asked for was written; each one that was not is reported.
@@ -217,11 +220,15 @@ class Engine : public Services {
   int height_;
   double physics_accumulator_ = 0;
   long physics_steps_ = 0;
-  uint64_t pressed_object_ = 0;  // object id that took the press
+  uint64_t pressed_object_ = 0;    // object id that took the press
   bool pressed_in_layer_ = false;  // ... in the layer, not the scene
   std::vector<ScriptedEvent> script_;
   size_t script_pos_ = 0;
-  struct Shot { long frame; std::string path; bool taken = false; };
+  struct Shot {
+    long frame;
+    std::string path;
+    bool taken = false;
+  };
   std::vector<Shot> screenshots_;
   bool screenshot_failed_ = false;
   bool quit_ = false;

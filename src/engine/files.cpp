@@ -152,9 +152,9 @@ bool ReplaceFileAtomically(const std::string& link, std::span<const uint8_t> byt
   Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) {
     const int err = errno;
-    error = err == ENOENT ? "cannot create a temporary file for " + path + ": the folder " + DirectoryOf(path) +
-                                " does not exist"
-                          : Reason("cannot create a temporary file for", path, err);
+    error = err == ENOENT
+                ? "cannot create a temporary file for " + path + ": the folder " + DirectoryOf(path) + " does not exist"
+                : Reason("cannot create a temporary file for", path, err);
     return false;
   }
   auto fail = [&](const std::string& what, int err) {

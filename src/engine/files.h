@@ -33,8 +33,8 @@ enum class ReadFailure {
 bool ReadAllBytes(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out, std::string& error,
                   ReadFailure* why = nullptr);
 
-// Creates or truncates the file and writes the bytes (a pipe nothing reads is refused). Not atomic: a crash part-way leaves a
-// partial file. For files that must survive a crash, use ReplaceFileAtomically.
+// Creates or truncates the file and writes the bytes (a pipe nothing reads is refused). Not atomic: a crash part-way
+// leaves a partial file. For files that must survive a crash, use ReplaceFileAtomically.
 bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
 enum class Durability {

@@ -67,10 +67,9 @@ bool Pointer(std::istringstream& words, ScriptedEvent& e, std::string& error) {
 
 template <InputEvent::Kind kKind>
 bool KeyAction(std::istringstream& words, ScriptedEvent& e, std::string& error) {
-  static const std::pair<const char*, Key> keys[] = {{"escape", Key::Escape}, {"left", Key::Left},
-                                                     {"right", Key::Right},   {"up", Key::Up},
-                                                     {"down", Key::Down},     {"space", Key::Space},
-                                                     {"pad_a", Key::PadA}};
+  static const std::pair<const char*, Key> keys[] = {
+      {"escape", Key::Escape}, {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},
+      {"down", Key::Down},     {"space", Key::Space}, {"pad_a", Key::PadA}};
   std::string key;
   words >> key;
   for (auto& [name, k] : keys)
@@ -157,7 +156,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
     }
     out.push_back(e);
   }
-  std::stable_sort(out.begin(), out.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
   return true;
 }
 

@@ -50,8 +50,14 @@ class Input {
   // Engine side: queue events, then apply them one frame at a time.
   void Queue(const InputEvent& e) { queued_.push_back(e); }
   std::vector<InputEvent> TakeQueued();
-  void BeginFrame() { keys_down_.clear(); wheel_ = 0; }
-  void SetPointer(Vec2 p, bool held) { pointer_ = p; held_ = held; }
+  void BeginFrame() {
+    keys_down_.clear();
+    wheel_ = 0;
+  }
+  void SetPointer(Vec2 p, bool held) {
+    pointer_ = p;
+    held_ = held;
+  }
   void PressKey(Key k) { keys_down_.push_back(k); }
   // A key held down (it went down now unless it was held already) or let go.
   void HoldKey(Key k, bool held);

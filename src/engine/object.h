@@ -38,15 +38,24 @@ class Object {
 
   // Transform: position, uniform-in-2D rotation (degrees about z) and scale.
   Vec3 localPosition() const { return local_position_; }
-  void SetLocalPosition(Vec3 p) { local_position_ = p; Touch(); }
+  void SetLocalPosition(Vec3 p) {
+    local_position_ = p;
+    Touch();
+  }
   Vec3 localScale() const { return local_scale_; }
-  void SetLocalScale(Vec3 s) { local_scale_ = s; Touch(); }
+  void SetLocalScale(Vec3 s) {
+    local_scale_ = s;
+    Touch();
+  }
   float localRotation() const { return local_rotation_; }
-  void SetLocalRotation(float degrees) { local_rotation_ = degrees; Touch(); }
-  Vec3 position() const;            // world
+  void SetLocalRotation(float degrees) {
+    local_rotation_ = degrees;
+    Touch();
+  }
+  Vec3 position() const;  // world
   void SetPosition(Vec3 world);
-  Vec3 lossyScale() const;          // world scale
-  float rotation() const;           // world, degrees
+  Vec3 lossyScale() const;  // world scale
+  float rotation() const;   // world, degrees
   void SetRotation(float world_degrees);
   // World point of a point given in this object's local frame.
   Vec3 TransformPoint(Vec3 local) const;

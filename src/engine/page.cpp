@@ -36,9 +36,13 @@ PageRun* page_run = nullptr;
 
 // The player's folder out to the browser's storage (the store takes one change at a
 // time: a sync asked for during another follows it).
-void StoreData() { EM_ASM({ Module['slinghoopsSync'](); }); }
+void StoreData() {
+  EM_ASM({ Module['slinghoopsSync'](); });
+}
 // ...and at once, for a page that is being hidden or going away.
-void StoreDataNow() { EM_ASM({ Module['slinghoopsStoreNow'](); }); }
+void StoreDataNow() {
+  EM_ASM({ Module['slinghoopsStoreNow'](); });
+}
 
 void PageFrame(void* arg) {
   auto& run = *static_cast<PageRun*>(arg);

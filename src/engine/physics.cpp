@@ -77,7 +77,8 @@ bool Box2DTakesPolygon(const std::vector<Vec2>& corners) {
   std::vector<Vec2> kept;
   for (Vec2 c : corners) {
     if (!(std::fabs(c.x) <= kLargestShape && std::fabs(c.y) <= kLargestShape)) return false;
-    if (std::none_of(kept.begin(), kept.end(), [&](Vec2 k) { return Distance(c, k) < kWeldDistance; })) kept.push_back(c);
+    if (std::none_of(kept.begin(), kept.end(), [&](Vec2 k) { return Distance(c, k) < kWeldDistance; }))
+      kept.push_back(c);
   }
   if (kept.size() < 3) return false;
   std::vector<Vec2> outline = Outline(kept, 0);
@@ -290,8 +291,8 @@ void Physics::Step(float dt) {
 void Physics::BeginContact(b2Contact* contact) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
-  contacts_.push_back({static_cast<ObjectId>(fa->GetUserData().pointer), static_cast<ObjectId>(fb->GetUserData().pointer),
-                       fa->IsSensor() || fb->IsSensor()});
+  contacts_.push_back({static_cast<ObjectId>(fa->GetUserData().pointer),
+                       static_cast<ObjectId>(fb->GetUserData().pointer), fa->IsSensor() || fb->IsSensor()});
 }
 
 void Physics::DispatchContacts() {

@@ -73,8 +73,8 @@ void FindFlat(const std::string& text, SvgInfo& info) {
   if (!Attr(text, first, close, "fill", v) || !HexColour(v, info)) return;
   if (Attr(text, first, close, "fill-opacity", v) && !Number(v, fop)) return;
   if (Attr(text, first, close, "opacity", v) && !Number(v, op)) return;
-  bool covers = x <= info.view_x && y <= info.view_y && x + w >= info.view_x + info.view_w &&
-                y + h >= info.view_y + info.view_h;
+  bool covers =
+      x <= info.view_x && y <= info.view_y && x + w >= info.view_x + info.view_w && y + h >= info.view_y + info.view_h;
   if (!covers) return;
   info.a = static_cast<uint8_t>(std::lround(std::clamp(op * fop, 0.0f, 1.0f) * 255));
   info.flat = true;

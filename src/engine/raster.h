@@ -15,9 +15,9 @@ namespace engine {
 // What the first tag of an SVG file says, and whether the art is one plain rectangle.
 struct SvgInfo {
   bool ok = false;
-  float width = 0, height = 0;                  // the canvas, in pixels
+  float width = 0, height = 0;                           // the canvas, in pixels
   float view_x = 0, view_y = 0, view_w = 0, view_h = 0;  // its viewBox (the canvas if none)
-  size_t body = 0;                              // where the content after the <svg> tag starts
+  size_t body = 0;                                       // where the content after the <svg> tag starts
   // One rectangle over the whole canvas in one colour: drawn as a filled rectangle.
   bool flat = false;
   uint8_t r = 0, g = 0, b = 0, a = 0;

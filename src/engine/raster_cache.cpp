@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -121,8 +121,8 @@ bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* 
   Header h{};
   struct stat st;
   const bool plain = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bool good = plain && static_cast<size_t>(st.st_size) == sizeof h + pixel_bytes &&
-              read_all(&h, sizeof h) && std::memcmp(h.magic, kMagic, 4) == 0 && h.version == kVersion &&
+  bool good = plain && static_cast<size_t>(st.st_size) == sizeof h + pixel_bytes && read_all(&h, sizeof h) &&
+              std::memcmp(h.magic, kMagic, 4) == 0 && h.version == kVersion &&
               h.width == static_cast<uint32_t>(key.part.w) && h.height == static_cast<uint32_t>(key.part.h) &&
               h.content == key.content;
   if (good) {
@@ -157,7 +157,8 @@ void RasterCache::Write(const RasterKey& key, const SDL_Surface* s, bool opaque)
   const size_t row = static_cast<size_t>(s->w) * 4;
   job.bytes.resize(sizeof(Header) + row * s->h);
   uint8_t* px = job.bytes.data() + sizeof(Header);
-  for (int y = 0; y < s->h; ++y) std::memcpy(px + row * y, static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(px + row * y, static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
   Header h{};
   std::memcpy(h.magic, kMagic, 4);
   h.version = kVersion;
@@ -207,8 +208,7 @@ void RasterCache::WriteOne(std::unique_lock<std::mutex>& lock) {
   if (prune) Prune();
   std::string error;
   // A cache entry need not survive a power cut, only never be seen half written.
-  if (!ReplaceFileAtomically(job.file, job.bytes, error, Durability::kNoFlush))
-    Debug("raster cache: " + error);
+  if (!ReplaceFileAtomically(job.file, job.bytes, error, Durability::kNoFlush)) Debug("raster cache: " + error);
   lock.lock();
   busy_ = false;
   if (jobs_.empty()) idle_.notify_all();

@@ -46,9 +46,11 @@ bool WithinReach(double x, double y, double w, double h) {
 }
 
 // A length in whole pixels, from 0 to the farthest reach (a NaN is 0).
-int ReachPixels(double v) { return static_cast<int>(std::lround(std::clamp(std::isnan(v) ? 0 : v, -kFarthestPixel, kFarthestPixel))); }
+int ReachPixels(double v) {
+  return static_cast<int>(std::lround(std::clamp(std::isnan(v) ? 0 : v, -kFarthestPixel, kFarthestPixel)));
+}
 
-constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
+constexpr uint64_t kUnseenFrames = 60;    // a texture not drawn for a second goes
 constexpr long kBigPicture = 256 * 1024;  // pixels: such art is rasterised in bands
 
 // Whether art covers its whole canvas. Full-canvas art rasterised at a size that is not a
@@ -60,7 +62,9 @@ bool MakeOpaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
   const Uint32 amask = s->format->Amask;
   SDL_LockSurface(s);
-  auto at = [&](int x, int y) -> Uint32& { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x]; };
+  auto at = [&](int x, int y) -> Uint32& {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+  };
   auto edge = [&](int x, int y) { return x == 0 || y == 0 || x == s->w - 1 || y == s->h - 1; };
   bool opaque = s->w >= 3 && s->h >= 3;
   for (int y = 1; y < s->h - 1 && opaque; ++y)
@@ -83,7 +87,8 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
     : resources_(resources), window_(window), width_(w), height_(h), cache_(std::make_unique<RasterCache>(cache_dir)) {
   if (!TTF_WasInit()) TTF_Init();
   if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    renderer_ = SDL_CreateRenderer(window_, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   } else {
@@ -215,7 +220,8 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   bool turned = o.rotation() != 0;
   plan.dst = {cx - w * 0.5f, cy - h * 0.5f, w, h};
   // Off the screen altogether (a turned sprite may still reach in: draw it).
-  if (!turned && (plan.dst.x > width_ || plan.dst.y > height_ || plan.dst.x + w < 0 || plan.dst.y + h < 0)) return false;
+  if (!turned && (plan.dst.x > width_ || plan.dst.y > height_ || plan.dst.x + w < 0 || plan.dst.y + h < 0))
+    return false;
   plan.flat = art->svg && art->info.flat && !turned;
   const double left = static_cast<double>(cx) - w * 0.5, top = static_cast<double>(cy) - h * 0.5;
   if (plan.flat) {
@@ -223,7 +229,8 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
     if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(w) || !std::isfinite(h)) return false;
     double x0 = std::max(left, 0.0), y0 = std::max(top, 0.0);
     double x1 = std::min(left + w, static_cast<double>(width_)), y1 = std::min(top + h, static_cast<double>(height_));
-    plan.dst = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+    plan.dst = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                static_cast<float>(y1 - y0)};
     return true;
   }
   if (!WithinReach(left, top, w, h)) return false;
@@ -246,7 +253,8 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   bool flipped = s.x < 0 || s.y < 0;
   if (plan.exact && !turned && !flipped && !moved && (iw > width_ || ih > height_)) {
     int x0 = std::max(0, static_cast<int>(-plan.dst.x)), y0 = std::max(0, static_cast<int>(-plan.dst.y));
-    int x1 = std::min(iw, static_cast<int>(width_ - plan.dst.x)), y1 = std::min(ih, static_cast<int>(height_ - plan.dst.y));
+    int x1 = std::min(iw, static_cast<int>(width_ - plan.dst.x)),
+        y1 = std::min(ih, static_cast<int>(height_ - plan.dst.y));
     if (x1 <= x0 || y1 <= y0) return false;
     plan.part = {x0, y0, x1 - x0, y1 - y0};
     plan.dst = {plan.dst.x + x0, plan.dst.y + y0, static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
@@ -592,7 +600,7 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
   if (cache.key != key || !cache.tex.texture) {
     if (cache.tex.texture) SDL_DestroyTexture(cache.tex.texture);
     cache = TextCache{key, {}};
-    TTF_SetFontWrappedAlign(f, l.alignment == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(f, l.alignment == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : l.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, l.text.c_str(), SDL_Color{c.r, c.g, c.b, 255}, wrap);

@@ -42,15 +42,15 @@ class RasterCache;
 
 // What the renderer has done, for tests and benchmarks.
 struct RenderStats {
-  long rasterised = 0;     // pictures made from SVG art
-  long cache_reads = 0;    // pictures read from the raster cache instead
-  long flat_fills = 0;     // plain-rectangle art drawn as filled rectangles
-  long dims_made = 0;      // screen-size textures made for dims (software renderer)
-  long textures = 0;       // textures alive after the last frame
-  long texture_bytes = 0;  // their pixels
-  long labels = 0;         // label textures alive after the last frame
-  long frames = 0;         // frames drawn
-  long redrawn_pixels = 0; // screen pixels drawn again, all frames together
+  long rasterised = 0;      // pictures made from SVG art
+  long cache_reads = 0;     // pictures read from the raster cache instead
+  long flat_fills = 0;      // plain-rectangle art drawn as filled rectangles
+  long dims_made = 0;       // screen-size textures made for dims (software renderer)
+  long textures = 0;        // textures alive after the last frame
+  long texture_bytes = 0;   // their pixels
+  long labels = 0;          // label textures alive after the last frame
+  long frames = 0;          // frames drawn
+  long redrawn_pixels = 0;  // screen pixels drawn again, all frames together
 };
 
 class Renderer {
@@ -130,7 +130,9 @@ class Renderer {
   // What an item put on the screen: a hash of all that decides its pixels, and where.
   struct Drawn {
     uint64_t sig = 0;
-    struct { int x, y, w, h; } rect{};
+    struct {
+      int x, y, w, h;
+    } rect{};
   };
   // Art to make before the frame is drawn.
   struct Missing {

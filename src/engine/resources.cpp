@@ -104,9 +104,7 @@ const nlohmann::json* Resources::Checked(const std::string& file, const std::str
 }
 
 namespace {
-bool IsJsonFile(const std::string& file) {
-  return file.size() >= 5 && file.compare(file.size() - 5, 5, ".json") == 0;
-}
+bool IsJsonFile(const std::string& file) { return file.size() >= 5 && file.compare(file.size() - 5, 5, ".json") == 0; }
 }  // namespace
 
 const nlohmann::json* Resources::Prefab(const std::string& path) {

@@ -114,4 +114,3 @@ void Scheduler::Sweep() {
 }
 
 }  // namespace engine
-

@@ -9,10 +9,10 @@
 //
 // Every wait lasts at least one frame. A routine belongs to the behaviour that started
 // it and ends with it (and so with its object and its scene).
-#include "engine/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <vector>
+#include "engine/coroutine.h"
 
 namespace engine {
 

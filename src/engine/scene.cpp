@@ -190,7 +190,8 @@ void Scene::FlushDestroyed() {
     }
   }
   for (Object* o : doomed) {
-    auto it = std::find_if(owned_.begin(), owned_.end(), [o](const std::unique_ptr<Object>& p) { return p.get() == o; });
+    auto it =
+        std::find_if(owned_.begin(), owned_.end(), [o](const std::unique_ptr<Object>& p) { return p.get() == o; });
     if (it != owned_.end()) owned_.erase(it);
   }
 }

@@ -49,8 +49,8 @@ class Scene {
   RoutineId StartRoutine(Behaviour* owner, Routine r);
 
   // Frame steps, called by the engine.
-  void AwakeAll();              // after the scene's objects have been built
-  void StartPending();          // start hooks of behaviours not started yet
+  void AwakeAll();      // after the scene's objects have been built
+  void StartPending();  // start hooks of behaviours not started yet
   void FixedUpdate();
   void Update();
   void LateUpdate();
@@ -77,7 +77,7 @@ class Scene {
   std::vector<Object*> live_;
   std::unordered_map<ObjectId, Object*> by_id_;
   std::unordered_map<std::string, std::vector<Object*>> by_name_;
-  std::vector<Behaviour*> behaviours_;   // in the order they joined
+  std::vector<Behaviour*> behaviours_;  // in the order they joined
   std::vector<Behaviour*> unstarted_;
   std::vector<Object*> doomed_;
   std::vector<Behaviour*> awaiting_awake_;  // built by Instantiate, woken when it ends

@@ -73,21 +73,21 @@ struct Range {
 
 // Every number the files give, bounded far past what the game uses and well within what
 // Box2D, the renderer and the screen's whole pixels take.
-constexpr Range kPlace{-10000, 10000};        // world units: positions, offsets, corners, the camera
-constexpr Range kLength{0, 10000, true};      // world units: box sides, radii, the camera's half height
-constexpr Range kScale{-1000, 1000};          // a negative one mirrors
-constexpr Range kAngle{-3600, 3600};          // degrees
-constexpr Range kMass{0.001, 1000000};        // kilograms
-constexpr Range kGravity{-1000, 1000};        // metres a second squared, each way
+constexpr Range kPlace{-10000, 10000};    // world units: positions, offsets, corners, the camera
+constexpr Range kLength{0, 10000, true};  // world units: box sides, radii, the camera's half height
+constexpr Range kScale{-1000, 1000};      // a negative one mirrors
+constexpr Range kAngle{-3600, 3600};      // degrees
+constexpr Range kMass{0.001, 1000000};    // kilograms
+constexpr Range kGravity{-1000, 1000};    // metres a second squared, each way
 constexpr Range kGravityScale{-100, 100};
 constexpr Range kDamping{0, 100};
 constexpr Range kVolume{0, 1};
 constexpr Range kFontSize{1, 1000};
 constexpr Range kCharacterSize{0, 100, true};
-constexpr Range kWrap{0, 10000};              // world units; 0 does not wrap
-constexpr Range kLayout{-10000, 10000};       // a user-interface rectangle's sizes and gaps
+constexpr Range kWrap{0, 10000};         // world units; 0 does not wrap
+constexpr Range kLayout{-10000, 10000};  // a user-interface rectangle's sizes and gaps
 constexpr Range kFriction{0, 10};
-constexpr Range kBounciness{0, 2};            // above 1 a bounce gains speed
+constexpr Range kBounciness{0, 2};  // above 1 a bounce gains speed
 constexpr Range kOrder{-1000000, 1000000};
 // Objects inside objects, at most this deep in one file.
 constexpr int kDeepest = 32;
@@ -111,7 +111,9 @@ class Keys {
   void Problem(const std::string& what) const {
     if (problems_) problems_->push_back(where_ + ": " + what);
   }
-  void KeyProblem(const char* key, const std::string& what) const { Problem("key '" + std::string(key) + "': " + what); }
+  void KeyProblem(const char* key, const std::string& what) const {
+    Problem("key '" + std::string(key) + "': " + what);
+  }
 
   // The value of a key, when it is there and passes `is`; else a problem naming `expected`.
   const json* Get(const char* key, bool (*is)(const json&), const char* expected) {
@@ -132,8 +134,8 @@ class Keys {
     return v->get<float>();
   }
   std::optional<int> Whole(const char* key, Range range) {
-    const json* v = Get(key, [](const json& j) { return j.is_number_integer() && j >= INT_MIN && j <= INT_MAX; },
-                        "a whole number");
+    const json* v = Get(
+        key, [](const json& j) { return j.is_number_integer() && j >= INT_MIN && j <= INT_MAX; }, "a whole number");
     if (!v) return std::nullopt;
     if (!range.Holds(v->get<double>())) {
       KeyProblem(key, "expected a whole number " + range.Says());
@@ -142,18 +144,27 @@ class Keys {
     return v->get<int>();
   }
   std::optional<bool> Bool(const char* key) {
-    const json* v = Get(key, [](const json& j) { return j.is_boolean(); }, "true or false");
+    const json* v = Get(
+        key, [](const json& j) { return j.is_boolean(); }, "true or false");
     return v ? std::optional<bool>(v->get<bool>()) : std::nullopt;
   }
   std::optional<std::string> String(const char* key) {
-    const json* v = Get(key, [](const json& j) { return j.is_string(); }, "a string");
+    const json* v = Get(
+        key, [](const json& j) { return j.is_string(); }, "a string");
     return v ? std::optional<std::string>(v->get<std::string>()) : std::nullopt;
   }
-  const json* List(const char* key) { return Get(key, [](const json& j) { return j.is_array(); }, "a list"); }
-  const json* Object(const char* key) { return Get(key, [](const json& j) { return j.is_object(); }, "an object"); }
+  const json* List(const char* key) {
+    return Get(
+        key, [](const json& j) { return j.is_array(); }, "a list");
+  }
+  const json* Object(const char* key) {
+    return Get(
+        key, [](const json& j) { return j.is_object(); }, "an object");
+  }
   // [x, y] ([x, y, z] with `z`), or one number for all of them with `scalar`, each in `range`.
   std::optional<Vec3> Vector(const char* key, bool z, bool scalar, Range range, Vec3 fallback = {}) {
-    const json* v = Get(key, [](const json& j) { return j.is_number() || j.is_array(); }, "a list of numbers");
+    const json* v = Get(
+        key, [](const json& j) { return j.is_number() || j.is_array(); }, "a list of numbers");
     if (!v) return std::nullopt;
     auto fits = [&](const json& e) { return IsFloat(e) && range.Holds(e.get<double>()); };
     if (v->is_number() && scalar && fits(*v)) {
@@ -163,8 +174,8 @@ class Keys {
     bool ok = v->is_array() && v->size() >= 2 && v->size() <= (z ? 3u : 2u);
     for (const json& e : *v) ok = ok && fits(e);
     if (!ok) {
-      KeyProblem(key, std::string("expected ") + (z ? "[x, y] or [x, y, z]" : "[x, y]") + (scalar ? " (or one number)" : "") +
-                          ", each " + range.Says());
+      KeyProblem(key, std::string("expected ") + (z ? "[x, y] or [x, y, z]" : "[x, y]") +
+                          (scalar ? " (or one number)" : "") + ", each " + range.Says());
       return std::nullopt;
     }
     return Vec3{(*v)[0].get<float>(), (*v)[1].get<float>(), v->size() > 2 ? (*v)[2].get<float>() : fallback.z};
@@ -172,7 +183,8 @@ class Keys {
   // Four byte channels (0 to 255) when any is above 1, else four floats (0 to 1); alpha
   // may be left out.
   std::optional<Color> Colour(const char* key) {
-    const json* v = Get(key, [](const json& j) { return j.is_array(); }, "a list of 3 or 4 numbers");
+    const json* v = Get(
+        key, [](const json& j) { return j.is_array(); }, "a list of 3 or 4 numbers");
     if (!v) return std::nullopt;
     bool ok = v->size() == 3 || v->size() == 4;
     bool bytes = false;
@@ -216,9 +228,9 @@ class Keys {
 };
 
 const std::pair<const char*, Anchor> kAnchors[] = {
-    {"UpperLeft", Anchor::UpperLeft},     {"UpperCenter", Anchor::UpperCenter},   {"UpperRight", Anchor::UpperRight},
-    {"MiddleLeft", Anchor::MiddleLeft},   {"MiddleCenter", Anchor::MiddleCenter}, {"MiddleRight", Anchor::MiddleRight},
-    {"LowerLeft", Anchor::LowerLeft},     {"LowerCenter", Anchor::LowerCenter},   {"LowerRight", Anchor::LowerRight}};
+    {"UpperLeft", Anchor::UpperLeft},   {"UpperCenter", Anchor::UpperCenter},   {"UpperRight", Anchor::UpperRight},
+    {"MiddleLeft", Anchor::MiddleLeft}, {"MiddleCenter", Anchor::MiddleCenter}, {"MiddleRight", Anchor::MiddleRight},
+    {"LowerLeft", Anchor::LowerLeft},   {"LowerCenter", Anchor::LowerCenter},   {"LowerRight", Anchor::LowerRight}};
 const std::pair<const char*, TextAlign> kAlignments[] = {
     {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
 const std::pair<const char*, ColliderShape> kShapes[] = {
@@ -259,7 +271,8 @@ void ReadColliders(Keys& k, Object* o, Pass& pass) {
       if (!col.points.empty())
         if (std::string problem = PolygonProblem(col.points); !problem.empty()) ck.KeyProblem("points", problem);
     }
-    if (col.shape == ColliderShape::Polygon && col.points.empty()) ck.KeyProblem("points", "a polygon needs its corners");
+    if (col.shape == ColliderShape::Polygon && col.points.empty())
+      ck.KeyProblem("points", "a polygon needs its corners");
     if (auto off = ck.Vector("offset", false, false, kPlace)) col.SetOffset(off->xy());
     if (auto t = ck.Bool("trigger")) col.SetTrigger(*t);
     if (auto m = ck.String("material")) {
@@ -272,9 +285,12 @@ void ReadColliders(Keys& k, Object* o, Pass& pass) {
 }
 
 void ReadComponents(Keys& k, Object* o, Pass& pass) {
-  if (auto p = k.Vector("position", true, true, kPlace)) if (o) o->SetLocalPosition(*p);
-  if (auto s = k.Vector("scale", true, true, kScale, {1, 1, 1})) if (o) o->SetLocalScale(*s);
-  if (auto r = k.Number("rotation", kAngle)) if (o) o->SetLocalRotation(*r);
+  if (auto p = k.Vector("position", true, true, kPlace))
+    if (o) o->SetLocalPosition(*p);
+  if (auto s = k.Vector("scale", true, true, kScale, {1, 1, 1}))
+    if (o) o->SetLocalScale(*s);
+  if (auto r = k.Number("rotation", kAngle))
+    if (o) o->SetLocalRotation(*r);
   if (const json* s = k.Object("sprite")) {
     Keys sk(*s, k.where() + ": sprite", pass.problems);
     Sprite scratch;
@@ -378,7 +394,8 @@ void ReadBehaviours(Keys& k, Object* o, Pass& pass) {
 
 // Reads an object and its children; builds them under `parent` in `scene` when it is set.
 Object* ReadObject(const json& d, const std::string& where, Scene* scene, Object* parent, Pass& pass) {
-  std::string name_in_file = d.is_object() && d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : "";
+  std::string name_in_file =
+      d.is_object() && d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : "";
   Keys k(d, where + (name_in_file.empty() ? "" : " '" + name_in_file + "'"), pass.problems);
   if (!d.is_object()) return nullptr;
   Object* o = nullptr;

@@ -12,22 +12,19 @@ namespace {
 
 // ISO 639 codes of the common languages, with a few older codes still found in the wild.
 constexpr std::pair<std::string_view, std::string_view> kLanguages[] = {
-    {"af", "Afrikaans"},  {"ar", "Arabic"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
-    {"bn", "Bengali"},    {"bs", "Bosnian"},    {"ca", "Catalan"},    {"cs", "Czech"},
-    {"cy", "Welsh"},      {"da", "Danish"},     {"de", "German"},     {"el", "Greek"},
-    {"en", "English"},    {"eo", "Esperanto"},  {"es", "Spanish"},    {"et", "Estonian"},
-    {"eu", "Basque"},     {"fa", "Persian"},    {"fi", "Finnish"},    {"fo", "Faroese"},
-    {"fr", "French"},     {"ga", "Irish"},      {"gl", "Galician"},   {"he", "Hebrew"},
-    {"hi", "Hindi"},      {"hr", "Croatian"},   {"hu", "Hungarian"},  {"hy", "Armenian"},
-    {"id", "Indonesian"}, {"in", "Indonesian"}, {"is", "Icelandic"},  {"it", "Italian"},
-    {"iw", "Hebrew"},     {"ja", "Japanese"},   {"ka", "Georgian"},   {"kk", "Kazakh"},
-    {"ko", "Korean"},     {"lt", "Lithuanian"}, {"lv", "Latvian"},    {"mk", "Macedonian"},
-    {"ms", "Malay"},      {"mt", "Maltese"},    {"nb", "Norwegian"},  {"nl", "Dutch"},
-    {"nn", "Norwegian"},  {"no", "Norwegian"},  {"pl", "Polish"},     {"pt", "Portuguese"},
-    {"ro", "Romanian"},   {"ru", "Russian"},    {"sk", "Slovak"},     {"sl", "Slovenian"},
-    {"sq", "Albanian"},   {"sr", "Serbian"},    {"sv", "Swedish"},    {"sw", "Swahili"},
-    {"ta", "Tamil"},      {"th", "Thai"},       {"tl", "Tagalog"},    {"tr", "Turkish"},
-    {"uk", "Ukrainian"},  {"ur", "Urdu"},       {"vi", "Vietnamese"}, {"zh", "Chinese"},
+    {"af", "Afrikaans"}, {"ar", "Arabic"},    {"be", "Belarusian"}, {"bg", "Bulgarian"},  {"bn", "Bengali"},
+    {"bs", "Bosnian"},   {"ca", "Catalan"},   {"cs", "Czech"},      {"cy", "Welsh"},      {"da", "Danish"},
+    {"de", "German"},    {"el", "Greek"},     {"en", "English"},    {"eo", "Esperanto"},  {"es", "Spanish"},
+    {"et", "Estonian"},  {"eu", "Basque"},    {"fa", "Persian"},    {"fi", "Finnish"},    {"fo", "Faroese"},
+    {"fr", "French"},    {"ga", "Irish"},     {"gl", "Galician"},   {"he", "Hebrew"},     {"hi", "Hindi"},
+    {"hr", "Croatian"},  {"hu", "Hungarian"}, {"hy", "Armenian"},   {"id", "Indonesian"}, {"in", "Indonesian"},
+    {"is", "Icelandic"}, {"it", "Italian"},   {"iw", "Hebrew"},     {"ja", "Japanese"},   {"ka", "Georgian"},
+    {"kk", "Kazakh"},    {"ko", "Korean"},    {"lt", "Lithuanian"}, {"lv", "Latvian"},    {"mk", "Macedonian"},
+    {"ms", "Malay"},     {"mt", "Maltese"},   {"nb", "Norwegian"},  {"nl", "Dutch"},      {"nn", "Norwegian"},
+    {"no", "Norwegian"}, {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
+    {"sk", "Slovak"},    {"sl", "Slovenian"}, {"sq", "Albanian"},   {"sr", "Serbian"},    {"sv", "Swedish"},
+    {"sw", "Swahili"},   {"ta", "Tamil"},     {"th", "Thai"},       {"tl", "Tagalog"},    {"tr", "Turkish"},
+    {"uk", "Ukrainian"}, {"ur", "Urdu"},      {"vi", "Vietnamese"}, {"zh", "Chinese"},
 };
 
 const char* NonEmptyEnv(const char* name) {

@@ -144,7 +144,8 @@ void ScrollRect::PlaceScrollbar() {
   const float top = -(offset_ / most) * (view.y - length);
   const Vec3 at = bar->localPosition();
   bar->SetLocalScale({width / art.x, length / art.y, 1});
-  bar->SetLocalPosition({v->localPosition().x + view.x - width * 1.6f, v->localPosition().y + top - length * 0.5f, at.z});
+  bar->SetLocalPosition(
+      {v->localPosition().x + view.x - width * 1.6f, v->localPosition().y + top - length * 0.5f, at.z});
 }
 
 void ScrollRect::Start() { Refresh(); }

@@ -29,7 +29,7 @@ void LayOutUi(Object& root, Vec2 parent_size = {0, 0});
 
 class ScrollRect : public Behaviour {
  public:
-  float wheel_step = 80;  // how far a notch of the wheel scrolls, in the panel's units
+  float wheel_step = 80;                // how far a notch of the wheel scrolls, in the panel's units
   std::string scrollbar = "Scrollbar";  // the child that marks the position, if any
 
   void Start() override;

@@ -168,7 +168,8 @@ void BallScript::WatchForRest() {
 engine::Routine BallScript::ReturnBall() {
   float v = scene().camera().orthographicSize;
   float h = v * engine().screen_width() / static_cast<float>(engine().screen_height());
-  engine::Object* next = scene().Instantiate("prefabs/ball" + std::to_string(Exchange::current_ball), object().parent());
+  engine::Object* next =
+      scene().Instantiate("prefabs/ball" + std::to_string(Exchange::current_ball), object().parent());
   if (next && next->rigidbody()) next->rigidbody()->SetKinematic(true);
   ++Exchange::counter;
   if (next) {

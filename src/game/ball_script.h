@@ -16,11 +16,11 @@ class BallScript : public engine::Behaviour {
   static constexpr float kRestSeconds = 1.5f;
   static constexpr float kRestSpeed = 0.2f;  // world units a second
 
-  float factor = 200;          // force per world unit of drag
-  engine::Vec3 startPos;       // world position of the pointer at the press
-  float dim_ball = 0;          // twice the ball's local scale x, taken at the press
-  bool isClicked = false;      // thrown: no further press, drag or release
-  bool first_bouncy = true;    // the return has not started yet
+  float factor = 200;              // force per world unit of drag
+  engine::Vec3 startPos;           // world position of the pointer at the press
+  float dim_ball = 0;              // twice the ball's local scale x, taken at the press
+  bool isClicked = false;          // thrown: no further press, drag or release
+  bool first_bouncy = true;        // the return has not started yet
   bool ball_transparency = false;  // the ghost look is on
 
   void OnPointerDown() override;

@@ -296,8 +296,8 @@ void SetAudioColour(engine::Scene& s) {
 
 void GameScript::PauseMode(int modality) {
   engine::Scene& s = scene();
-  engine::Debug("Exchange data\nlifes: " + std::to_string(Exchange::life) + "\ncoordinates: " +
-                engine::ToString(Exchange::ball_coordinate) + "\ncurrent_score: " +
+  engine::Debug("Exchange data\nlifes: " + std::to_string(Exchange::life) +
+                "\ncoordinates: " + engine::ToString(Exchange::ball_coordinate) + "\ncurrent_score: " +
                 std::to_string(Exchange::current_score) + "\nrecord: " + std::to_string(Exchange::max_score));
   engine::Show(s, "pause_menu");
   Exchange::stopBonusAnimation = true;
@@ -306,9 +306,8 @@ void GameScript::PauseMode(int modality) {
   const float h = hor * 0.5f;
   const float v = vert * 0.5f;
   const Exchange::Texts& texts = *language;
-  const MenuLayout layout = modality == 0
-      ? MenuLayout{texts[5], texts[1], 0, 0.9f, 0, "reset_buttonp", false}
-      : MenuLayout{"GAME OVER", texts[6], 0.9f, 0, 1, "achievements_buttonp", true};
+  const MenuLayout layout = modality == 0 ? MenuLayout{texts[5], texts[1], 0, 0.9f, 0, "reset_buttonp", false}
+                                          : MenuLayout{"GAME OVER", texts[6], 0.9f, 0, 1, "achievements_buttonp", true};
   engine::SetText(s, "title_pause_text", layout.title);
   engine::SetText(s, "resume_buttonp_text", layout.first_label);
   const float a = layout.achievements_scale, r = layout.reset_scale, sh = layout.share_scale;

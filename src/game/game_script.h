@@ -16,14 +16,14 @@ class GameScript : public engine::Behaviour {
   static bool loadAd;   // the game is over and an interstitial is to be requested
   static int ads_mode;  // who answers the extra-life dialog: 0 ground, 1 wall
 
-  float hor = 0;                 // visible width of the view in world units
-  float vert = 0;                // visible height of the view in world units
-  int max_start_life = 7;        // lives at the start of a new game
-  float ball_scale_factor = 0.33f;  // local scale of a restored ball
+  float hor = 0;                                         // visible width of the view in world units
+  float vert = 0;                                        // visible height of the view in world units
+  int max_start_life = 7;                                // lives at the start of a new game
+  float ball_scale_factor = 0.33f;                       // local scale of a restored ball
   const Exchange::Texts* language = Exchange::language;  // the active text table
-  bool firstVideoRequest = true;  // a rewarded video still has to be preloaded
-  bool first_in = false;          // the game-over menu has been opened in this scene
-  bool loading_animation = false;  // the "Preparing post" overlay is running
+  bool firstVideoRequest = true;                         // a rewarded video still has to be preloaded
+  bool first_in = false;                                 // the game-over menu has been opened in this scene
+  bool loading_animation = false;                        // the "Preparing post" overlay is running
 
   void Start() override;
   void Update() override;

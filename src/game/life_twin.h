@@ -18,18 +18,18 @@
 
 // What the ground and a wall do differently.
 struct TwinTable {
-  bool reset_every_contact;   // Main::reset at every contact, else only for a penalised ball
-  bool only_balls_pay;        // only names that begin with "ball" cost a life
-  bool counts_missed_shot;    // ScoresScript::freq_tobonus[4] + 1 for a penalised ball
-  int ads_mode;               // what GameScript::ads_mode becomes at a penalty
-  bool marks_every_ball;      // every "ball" contact becomes score_string and name_
-  int scene_code;             // AdsScript::scene of its video
-  const char* click_log;      // "button ground script: "
-  const char* adsstart_log;   // "adsstart gr:"
+  bool reset_every_contact;  // Main::reset at every contact, else only for a penalised ball
+  bool only_balls_pay;       // only names that begin with "ball" cost a life
+  bool counts_missed_shot;   // ScoresScript::freq_tobonus[4] + 1 for a penalised ball
+  int ads_mode;              // what GameScript::ads_mode becomes at a penalty
+  bool marks_every_ball;     // every "ball" contact becomes score_string and name_
+  int scene_code;            // AdsScript::scene of its video
+  const char* click_log;     // "button ground script: "
+  const char* adsstart_log;  // "adsstart gr:"
   bool adsstart_log_after_save;
-  double resume_music_wait;   // seconds before the music comes back after the earned life
-  int* ads_result;            // the kind's class-level result
-  engine::ObjectId* asker;    // the twin of that kind that asked for the video in this scene
+  double resume_music_wait;  // seconds before the music comes back after the earned life
+  int* ads_result;           // the kind's class-level result
+  engine::ObjectId* asker;   // the twin of that kind that asked for the video in this scene
 };
 
 class LifeTwin : public engine::Behaviour {
@@ -45,16 +45,16 @@ class LifeTwin : public engine::Behaviour {
   // "OK" ends the game without a further interstitial.
   explicit LifeTwin(const TwinTable& table)
       : table_(table), offer_(*this, GameOffer(table.scene_code, [this] {
-                         dialog_owner = object().id();
-                         adsstart = false;
-                       })) {}
+          dialog_owner = object().id();
+          adsstart = false;
+        })) {}
 
-  std::string ball_name;    // the last ball this object penalised
-  std::string ball_name1;   // the last ball this object counted for the wall bonus
+  std::string ball_name;   // the last ball this object penalised
+  std::string ball_name1;  // the last ball this object counted for the wall bonus
   const Exchange::Texts* language = Exchange::language;
-  bool loadAd_go = false;   // an interstitial has been asked for at this game over
+  bool loadAd_go = false;         // an interstitial has been asked for at this game over
   bool receive_adresult = false;  // the earned-life message is on screen
-  bool adsstart = true;     // false after an ad loading in this scene ran out of time
+  bool adsstart = true;           // false after an ad loading in this scene ran out of time
 
   void OnCollisionEnter(engine::Object& other) override;
   void Update() override;

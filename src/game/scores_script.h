@@ -11,7 +11,6 @@
 // Its record of the sensors is state/play_handoffs.h's.
 class ScoresScript : public engine::Behaviour, public play::ScoresScript {
  public:
-
   void OnTriggerEnter(engine::Object& other) override;
 
   // The smallest multiple of 200 above the score: the next extra life.

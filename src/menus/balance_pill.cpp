@@ -11,13 +11,13 @@ ENGINE_BEHAVIOUR(BalancePill);
 namespace {
 
 // In the pill's own units (its art's pixels / 100).
-constexpr float kCoinRight = -0.6f;    // where the coin's end meets the band
-constexpr float kBandArt = 0.2f;       // the band's width before its stretch
-constexpr float kEndArt = 0.6f;        // the right end's width
-constexpr float kNarrowest = 1.8f;     // the right edge at its narrowest
+constexpr float kCoinRight = -0.6f;  // where the coin's end meets the band
+constexpr float kBandArt = 0.2f;     // the band's width before its stretch
+constexpr float kEndArt = 0.6f;      // the right end's width
+constexpr float kNarrowest = 1.8f;   // the right edge at its narrowest
 constexpr float kCaptionMiddle = 0.55f;
 constexpr float kCaptionLeftmost = -0.7f;  // just clear of the coin's disc
-constexpr float kRoomAfter = 0.5f;     // from the caption's end to the right edge
+constexpr float kRoomAfter = 0.5f;         // from the caption's end to the right edge
 // The band runs this far under each of its neighbours (it is drawn behind them), so no
 // column of the screen falls between them.
 constexpr float kTuck = 0.03f;

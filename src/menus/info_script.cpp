@@ -1,5 +1,5 @@
-#include "menus/items_in_use.h"
 #include "menus/info_script.h"
+#include "menus/items_in_use.h"
 
 #include <algorithm>
 

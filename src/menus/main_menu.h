@@ -37,14 +37,14 @@ class Main : public engine::Behaviour, public ad_results::Main, public play::Mai
   // The language choice, then LoadData.
   static void PrepareRun();
 
-  float hor = 0;                // visible width of the view in world units
-  float vert = 0;               // visible height of the view in world units
+  float hor = 0;                              // visible width of the view in world units
+  float vert = 0;                             // visible height of the view in world units
   const Exchange::Texts* language = nullptr;  // the active text table, taken at start
-  float dim = 5.3f;             // width used to place the column of big buttons
-  bool firstVideoRequest = true;  // a rewarded video is still to be preloaded here
-  std::string id_scene;         // the screen chosen, to open once the offer is settled
-  bool start_scene = false;     // id_scene is to be loaded in the next frame
-  bool quitting_game = false;   // the quit confirmation is showing
+  float dim = 5.3f;                           // width used to place the column of big buttons
+  bool firstVideoRequest = true;              // a rewarded video is still to be preloaded here
+  std::string id_scene;                       // the screen chosen, to open once the offer is settled
+  bool start_scene = false;                   // id_scene is to be loaded in the next frame
+  bool quitting_game = false;                 // the quit confirmation is showing
 
   void Awake() override;
   void Start() override;

@@ -1,8 +1,8 @@
 #include "menus/menu_screen.h"
 
 #include <charconv>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -34,7 +34,8 @@ float Aspect(const engine::Behaviour& screen) {
 ViewSize MeasureView(const engine::Behaviour& screen) {
   ViewSize v;
   v.vert = 2 * screen.scene().camera().orthographicSize;
-  v.hor = v.vert * static_cast<float>(screen.engine().screen_width()) / static_cast<float>(screen.engine().screen_height());
+  v.hor =
+      v.vert * static_cast<float>(screen.engine().screen_width()) / static_cast<float>(screen.engine().screen_height());
   engine::Debug("vert: " + Number(v.vert) + "; hor: " + Number(v.hor));
   return v;
 }
@@ -49,5 +50,6 @@ void ShadeTheView(const engine::Behaviour& screen, const ViewSize& view) {
   if (!shade) return;
   const engine::Vec3 at = screen.scene().camera().position;
   shade->SetPosition({at.x, at.y, shade->position().z});
-  shade->SetLocalScale({(view.hor + 2 * kShadeBleed) / kShadeArtWidth, (view.vert + 2 * kShadeBleed) / kShadeArtHeight, 1});
+  shade->SetLocalScale(
+      {(view.hor + 2 * kShadeBleed) / kShadeArtWidth, (view.vert + 2 * kShadeBleed) / kShadeArtHeight, 1});
 }

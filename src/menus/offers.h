@@ -45,14 +45,14 @@
 
 // What tells the members of the family apart.
 struct OfferStyle {
-  std::string yes_button;          // "button_yes_main", "button_yes", ...
-  std::string no_button;           // "button_no_main", "button_no", ...
-  int scene_code = 0;              // AdsScript::scene for this screen's videos
-  int* ads_result = nullptr;       // the screen's result field; 1: 15 pt are due
+  std::string yes_button;     // "button_yes_main", "button_yes", ...
+  std::string no_button;      // "button_no_main", "button_no", ...
+  int scene_code = 0;         // AdsScript::scene for this screen's videos
+  int* ads_result = nullptr;  // the screen's result field; 1: 15 pt are due
   // Hidden by the offer, the reward and failure messages and the countdown's end (the
   // main menu's "button_first_main"); "" for none.
   std::string also_hide;
-  bool log_need_more = false;      // the offer logs "you need more pts" (shops, upgrades)
+  bool log_need_more = false;  // the offer logs "you need more pts" (shops, upgrades)
   // The overlay starts over from "Loading ads" each time (the game's twins); otherwise
   // it goes on from the label it has.
   bool restart_loading_text = false;

@@ -30,8 +30,8 @@
 #include "engine/routine.h"
 
 struct LoaderStyle {
-  std::string bar = "bar";            // the moving part of the loading bar
-  void (*before_load)() = nullptr;    // runs once, before the load starts
+  std::string bar = "bar";          // the moving part of the loading bar
+  void (*before_load)() = nullptr;  // runs once, before the load starts
 };
 
 // The main menu, the info screen, the shops and the upgrades screen: "bar", nothing else.

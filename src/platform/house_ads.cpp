@@ -14,9 +14,7 @@ namespace platform {
 namespace {
 
 // Whole seconds left on a full-screen ad's countdown, as its timer shows them.
-int SecondsLeft(double ends, double now) {
-  return std::max(0, static_cast<int>(std::ceil(ends - now - 1e-9)));
-}
+int SecondsLeft(double ends, double now) { return std::max(0, static_cast<int>(std::ceil(ends - now - 1e-9))); }
 
 // The action of a house ad: our own page, when one is set.
 void OpenLandingPage(HouseAds& net) {
@@ -194,12 +192,21 @@ class HouseBanner : public BannerView {
     float w = size_.width * dp, h = size_.height * dp;
     float x = W - w, y = H - h;
     switch (position_) {
-      case AdPosition::Top: x = (W - w) * 0.5f; y = 0; break;
+      case AdPosition::Top:
+        x = (W - w) * 0.5f;
+        y = 0;
+        break;
       case AdPosition::Bottom: x = (W - w) * 0.5f; break;
-      case AdPosition::TopLeft: x = 0; y = 0; break;
+      case AdPosition::TopLeft:
+        x = 0;
+        y = 0;
+        break;
       case AdPosition::TopRight: y = 0; break;
       case AdPosition::BottomLeft: x = 0; break;
-      case AdPosition::Center: x = (W - w) * 0.5f; y = (H - h) * 0.5f; break;
+      case AdPosition::Center:
+        x = (W - w) * 0.5f;
+        y = (H - h) * 0.5f;
+        break;
       case AdPosition::BottomRight: break;
     }
     rect_ = {x, y, w, h};
@@ -209,8 +216,8 @@ class HouseBanner : public BannerView {
       view_->Image("house_banner_picture", c->picture, {x + h * 0.1f, y + h * 0.1f, pw, ph}, 1);
       float bx = x + h * 0.1f + pw + h * 0.08f, bs = h * 0.72f;
       for (size_t i = 0; i < c->sprites.size() && i < 2; ++i)
-        view_->Image("house_banner_sprite" + std::to_string(i), c->sprites[i], {bx + i * bs * 0.8f, y + h * 0.14f, bs, bs},
-                     2 + static_cast<int>(i));
+        view_->Image("house_banner_sprite" + std::to_string(i), c->sprites[i],
+                     {bx + i * bs * 0.8f, y + h * 0.14f, bs, bs}, 2 + static_cast<int>(i));
       float tx = bx + bs * 1.9f;
       view_->Label("house_banner_title", c->title, tx, y + h * 0.34f, h * 0.3f, engine::Anchor::MiddleLeft, kOrange, 4);
       view_->Label("house_banner_line", net_.Italian() ? c->line_it : c->line_en, tx, y + h * 0.7f, h * 0.21f,
@@ -218,7 +225,8 @@ class HouseBanner : public BannerView {
     }
     view_->Label("house_banner_tag", "AD", x + w - h * 0.16f, y + h * 0.16f, h * 0.16f, engine::Anchor::MiddleCenter,
                  {1, 1, 1, 0.8f}, 5);
-    view_->PressArea("house_banner_press", rect_, [this] { Pressed(); }, 6);
+    view_->PressArea(
+        "house_banner_press", rect_, [this] { Pressed(); }, 6);
     view_->Show(!hidden_);
   }
 
@@ -301,7 +309,8 @@ class HouseFullScreenAd : public Ad, public HouseAds::FullScreen {
     return true;
   }
   void BuildFrame(const std::string& name, const char* action_en, const char* action_it) {
-    frame_.Build(net_, name, creative_, [this] { Close(); }, [this] { Leave(); }, Word(net_, action_en, action_it));
+    frame_.Build(
+        net_, name, creative_, [this] { Close(); }, [this] { Leave(); }, Word(net_, action_en, action_it));
   }
 
   HouseAds& net_;
@@ -414,14 +423,14 @@ class HouseVideo : public HouseFullScreenAd<RewardBasedVideoAd> {
     screen_ = {(W - pw) * 0.5f, 92 * u, pw, ph};
     if (c) {
       v.Image("house_video_picture", c->picture, screen_, 2);
-      if (!c->sprites.empty())
-        v.Image("house_video_ball", c->sprites[0], {screen_.x, screen_.y, 80 * u, 80 * u}, 3);
+      if (!c->sprites.empty()) v.Image("house_video_ball", c->sprites[0], {screen_.x, screen_.y, 80 * u, 80 * u}, 3);
     }
     float bw = std::min(W * 0.6f, 760 * u);
     bar_ = {(W - bw) * 0.5f, screen_.y + ph + 24 * u, bw, 28 * u};
     v.Image("house_video_bar", kBarBack, bar_, 3);
     v.Image("house_video_fill", kBarFill, {bar_.x, bar_.y, 1, bar_.h}, 4);
-    v.Label("house_video_text", "", W * 0.5f, bar_.y + bar_.h + 30 * u, 30 * u, engine::Anchor::MiddleCenter, kCream, 4);
+    v.Label("house_video_text", "", W * 0.5f, bar_.y + bar_.h + 30 * u, 30 * u, engine::Anchor::MiddleCenter, kCream,
+            4);
     Animate(net_.Now());
   }
 
@@ -552,9 +561,8 @@ void HouseAds::Step() {
       ++it;
     }
   }
-  std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-    return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-  });
+  std::stable_sort(due.begin(), due.end(),
+                   [](const Pending& a, const Pending& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
   for (Pending& p : due)
     if (!p.token.expired()) p.fire();
 }

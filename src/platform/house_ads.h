@@ -47,7 +47,7 @@ struct HouseAdSettings {
   double banner_turn_seconds = 6.0;    // the banner shows the next house ad after this
   std::string reward_type = "Reward";  // the reward the video unit gives
   double reward_amount = 1;
-  std::string landing_url;             // opened by a press on an ad's page ("": nothing)
+  std::string landing_url;               // opened by a press on an ad's page ("": nothing)
   std::vector<HouseCreative> creatives;  // at least one for anything to show
 };
 

@@ -93,10 +93,10 @@ engine::Object* LayerView::Label(const std::string& name, const std::string& tex
   l.color = color;
   l.order = layer;
   l.wrap_width = wrap_px * u;
-  l.alignment = anchor == engine::Anchor::MiddleLeft || anchor == engine::Anchor::UpperLeft ||
-                        anchor == engine::Anchor::LowerLeft
-                    ? engine::TextAlign::Left
-                    : engine::TextAlign::Center;
+  l.alignment =
+      anchor == engine::Anchor::MiddleLeft || anchor == engine::Anchor::UpperLeft || anchor == engine::Anchor::LowerLeft
+          ? engine::TextAlign::Left
+          : engine::TextAlign::Center;
   o->SetLocalPosition({(x - width() * 0.5f) * u, (height() * 0.5f - y) * u, -0.001f * layer});
   return o;
 }

@@ -28,7 +28,7 @@ class LayerView {
 
   engine::Object* root() const { return root_.get(); }
   engine::Engine& engine() const { return *engine_; }
-  int width() const;   // the screen, in pixels
+  int width() const;  // the screen, in pixels
   int height() const;
 
   // A sprite stretched over the rectangle; layer orders it among the view's parts

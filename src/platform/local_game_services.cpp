@@ -38,8 +38,8 @@ const engine::Color kGrey{0.62f, 0.66f, 0.74f, 1};
 
 // Dates the service takes from its file: from 2000 to the end of 2099. Its clock wrote
 // them, so anything else is damage, not a date a player has seen.
-constexpr int64_t kEarliestDateMs = 946684800000;   // 2000-01-01
-constexpr int64_t kLatestDateMs = 4102444800000;    // 2100-01-01
+constexpr int64_t kEarliestDateMs = 946684800000;  // 2000-01-01
+constexpr int64_t kLatestDateMs = 4102444800000;   // 2100-01-01
 // A temporary file of a write younger than this may belong to a copy of the game writing
 // now; an older one was left by a write that never finished.
 constexpr double kStaleTemporarySeconds = 60;
@@ -169,8 +169,8 @@ void LocalGameServices::Load() {
         drop("a score of " + id + " (" + e.what() + ")");
         continue;
       }
-      const std::string what = "the score " + std::to_string(score.score) + " of " + id + " dated " +
-                               std::to_string(score.unix_ms);
+      const std::string what =
+          "the score " + std::to_string(score.score) + " of " + id + " dated " + std::to_string(score.unix_ms);
       if (score.score < 0 || score.score > settings_.highest_score) drop(what + " (not a score of the game)");
       else if (!SaneDate(score.unix_ms)) drop(what + " (no date of this service)");
       else b.scores.push_back(score);
@@ -193,8 +193,9 @@ void LocalGameServices::KeepAsTheServiceDoes(Board& b, const Drop& drop) const {
   std::vector<Score> once;
   for (const Score& score : b.scores) {
     if (once.empty() || once.back().score != score.score) once.push_back(score);
-    else drop("the score " + std::to_string(score.score) + " of " + id + " dated " + std::to_string(score.unix_ms) +
-              " (a repeat)");
+    else
+      drop("the score " + std::to_string(score.score) + " of " + id + " dated " + std::to_string(score.unix_ms) +
+           " (a repeat)");
   }
   b.scores = std::move(once);
   for (size_t i = settings_.scores_kept; i < b.scores.size(); ++i)
@@ -223,14 +224,14 @@ void LocalGameServices::Write() {
   }
   std::string text = j.dump(1) + "\n";
   std::string error;
-  if (engine::ReplaceFileAtomically(settings_.store_path,
-                                    {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error)) {
+  if (engine::ReplaceFileAtomically(settings_.store_path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                                    error)) {
     write_failed_ = false;
     return;
   }
   // A full disk fails every write until space is made: said once, then only logged.
-  const std::string line = "game services: cannot write " + settings_.store_path + ": " + error +
-                           "; this run's progress is kept in memory";
+  const std::string line =
+      "game services: cannot write " + settings_.store_path + ": " + error + "; this run's progress is kept in memory";
   if (write_failed_) engine::Debug(line);
   else engine::ReportError(line);
   write_failed_ = true;
@@ -393,14 +394,15 @@ void LocalGameServices::Toast(const std::string& en, const std::string& it) {
 }
 
 void LocalGameServices::BuildScreen() {
-  view_ = std::make_unique<LayerView>(engine_, screen_ == Screen::kAchievements ? "services_achievements" : "services_leaderboard",
-                                      kScreenZ);
+  view_ = std::make_unique<LayerView>(
+      engine_, screen_ == Screen::kAchievements ? "services_achievements" : "services_leaderboard", kScreenZ);
   float W = static_cast<float>(view_->width()), H = static_cast<float>(view_->height()), u = H / 720.0f;
   view_->PressArea("services_cover", {0, 0, W, H}, nullptr, 0);
   view_->Image("services_backdrop", kBackdrop, {0, 0, W, H}, 0);
   float b = 76 * u;
   view_->Image("services_close_button", kClose, {W - b - 18 * u, 14 * u, b, b}, 5);
-  view_->PressArea("services_close", {W - b - 18 * u, 14 * u, b, b}, [this] { CloseScreen(); }, 6);
+  view_->PressArea(
+      "services_close", {W - b - 18 * u, 14 * u, b, b}, [this] { CloseScreen(); }, 6);
   if (screen_ == Screen::kAchievements) BuildAchievements();
   else BuildLeaderboard();
 }
@@ -413,11 +415,12 @@ void LocalGameServices::BuildAchievements() {
   int done = 0;
   for (const AchievementInfo& a : all)
     if (unlocked(a.id)) ++done;
-  v.Label("services_title", it ? "OBIETTIVI" : "ACHIEVEMENTS", 40 * u, 52 * u, 46 * u, engine::Anchor::MiddleLeft, kOrange, 2);
-  std::string count = std::to_string(done) + (it ? " di " : " of ") + std::to_string(all.size()) +
-                      (it ? " sbloccati" : " unlocked");
-  v.Label("services_count", (it ? settings_.player_it : settings_.player_en) + "  ·  " + count, W - 130 * u, 52 * u, 26 * u,
-          engine::Anchor::MiddleRight, kCream, 2);
+  v.Label("services_title", it ? "OBIETTIVI" : "ACHIEVEMENTS", 40 * u, 52 * u, 46 * u, engine::Anchor::MiddleLeft,
+          kOrange, 2);
+  std::string count =
+      std::to_string(done) + (it ? " di " : " of ") + std::to_string(all.size()) + (it ? " sbloccati" : " unlocked");
+  v.Label("services_count", (it ? settings_.player_it : settings_.player_en) + "  ·  " + count, W - 130 * u, 52 * u,
+          26 * u, engine::Anchor::MiddleRight, kCream, 2);
   // Two columns of rows.
   const int per_column = static_cast<int>((all.size() + 1) / 2);
   float top = 100 * u, gap = 8 * u, margin = 28 * u;
@@ -434,13 +437,14 @@ void LocalGameServices::BuildAchievements() {
     PixelRect badge{r.x + row_h * 0.1f, r.y + row_h * 0.07f, s, s};
     v.Image("services_badge_frame" + n, on ? kFrameOn : kFrameOff, badge, 2);
     PixelRect inner{badge.x + s * 0.17f, badge.y + s * 0.17f, s * 0.66f, s * 0.66f};
-    v.Image("services_badge" + n, a.icon, inner, 3, on ? engine::Color{1, 1, 1, 1} : engine::Color{0.45f, 0.47f, 0.52f, 1});
+    v.Image("services_badge" + n, a.icon, inner, 3,
+            on ? engine::Color{1, 1, 1, 1} : engine::Color{0.45f, 0.47f, 0.52f, 1});
     if (!on) v.Image("services_lock" + n, kLock, {badge.x + s * 0.58f, badge.y + s * 0.55f, s * 0.45f, s * 0.45f}, 4);
     float tx = badge.x + s + row_h * 0.18f;
-    v.Label("services_name" + n, it ? a.name_it : a.name_en, tx, r.y + row_h * 0.3f, row_h * 0.34f, engine::Anchor::MiddleLeft,
-            on ? kWhite : kGrey, 4);
-    v.Label("services_description" + n, it ? a.description_it : a.description_en, tx, r.y + row_h * 0.72f, row_h * 0.25f,
-            engine::Anchor::MiddleLeft, on ? kCream : kGrey, 4);
+    v.Label("services_name" + n, it ? a.name_it : a.name_en, tx, r.y + row_h * 0.3f, row_h * 0.34f,
+            engine::Anchor::MiddleLeft, on ? kWhite : kGrey, 4);
+    v.Label("services_description" + n, it ? a.description_it : a.description_en, tx, r.y + row_h * 0.72f,
+            row_h * 0.25f, engine::Anchor::MiddleLeft, on ? kCream : kGrey, 4);
     // Right: the date it was unlocked, or the progress towards it.
     float right = r.x + r.w - row_h * 0.2f;
     const Kept* k = nullptr;
@@ -456,9 +460,11 @@ void LocalGameServices::BuildAchievements() {
       v.Image("services_bar" + n, kBarBack, bar, 3);
       float inset = bh * 0.2f;
       v.Image("services_fill" + n, kBarFill,
-              {bar.x + inset, bar.y + inset, std::max(1.0f, (bw - 2 * inset) * static_cast<float>(pct / 100)), bh - 2 * inset}, 4);
-      v.Label("services_state" + n, std::to_string(static_cast<int>(pct)) + "%", right, r.y + row_h * 0.3f, row_h * 0.24f,
-              engine::Anchor::MiddleRight, kGrey, 4);
+              {bar.x + inset, bar.y + inset, std::max(1.0f, (bw - 2 * inset) * static_cast<float>(pct / 100)),
+               bh - 2 * inset},
+              4);
+      v.Label("services_state" + n, std::to_string(static_cast<int>(pct)) + "%", right, r.y + row_h * 0.3f,
+              row_h * 0.24f, engine::Anchor::MiddleRight, kGrey, 4);
     }
   }
 }
@@ -467,7 +473,8 @@ void LocalGameServices::BuildLeaderboard() {
   LayerView& v = *view_;
   bool it = Italian();
   float W = static_cast<float>(v.width()), H = static_cast<float>(v.height()), u = H / 720.0f;
-  v.Label("services_title", it ? "CLASSIFICA" : "LEADERBOARD", 40 * u, 52 * u, 46 * u, engine::Anchor::MiddleLeft, kOrange, 2);
+  v.Label("services_title", it ? "CLASSIFICA" : "LEADERBOARD", 40 * u, 52 * u, 46 * u, engine::Anchor::MiddleLeft,
+          kOrange, 2);
   v.Label("services_board", it ? settings_.leaderboard_it : settings_.leaderboard_en, W - 130 * u, 52 * u, 28 * u,
           engine::Anchor::MiddleRight, kCream, 2);
   std::vector<Score> list = scores(settings_.leaderboard_id);

@@ -36,7 +36,7 @@ struct LocalGameServicesSettings {
   std::string leaderboard_id;
   std::string leaderboard_en = "Best score", leaderboard_it = "Miglior punteggio";
   std::string player_en = "Player", player_it = "Giocatore";
-  size_t scores_kept = 10;  // best scores the leaderboard keeps
+  size_t scores_kept = 10;            // best scores the leaderboard keeps
   int64_t highest_score = INT64_MAX;  // scores from 0 to this are the game's; others are refused
 };
 

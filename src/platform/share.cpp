@@ -58,10 +58,10 @@ struct SheetTexts {
   const char* not_saved_title;
   const char* not_saved;
 };
-const SheetTexts kEnglish{"SAVE PICTURE", "CANCEL", "PICTURE SAVED", "Picture saved in", "NOT SAVED",
-                          "The picture could not be saved."};
-const SheetTexts kItalian{"SALVA IMMAGINE", "ANNULLA", "IMMAGINE SALVATA", "Immagine salvata in", "NON SALVATA",
-                          "Impossibile salvare l'immagine."};
+const SheetTexts kEnglish{"SAVE PICTURE",     "CANCEL",    "PICTURE SAVED",
+                          "Picture saved in", "NOT SAVED", "The picture could not be saved."};
+const SheetTexts kItalian{"SALVA IMMAGINE",      "ANNULLA",     "IMMAGINE SALVATA",
+                          "Immagine salvata in", "NON SALVATA", "Impossibile salvare l'immagine."};
 
 // The message box after a save: the panel at this scale, its title above the panel's
 // header line, and the message in the box under it, clear of the border by the padding.
@@ -153,8 +153,8 @@ class ShareSheetView : public engine::Behaviour {
   // The sheet gives way to a short message under a title, then goes.
   void Toast(const std::string& title, const std::string& message) {
     closing_ = true;
-    for (const char* part : {"share_sheet_picture", "share_sheet_subject", "share_sheet_save", "share_sheet_cancel",
-                             "share_sheet_frame"})
+    for (const char* part :
+         {"share_sheet_picture", "share_sheet_subject", "share_sheet_save", "share_sheet_cancel", "share_sheet_frame"})
       if (engine::Object* o = object().FindChild(part)) o->SetLocalScale({0, 0, 0});
     if (engine::Object* panel = object().FindChild("share_sheet_panel"))
       panel->SetLocalScale({kMessageScaleX, kMessageScaleY, 1});
@@ -211,7 +211,8 @@ class DesktopShareSheet : public Activity {
     engine->resources().Provide(picture, std::move(bytes));
 
     const SheetTexts& words = engine->SystemLanguage() == "Italian" ? kItalian : kEnglish;
-    const float aspect = engine->screen_height() > 0 ? engine->screen_width() / static_cast<float>(engine->screen_height()) : 16 / 9.0f;
+    const float aspect =
+        engine->screen_height() > 0 ? engine->screen_width() / static_cast<float>(engine->screen_height()) : 16 / 9.0f;
     const float picture_w = 5.6f;
     const float picture_scale = picture_w / (engine->screen_width() / 100.0f);
     const float picture_h = picture_w / aspect;
@@ -247,9 +248,11 @@ class DesktopShareSheet : public Activity {
     auto* view = root->AddBehaviour<ShareSheetView>();
     view->picture = path;
     view->texts = words;
-    for (auto [name, action] : {std::pair<const char*, void (ShareSheetView::*)()>{"share_sheet_save", &ShareSheetView::Save},
-                                {"share_sheet_cancel", &ShareSheetView::Cancel}})
-      if (engine::Object* b = root->FindChild(name)) b->AddBehaviour<SheetButton>()->pressed = [view, action = action] { (view->*action)(); };
+    for (auto [name, action] :
+         {std::pair<const char*, void (ShareSheetView::*)()>{"share_sheet_save", &ShareSheetView::Save},
+          {"share_sheet_cancel", &ShareSheetView::Cancel}})
+      if (engine::Object* b = root->FindChild(name))
+        b->AddBehaviour<SheetButton>()->pressed = [view, action = action] { (view->*action)(); };
   }
 
  private:

@@ -36,19 +36,19 @@ const std::array<AchievementCondition, 21>& AchievementConditions() {
       {Kind::kTotalPoints, 10000},
       {Kind::kTotalPoints, 50000},
       {Kind::kAllFields},
-      {Kind::kBalls, 0, Range(54, 62)},         // basketball
-      {Kind::kBalls, 0, Range(21, 31)},         // football
-      {Kind::kBalls, 0, Range(3, 10)},          // volleyball
-      {Kind::kBalls, 0, Range(32, 41)},         // baseball
-      {Kind::kBalls, 0, Range(11, 20)},         // tennis
-      {Kind::kBalls, 0, Range(42, 53)},         // golf
-      {Kind::kBalls, 0, Range(63, 69)},         // billiard
-      {Kind::kBalls, 0, {1, 2, 80, 81, 82}},    // fruit
-      {Kind::kUpgrade, 0, {}, 0},               // double points
-      {Kind::kUpgrade, 0, {}, 1},               // triple points
-      {Kind::kUpgrade, 0, {}, 3},               // wall
-      {Kind::kUpgrade, 0, {}, 2},               // extra life
-      {Kind::kUpgrade, 0, {}, 4},               // ghost
+      {Kind::kBalls, 0, Range(54, 62)},       // basketball
+      {Kind::kBalls, 0, Range(21, 31)},       // football
+      {Kind::kBalls, 0, Range(3, 10)},        // volleyball
+      {Kind::kBalls, 0, Range(32, 41)},       // baseball
+      {Kind::kBalls, 0, Range(11, 20)},       // tennis
+      {Kind::kBalls, 0, Range(42, 53)},       // golf
+      {Kind::kBalls, 0, Range(63, 69)},       // billiard
+      {Kind::kBalls, 0, {1, 2, 80, 81, 82}},  // fruit
+      {Kind::kUpgrade, 0, {}, 0},             // double points
+      {Kind::kUpgrade, 0, {}, 1},             // triple points
+      {Kind::kUpgrade, 0, {}, 3},             // wall
+      {Kind::kUpgrade, 0, {}, 2},             // extra life
+      {Kind::kUpgrade, 0, {}, 4},             // ghost
       {Kind::kShares, 10},
   }};
   return table;
@@ -71,7 +71,8 @@ bool AchievementReached(int index) {
       return true;
     case Kind::kUpgrade:
       for (int level = 0; level < 5; ++level)
-        if (!Exchange::upgrades_state.Has(c.bonus, level) || Exchange::upgrades_state.at(c.bonus, level) == 0) return false;
+        if (!Exchange::upgrades_state.Has(c.bonus, level) || Exchange::upgrades_state.at(c.bonus, level) == 0)
+          return false;
       return true;
   }
   return false;

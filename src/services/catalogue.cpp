@@ -54,7 +54,8 @@ platform::LocalGameServicesSettings GameServicesSettings(bool sign_in_succeeds) 
   s.store_path = engine::services().PersistentDataPath() + "/gameServices.json";
   for (int i = 0; i < 21; ++i) {
     const Entry& e = kCatalogue[i];
-    s.achievements.push_back({Exchange::achievements_id[i], e.name_en, e.name_it, e.description_en, e.description_it, e.icon});
+    s.achievements.push_back(
+        {Exchange::achievements_id[i], e.name_en, e.name_it, e.description_en, e.description_it, e.icon});
   }
   s.leaderboard_id = LeaderboardId();
   // The best score the game plays on from any save (save_values.h).

@@ -68,8 +68,7 @@ std::vector<engine::Vec2> Balls_Shop::BallPositions(int n) {
   const int top = (n + 1) / 2;
   for (int row = 0; row < 2; ++row) {
     const int count = row == 0 ? top : n - top;
-    for (int i = 0; i < count; ++i)
-      out.push_back({2.5f * (i - (count - 1) / 2.0f), row == 0 ? 0.94f : -2.53f});
+    for (int i = 0; i < count; ++i) out.push_back({2.5f * (i - (count - 1) / 2.0f), row == 0 ? 0.94f : -2.53f});
   }
   return out;
 }

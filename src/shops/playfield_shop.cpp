@@ -1,5 +1,5 @@
-#include "menus/items_in_use.h"
 #include "shops/playfield_shop.h"
+#include "menus/items_in_use.h"
 
 #include "engine/log.h"
 #include "engine/object.h"

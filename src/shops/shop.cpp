@@ -1,5 +1,5 @@
-#include "menus/items_in_use.h"
 #include "shops/shop.h"
+#include "menus/items_in_use.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -56,9 +56,7 @@ void CompleteGrid(Grid& grid, const Grid& defaults) {
   grid = std::move(whole);
 }
 
-Shop::Shop(ShopStyle style)
-    : style_(std::move(style)),
-      offer_(*this, style_.offer) {}
+Shop::Shop(ShopStyle style) : style_(std::move(style)), offer_(*this, style_.offer) {}
 
 float Shop::ViewHalfHeight() const { return scene().camera().orthographicSize; }
 

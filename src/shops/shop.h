@@ -21,22 +21,22 @@
 #include "state/grid.h"
 
 struct ShopStyle {
-  std::string log_prefix;       // "button ball shop: "
-  OfferStyle offer;             // the shop's member of the free-points offers
+  std::string log_prefix;  // "button ball shop: "
+  OfferStyle offer;        // the shop's member of the free-points offers
   std::string back_button;
-  Grid* grid = nullptr;         // the item state grid in Exchange
+  Grid* grid = nullptr;  // the item state grid in Exchange
   Grid (*default_grid)() = nullptr;
-  int* in_use = nullptr;        // the Exchange field of the item in use
-  std::string caption;          // the caption of item N is caption + N
-  int name_digits = 2;          // how many digits an item button's name ends in, at most
-  int count_step = 10;          // pt per frame of the balance count-down
+  int* in_use = nullptr;  // the Exchange field of the item in use
+  std::string caption;    // the caption of item N is caption + N
+  int name_digits = 2;    // how many digits an item button's name ends in, at most
+  int count_step = 10;    // pt per frame of the balance count-down
   int pages = 1;
-  std::string container;        // the carousel's container
+  std::string container;  // the carousel's container
   float points_z = 0, arrows_y = 0, arrows_z = 0;
-  float target_z = 0;           // the container's z while it scrolls
-  bool zero_step_check = true;  // a scroll step of 0 ends the scroll at once
+  float target_z = 0;               // the container's z while it scrolls
+  bool zero_step_check = true;      // a scroll step of 0 ends the scroll at once
   bool save_after_caption = false;  // putting in use saves after the new caption
-  int title_text = -1;          // the text shown on "shop_title", if any
+  int title_text = -1;              // the text shown on "shop_title", if any
 };
 
 // The item number that a clicked name carries, or 0 when the name is no item button: it
@@ -106,7 +106,7 @@ class Shop : public engine::Behaviour {
   ShopStyle style_;
   RewardedOffer offer_;
   int items_ = 0;
-  int pending_scroll_ = -1;   // a key or swipe during a scroll: it runs after it
-  bool tracking_ = false;     // a press that may be a swipe
+  int pending_scroll_ = -1;  // a key or swipe during a scroll: it runs after it
+  bool tracking_ = false;    // a press that may be a swipe
   engine::Vec2 swipe_from_;
 };

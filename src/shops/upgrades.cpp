@@ -1,5 +1,5 @@
-#include "menus/items_in_use.h"
 #include "shops/upgrades.h"
+#include "menus/items_in_use.h"
 
 #include <utility>
 
@@ -65,8 +65,7 @@ void Upgrades::Start() {
   buttons = {};
   for (int r = 0; r < kRows; ++r) {
     const Values& l = RowValues(r);
-    for (int c = 0; c < FirstFree(r); ++c)
-      shop_scene::SetColor32(s, Row(r, "_p" + std::to_string(c + 1)), kBought);
+    for (int c = 0; c < FirstFree(r); ++c) shop_scene::SetColor32(s, Row(r, "_p" + std::to_string(c + 1)), kBought);
     ShowRow(r, l);
     if (FirstFree(r) == kSteps) continue;  // complete: no click handler
     engine::Object* b = s.Find(Row(r, "_button"));
@@ -86,7 +85,8 @@ void Upgrades::ShowRow(int row, const Values& l) {
     return;
   }
   engine::SetText(s, Row(row, "_button_text"), std::to_string(pt_state[c]) + "pt");
-  engine::SetText(s, Row(row, "_description"), buttons_descr[row][0] + std::to_string(l[c + 1]) + buttons_descr[row][1]);
+  engine::SetText(s, Row(row, "_description"),
+                  buttons_descr[row][0] + std::to_string(l[c + 1]) + buttons_descr[row][1]);
 }
 
 void Upgrades::Buy(int a, const Values& l) {

@@ -9,8 +9,8 @@
 #include "engine/routine.h"
 #include "engine/ui_button.h"
 #include "menus/offers.h"
-#include "state/exchange.h"
 #include "state/ad_results.h"
+#include "state/exchange.h"
 
 // Its result field is state/ad_results.h's.
 class Upgrades : public engine::Behaviour, public ad_results::Upgrades {

@@ -145,13 +145,20 @@ struct ClassObject {
   int32_t id = 0;
   bool system = false;  // a system class: no library
   std::string_view library;
-  size_t offset = 0;    // of the record that holds its values
+  size_t offset = 0;            // of the record that holds its values
   std::vector<Member> members;  // in the order of RootSchema::members
 };
 
 // What the reader notes about every object of the stream.
 struct ObjectInfo {
-  enum class Kind : uint8_t { kClass, kString, kBinaryArray, kArraySinglePrimitive, kArraySingleObject, kArraySingleString };
+  enum class Kind : uint8_t {
+    kClass,
+    kString,
+    kBinaryArray,
+    kArraySinglePrimitive,
+    kArraySingleObject,
+    kArraySingleString
+  };
   int32_t id = 0;
   Kind kind = Kind::kClass;
   // Arrays: kind, rank and the lengths of the first two dimensions (one for the single

@@ -306,8 +306,8 @@ class Reader {
         size_t length_offset = pos_;
         int32_t length = Length("the array length");
         bool strings = type == static_cast<uint8_t>(RecordType::kArraySingleString);
-        size_t index = Define(
-            id, strings ? ObjectInfo::Kind::kArraySingleString : ObjectInfo::Kind::kArraySingleObject, offset);
+        size_t index =
+            Define(id, strings ? ObjectInfo::Kind::kArraySingleString : ObjectInfo::Kind::kArraySingleObject, offset);
         ObjectInfo& info = out_.objects[index];
         info.lengths[0] = length;
         info.element_type = strings ? BinaryType::kString : BinaryType::kObject;
@@ -352,8 +352,8 @@ class Reader {
 
   int32_t ReadClass(uint8_t type, size_t offset, int depth) {
     int32_t id = I32("the object id");
-    const ClassMeta& meta = type == static_cast<uint8_t>(RecordType::kClassWithId) ? SharedMeta(id, offset)
-                                                                                    : ReadMeta(type, id, offset);
+    const ClassMeta& meta =
+        type == static_cast<uint8_t>(RecordType::kClassWithId) ? SharedMeta(id, offset) : ReadMeta(type, id, offset);
     // The root's members go to the slots of the schema; every other object's values are
     // checked and passed over.
     bool root = id == out_.root_id && !root_seen_;
@@ -391,8 +391,8 @@ class Reader {
     size_t least = m.typed ? 2 : 1;
     if (static_cast<size_t>(count) > Left() / least)
       Fail(ErrorKind::kTooLong, count_offset,
-           std::to_string(count) + " members need at least " + std::to_string(uint64_t{least} * count) +
-               " bytes, " + std::to_string(Left()) + " left");
+           std::to_string(count) + " members need at least " + std::to_string(uint64_t{least} * count) + " bytes, " +
+               std::to_string(Left()) + " left");
     m.members.resize(static_cast<size_t>(count));
     for (MemberMeta& member : m.members) {
       member.name_offset = static_cast<uint32_t>(pos_);
@@ -507,7 +507,8 @@ class Reader {
     size_t rank_offset = pos_;
     int32_t rank = I32("the rank");
     if (rank < 1 || (!rectangular && rank != 1))
-      Fail(ErrorKind::kBadValue, rank_offset, "rank " + std::to_string(rank) + " for array kind " + std::to_string(kind));
+      Fail(ErrorKind::kBadValue, rank_offset,
+           "rank " + std::to_string(rank) + " for array kind " + std::to_string(kind));
     // The lengths, and the lower bounds if any, take four bytes per dimension.
     if (static_cast<size_t>(rank) > Left() / (offsets ? 8 : 4))
       Fail(ErrorKind::kTooLong, rank_offset,
@@ -551,8 +552,7 @@ class Reader {
     const size_t least = primitives && FixedSize(primitive) != 0 ? FixedSize(primitive) : 1;
     if (elements / per_byte > Left() / least)
       Fail(ErrorKind::kTooLong, count_offset,
-           (elements == std::numeric_limits<uint64_t>::max() ? std::string("too many")
-                                                             : std::to_string(elements)) +
+           (elements == std::numeric_limits<uint64_t>::max() ? std::string("too many") : std::to_string(elements)) +
                " elements need more than the " + std::to_string(Left()) + " bytes left");
     out_.objects[index].data_offset = static_cast<uint32_t>(pos_);
     if (type == BinaryType::kPrimitive) {
@@ -593,8 +593,7 @@ class Reader {
         case RecordType::kObjectNullMultiple: {
           bool small = type == static_cast<uint8_t>(RecordType::kObjectNullMultiple256);
           int64_t nulls = small ? U8("the null count") : I32("the null count");
-          if (nulls < 1)
-            Fail(ErrorKind::kBadValue, offset, "a run of " + std::to_string(nulls) + " nulls");
+          if (nulls < 1) Fail(ErrorKind::kBadValue, offset, "a run of " + std::to_string(nulls) + " nulls");
           if (static_cast<uint64_t>(nulls) > values_left)
             Fail(ErrorKind::kTooLong, offset,
                  "a run of " + std::to_string(nulls) + " nulls, " + std::to_string(values_left) + " values left");
@@ -678,8 +677,8 @@ std::string_view Name(ErrorKind kind) {
 std::string Error::Message() const { return "offset " + std::to_string(offset) + ": " + what; }
 
 const ObjectInfo* Stream::Find(int32_t id) const {
-  auto it = std::lower_bound(objects.begin(), objects.end(), id,
-                             [](const ObjectInfo& o, int32_t key) { return o.id < key; });
+  auto it =
+      std::lower_bound(objects.begin(), objects.end(), id, [](const ObjectInfo& o, int32_t key) { return o.id < key; });
   return it != objects.end() && it->id == id ? &*it : nullptr;
 }
 

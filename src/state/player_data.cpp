@@ -61,23 +61,23 @@ T Scalar(const nrbf::Member& m) {
   constexpr PrimitiveType want = PrimitiveOf<T>();
   // A class record with types declares the member primitive, or Object (a boxed value);
   // one without types leaves it to each value.
-  bool declared_ok = !m.typed || (m.type == BinaryType::kPrimitive && m.primitive == want) ||
-                     m.type == BinaryType::kObject;
+  bool declared_ok =
+      !m.typed || (m.type == BinaryType::kPrimitive && m.primitive == want) || m.type == BinaryType::kObject;
   if (!declared_ok)
     Fail(m.name_offset, "member '" + std::string(m.name) + "' is declared " + Declared(m) + ", expected " +
                             std::string(nrbf::Name(want)));
   if (m.value.kind != nrbf::Value::Kind::kPrimitive || m.value.primitive != want)
-    Fail(m.value.offset, "member '" + std::string(m.name) + "' holds " + Held(m.value) + ", expected " +
-                             std::string(nrbf::Name(want)));
+    Fail(m.value.offset,
+         "member '" + std::string(m.name) + "' holds " + Held(m.value) + ", expected " + std::string(nrbf::Name(want)));
   return Little<T>(m.value.bytes);
 }
 
 Grid GridOf(const nrbf::Member& m, const nrbf::Stream& stream, std::span<const uint8_t> bytes) {
-  bool declared_ok = !m.typed || (m.type == BinaryType::kSystemClass && m.class_name == kGridClass) ||
-                     m.type == BinaryType::kObject;
+  bool declared_ok =
+      !m.typed || (m.type == BinaryType::kSystemClass && m.class_name == kGridClass) || m.type == BinaryType::kObject;
   if (!declared_ok)
-    Fail(m.name_offset, "member '" + std::string(m.name) + "' is declared " + Declared(m) + ", expected " +
-                            std::string(kGridClass));
+    Fail(m.name_offset,
+         "member '" + std::string(m.name) + "' is declared " + Declared(m) + ", expected " + std::string(kGridClass));
   if (m.value.kind != nrbf::Value::Kind::kObject)
     Fail(m.value.offset, "member '" + std::string(m.name) + "' holds " + Held(m.value) + ", expected a " +
                              std::string(kGridClass) + " array");

@@ -16,7 +16,7 @@ std::string damaged_file_in_place;
 // an I/O error): it may hold the player's progress, so nothing is saved over it in this
 // run. These two are the only state the save file needs beyond Exchange.
 std::string unreadable_file;
-bool refusal_reported = false;  // the first save refused because of it was reported
+bool refusal_reported = false;    // the first save refused because of it was reported
 bool read_only_reported = false;  // a save refused for a read-only file was reported since the last save
 std::function<void(const std::string&)> saved_observer;
 
@@ -77,7 +77,8 @@ void Damaged(const std::string& path, const std::string& what) {
 }
 
 void Unreadable(const std::string& path, const std::string& what) {
-  engine::ReportError("save file: " + what + "; the game goes on without it and saves nothing over it until it "
+  engine::ReportError("save file: " + what +
+                      "; the game goes on without it and saves nothing over it until it "
                       "starts again");
   unreadable_file = path;
 }
@@ -100,7 +101,8 @@ bool Save(Flush flush) {
   }
   if (engine::ReadOnlyFile(path)) {
     // The player took the write permission away to keep the file as it is.
-    std::string line = "save file: not saved, " + path + " is read-only; the game goes on and saves again once "
+    std::string line = "save file: not saved, " + path +
+                       " is read-only; the game goes on and saves again once "
                        "it may be written";
     if (read_only_reported) engine::Debug(line);
     else engine::ReportError(line);

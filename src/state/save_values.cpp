@@ -57,8 +57,8 @@ void OwnedFlags(const char* field, Grid& grid, std::vector<std::string>& notes) 
   for (int r = 0; r < grid.rows; ++r) {
     int32_t& flag = grid.at(r, 0);
     if (flag == 0 || flag == 1) continue;
-    notes.push_back(std::string(field) + " owned flag of item " + std::to_string(r + 1) + " is " + std::to_string(flag) +
-                    ": taken as 1");
+    notes.push_back(std::string(field) + " owned flag of item " + std::to_string(r + 1) + " is " +
+                    std::to_string(flag) + ": taken as 1");
     flag = 1;
   }
 }

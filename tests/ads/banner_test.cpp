@@ -14,11 +14,11 @@ struct Op {
 
 struct BannerCase {
   const char* name;
-  Fill fill;               // of the network at the scene's start
-  std::vector<Op> ops;     // after the scene's own request (banner_mode 0)
-  int shown;               // banners on screen at the end
-  int banners;             // banner objects alive
-  int loaded, failed;      // log lines of each kind
+  Fill fill;            // of the network at the scene's start
+  std::vector<Op> ops;  // after the scene's own request (banner_mode 0)
+  int shown;            // banners on screen at the end
+  int banners;          // banner objects alive
+  int loaded, failed;   // log lines of each kind
 };
 
 TEST_F(AdsTest, BannerRequestHideAndDestroy) {
@@ -26,18 +26,46 @@ TEST_F(AdsTest, BannerRequestHideAndDestroy) {
       {"the scene's request", Fill::kFill, {{Op::kWait, 1}}, 1, 1, 1, 0},
       {"hidden", Fill::kFill, {{Op::kWait, 1}, {Op::kMode, 1}, {Op::kWait, 0.1}}, 0, 0, 1, 0},
       {"destroyed", Fill::kFill, {{Op::kWait, 1}, {Op::kMode, 2}, {Op::kWait, 0.1}}, 0, 0, 1, 0},
-      {"hidden and asked for again", Fill::kFill, {{Op::kWait, 1}, {Op::kMode, 1}, {Op::kWait, 0.1}, {Op::kMode, 0}, {Op::kWait, 1}},
-       1, 1, 2, 0},
+      {"hidden and asked for again",
+       Fill::kFill,
+       {{Op::kWait, 1}, {Op::kMode, 1}, {Op::kWait, 0.1}, {Op::kMode, 0}, {Op::kWait, 1}},
+       1,
+       1,
+       2,
+       0},
       {"asked for twice: the old one goes", Fill::kFill, {{Op::kWait, 1}, {Op::kMode, 0}, {Op::kWait, 1}}, 1, 1, 2, 0},
       {"removed before it loaded", Fill::kFill, {{Op::kWait, 0.1}, {Op::kMode, 2}, {Op::kWait, 1}}, 0, 0, 0, 0},
       {"failing: asked for again every 20 s", Fill::kFail, {{Op::kWait, 42}}, 0, 1, 0, 3},
-      {"a failed one that comes on the retry", Fill::kFail, {{Op::kWait, 1}, {Op::kFill, 0}, {Op::kWait, 21}}, 1, 1, 1, 1},
+      {"a failed one that comes on the retry",
+       Fill::kFail,
+       {{Op::kWait, 1}, {Op::kFill, 0}, {Op::kWait, 21}},
+       1,
+       1,
+       1,
+       1},
       // A request while a retry waits: the retry goes with the old banner, so no second one.
-      {"asked for while a retry waits", Fill::kFail,
-       {{Op::kWait, 1}, {Op::kFill, 0}, {Op::kMode, 0}, {Op::kWait, 25}}, 1, 1, 1, 1},
+      {"asked for while a retry waits",
+       Fill::kFail,
+       {{Op::kWait, 1}, {Op::kFill, 0}, {Op::kMode, 0}, {Op::kWait, 25}},
+       1,
+       1,
+       1,
+       1},
       // Hidden while a retry waits: it does not come back over the game-over menu.
-      {"hidden while a retry waits", Fill::kFail, {{Op::kWait, 1}, {Op::kMode, 1}, {Op::kFill, 0}, {Op::kWait, 25}}, 0, 0, 0, 1},
-      {"destroyed while a retry waits", Fill::kFail, {{Op::kWait, 1}, {Op::kMode, 2}, {Op::kFill, 0}, {Op::kWait, 25}}, 0, 0, 0, 1},
+      {"hidden while a retry waits",
+       Fill::kFail,
+       {{Op::kWait, 1}, {Op::kMode, 1}, {Op::kFill, 0}, {Op::kWait, 25}},
+       0,
+       0,
+       0,
+       1},
+      {"destroyed while a retry waits",
+       Fill::kFail,
+       {{Op::kWait, 1}, {Op::kMode, 2}, {Op::kFill, 0}, {Op::kWait, 25}},
+       0,
+       0,
+       0,
+       1},
       {"slow: it comes after 30 s", Fill::kSlow, {{Op::kWait, 22.5}}, 0, 1, 0, 0},
   };
   for (const BannerCase& c : cases) {
@@ -85,9 +113,9 @@ TEST_F(AdsTest, ThePressedBannerReportsItsPageAndTheGameGoesOn) {
     engine().QueueInput(e);
   }
   Step(3);
-  EXPECT_EQ(LogLines("HandleAd"), (std::vector<std::string>{"HandleAdLoaded event received", "HandleAdOpened event received",
-                                                             "HandleAdLeftApplication event received",
-                                                             "HandleAdClosed event received"}));
+  EXPECT_EQ(LogLines("HandleAd"),
+            (std::vector<std::string>{"HandleAdLoaded event received", "HandleAdOpened event received",
+                                      "HandleAdLeftApplication event received", "HandleAdClosed event received"}));
   EXPECT_FALSE(net().full_screen_open());
   EXPECT_EQ(net().banners_shown(), 1);
 }

@@ -75,7 +75,7 @@ TEST_F(AdsTest, AnInterstitialIsShownOnlyInTheSceneThatAskedForIt) {
   StartGame();
   AdsScript::loadInterstitial = true;
   Step();
-  ReloadScene();  // a new game before it loaded
+  ReloadScene();                  // a new game before it loaded
   Exchange::adsAnimation = true;  // the new scene's overlay waits for something else
   Wait(2);
   EXPECT_TRUE(LogLines("HandleInterstitial").empty());

@@ -32,13 +32,13 @@ TEST_F(AdsTest, TheScenesPreloadLoadsAVideoThatStaysLoadedWhileNoOverlayWaits) {
 struct VideoCase {
   const char* name;
   Fill fill;
-  double close_after;  // seconds after the video opened; < 0: not pressed
-  double overlay_gives_up;  // the overlay stops waiting after this (22.5 s), < 0: never
-  double run;          // seconds to run after the request
+  double close_after;              // seconds after the video opened; < 0: not pressed
+  double overlay_gives_up;         // the overlay stops waiting after this (22.5 s), < 0: never
+  double run;                      // seconds to run after the request
   std::vector<std::string> lines;  // the video's log lines, in order
-  int result;          // the ground's result as its last event left it
-  bool stop_signal;    // the overlay was told the ad is shown
-  int game_mode;       // what the ground made of it
+  int result;                      // the ground's result as its last event left it
+  bool stop_signal;                // the overlay was told the ad is shown
+  int game_mode;                   // what the ground made of it
 };
 
 TEST_F(AdsTest, ARewardedVideoFromTheOfferToTheReward) {
@@ -64,7 +64,7 @@ TEST_F(AdsTest, ARewardedVideoFromTheOfferToTheReward) {
     engine::log().Clear();
     StartGame(c.fill);
     Wait(c.fill == Fill::kSlow ? 0 : 1);  // the preload goes out (and lands, but when slow)
-    GroundScript::ads_result = 3;  // the ground's offer: a video is pending
+    GroundScript::ads_result = 3;         // the ground's offer: a video is pending
     AskForVideo(3);
     bool stop_seen = false;
     double opened_at = -1;

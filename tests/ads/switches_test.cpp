@@ -16,7 +16,8 @@ class SwitchesTest : public AdsTest {
   int Run(const std::string& args, std::string& log) {
     std::filesystem::path file = scratch_ / "run.log";
     std::filesystem::remove(file);
-    std::string cmd = std::string(SLINGHOOPS_BINARY) + " --headless --scene Game --fixed-dt 0.0166667 --frames 90 --data-dir " +
+    std::string cmd = std::string(SLINGHOOPS_BINARY) +
+                      " --headless --scene Game --fixed-dt 0.0166667 --frames 90 --data-dir " +
                       (scratch_ / "data").string() + " --cache-dir " + (scratch_ / "cache").string() + " --log " +
                       file.string() + " " + args + " >/dev/null 2>&1";
     int status = std::system(cmd.c_str());

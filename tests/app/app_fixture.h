@@ -39,7 +39,8 @@ class AppTest : public test_support::ScratchEngineTest {
   std::filesystem::path Save() const { return Data() / "playerInfo.dat"; }
   // A headless run of a fixed frame time over the scratch folders, then `more`.
   std::vector<std::string> Headless(std::vector<std::string> more) const {
-    std::vector<std::string> args{"--headless", "--fixed-dt", "0.0166667", "--lang", "en", "--data-dir",
+    std::vector<std::string> args{"--headless",    "--fixed-dt",  "0.0166667",
+                                  "--lang",        "en",          "--data-dir",
                                   Data().string(), "--cache-dir", (scratch_ / "cache").string()};
     args.insert(args.end(), more.begin(), more.end());
     return args;

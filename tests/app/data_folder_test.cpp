@@ -184,8 +184,8 @@ TEST_F(AppTest, ASaveThePlayerMadeReadOnlyIsKeptUntilItMayBeWrittenAgain) {
   EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
   EXPECT_EQ(Inode(Save()), kept);
   EXPECT_EQ(test_support::ReadText(Save()), fixture);
-  EXPECT_EQ(fs::status(Save()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read |
-                                                                   fs::perms::others_read);
+  EXPECT_EQ(fs::status(Save()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
   // Writable again, it is saved again.
   ASSERT_EQ(::chmod(Save().c_str(), 0644), 0);

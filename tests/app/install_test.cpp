@@ -31,7 +31,9 @@ int Shell(const std::string& command, const fs::path& output) {
 TEST_F(AppTest, TheInstalledGameRunsFromAnyFolderOnItsOwnAssetsAndTheDesktopFindsIt) {
   const fs::path prefix = scratch_ / "prefix", log = scratch_ / "install.log";
   ASSERT_EQ(Shell(std::string("'") + SLINGHOOPS_CMAKE + "' --install '" + SLINGHOOPS_BUILD_DIR + "' --prefix '" +
-                      prefix.string() + "'", log), 0)
+                      prefix.string() + "'",
+                  log),
+            0)
       << test_support::ReadText(log);
   const fs::path binary = prefix / "bin/slinghoops", share = prefix / "share";
   ASSERT_TRUE(fs::is_regular_file(binary));

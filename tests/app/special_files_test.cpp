@@ -44,13 +44,25 @@ TEST_F(AppTest, ANamedPipeWhereAFileShouldBeNeverHoldsTheRun) {
          // Dropped and written again as the plain files they should be.
          for (const fs::path& e : entries) EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(e))) << e;
        }},
-      {"the save", [&] { MakePipe(Save()); }, {}, 0, Save().string() + " is not a regular file",
+      {"the save",
+       [&] { MakePipe(Save()); },
+       {},
+       0,
+       Save().string() + " is not a regular file",
        [&] { EXPECT_TRUE(fs::is_regular_file(Save())); }},
       {"the game-services store", [&] { MakePipe(Data() / "gameServices.json"); }, {}, 0, "", {}},
-      {"the input script", [&] { MakePipe(scratch_ / "input.txt"); }, {"--input", (scratch_ / "input.txt").string()},
-       2, (scratch_ / "input.txt").string() + " is not a regular file", {}},
-      {"the log, read by nothing", [&] { MakePipe(scratch_ / "run.log"); }, {"--log", (scratch_ / "run.log").string()},
-       2, "cannot write the log file " + (scratch_ / "run.log").string() + ": it is a pipe that nothing reads", {}},
+      {"the input script",
+       [&] { MakePipe(scratch_ / "input.txt"); },
+       {"--input", (scratch_ / "input.txt").string()},
+       2,
+       (scratch_ / "input.txt").string() + " is not a regular file",
+       {}},
+      {"the log, read by nothing",
+       [&] { MakePipe(scratch_ / "run.log"); },
+       {"--log", (scratch_ / "run.log").string()},
+       2,
+       "cannot write the log file " + (scratch_ / "run.log").string() + ": it is a pipe that nothing reads",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

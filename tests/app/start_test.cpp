@@ -109,13 +109,22 @@ TEST_F(AppTest, FailuresToWriteAreToldAndAMissingScreenshotFailsTheRun) {
     std::string told;
   };
   const Case cases[] = {
-      {"a data folder that is a file", {"--data-dir", (scratch_ / "a-file").string()}, 0, 0,
+      {"a data folder that is a file",
+       {"--data-dir", (scratch_ / "a-file").string()},
+       0,
+       0,
        "save file: not saved: cannot create a temporary file for"},
       // A limit on file sizes fails the write part-way, as a full disk does.
       {"a full disk", {}, 512, 0, "save file: not saved: cannot write"},
-      {"a screenshot into a missing folder", {"--screenshot", "2:" + (scratch_ / "none" / "shot.png").string()}, 0, 1,
+      {"a screenshot into a missing folder",
+       {"--screenshot", "2:" + (scratch_ / "none" / "shot.png").string()},
+       0,
+       1,
        "error: cannot write screenshot " + (scratch_ / "none" / "shot.png").string()},
-      {"a screenshot after the last frame", {"--screenshot", "9:" + (scratch_ / "late.png").string()}, 0, 1,
+      {"a screenshot after the last frame",
+       {"--screenshot", "9:" + (scratch_ / "late.png").string()},
+       0,
+       1,
        "error: no screenshot " + (scratch_ / "late.png").string() + ": the run ended before frame 9"},
   };
   for (const Case& c : cases) {

@@ -59,8 +59,7 @@ TEST_F(AppTest, AMalformedSwitchIsRefusedSayingWhatItAccepts) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--bogus=1"}, "unknown switch --bogus"},
       // A drag out of all reach of a pointer.
-      {{"--input", (scratch_ / "far-drag.txt").string()},
-       "line 3: expected X Y, each from -100000 to 100000 pixels"},
+      {{"--input", (scratch_ / "far-drag.txt").string()}, "line 3: expected X Y, each from -100000 to 100000 pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.args));
@@ -72,9 +71,9 @@ TEST_F(AppTest, AMalformedSwitchIsRefusedSayingWhatItAccepts) {
   }
   // The same switches, well formed, run.
   std::ofstream(scratch_ / "good.txt") << "1 down 640 360\n2 up 640 360\n3 key escape\n";
-  test_support::Ran r = Run(Headless({"--frames", "4", "--size", "640x480", "--ads", "fail", "--screenshot",
-                                      "4:" + (scratch_ / "shot.png").string(), "--input",
-                                      (scratch_ / "good.txt").string()}));
+  test_support::Ran r =
+      Run(Headless({"--frames", "4", "--size", "640x480", "--ads", "fail", "--screenshot",
+                    "4:" + (scratch_ / "shot.png").string(), "--input", (scratch_ / "good.txt").string()}));
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(scratch_ / "shot.png"));
 }
@@ -84,11 +83,12 @@ TEST_F(AppTest, AMalformedSwitchIsRefusedSayingWhatItAccepts) {
 TEST_F(AppTest, AValueAfterAnEqualsSignIsTheSwitchsOwn) {
   const std::filesystem::path data = scratch_ / "--saves", cache = scratch_ / "--cache", home = scratch_ / "home";
   std::ofstream(scratch_ / "--script.txt") << "1 down 640 360\n2 up 640 360\n";
-  test_support::Ran r = Run({"--headless", "--fixed-dt=0.0166667", "--lang=en", "--data-dir=" + data.string(),
-                             "--cache-dir=" + cache.string(), "--frames=4", "--size=640x480", "--ads=fail",
-                             "--services=ok", "--scene=Main_Menu", "--input=" + (scratch_ / "--script.txt").string(),
-                             "--screenshot=4:" + (scratch_ / "--shot.png").string(), "--log=" + (scratch_ / "--run.log").string()},
-                            [home] { return ::setenv("HOME", home.c_str(), 1) == 0 && ::unsetenv("XDG_DATA_HOME") == 0; });
+  test_support::Ran r =
+      Run({"--headless", "--fixed-dt=0.0166667", "--lang=en", "--data-dir=" + data.string(),
+           "--cache-dir=" + cache.string(), "--frames=4", "--size=640x480", "--ads=fail", "--services=ok",
+           "--scene=Main_Menu", "--input=" + (scratch_ / "--script.txt").string(),
+           "--screenshot=4:" + (scratch_ / "--shot.png").string(), "--log=" + (scratch_ / "--run.log").string()},
+          [home] { return ::setenv("HOME", home.c_str(), 1) == 0 && ::unsetenv("XDG_DATA_HOME") == 0; });
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(data / "playerInfo.dat"));
   EXPECT_TRUE(std::filesystem::exists(scratch_ / "--shot.png"));

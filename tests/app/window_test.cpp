@@ -14,16 +14,15 @@ namespace {
 using app_test::AppTest;
 
 TEST_F(AppTest, TheWindowOpensWholeOnDisplaysLargeAndSmall) {
-  ASSERT_EQ(std::system("command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null && command -v xauth >/dev/null"), 0)
+  ASSERT_EQ(std::system("command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null && command -v xauth >/dev/null"),
+            0)
       << "a windowed run needs Xvfb: bash tools/setup.sh installs xvfb and xauth";
   struct Case {
     const char* display;
     const char* window;  // as the run logs it
   } cases[] = {
-      {"1920x1080", "window: 1280x720 at 320,180"},
-      {"1280x720", "window: 1280x720 at 0,0"},
-      {"1024x768", "window: 1024x576 at 0,96"},
-      {"800x600", "window: 800x450 at 0,75"},
+      {"1920x1080", "window: 1280x720 at 320,180"}, {"1280x720", "window: 1280x720 at 0,0"},
+      {"1024x768", "window: 1024x576 at 0,96"},     {"800x600", "window: 800x450 at 0,75"},
       {"720x1280", "window: 720x405 at 0,437"},
   };
   // As in the windowed sound test: the display's libraries keep memory to the end, so the
@@ -34,11 +33,10 @@ TEST_F(AppTest, TheWindowOpensWholeOnDisplaysLargeAndSmall) {
     SCOPED_TRACE(c.display);
     const auto log = scratch_ / (std::string("window_") + c.display + ".log");
     const auto out = scratch_ / "run.out";
-    const std::string command = "env -u SDL_VIDEODRIVER ASAN_OPTIONS='" + no_leak_check +
-                                "' SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 " + c.display + "x24' '" +
-                                SLINGHOOPS_BINARY + "' --frames 5 --lang en --log '" + log.string() +
-                                "' --data-dir '" + Data().string() + "' --cache-dir '" + (scratch_ / "cache").string() +
-                                "' > '" + out.string() + "' 2>&1";
+    const std::string command =
+        "env -u SDL_VIDEODRIVER ASAN_OPTIONS='" + no_leak_check + "' SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 " +
+        c.display + "x24' '" + SLINGHOOPS_BINARY + "' --frames 5 --lang en --log '" + log.string() + "' --data-dir '" +
+        Data().string() + "' --cache-dir '" + (scratch_ / "cache").string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << test_support::ReadText(out);
     const std::string ran = test_support::ReadText(log);
     EXPECT_THAT(ran, ::testing::HasSubstr(std::string(c.window) + " in a usable area of " + c.display + " at 0,0"));

@@ -90,7 +90,8 @@ float HeardShare(const std::vector<float>& recording, size_t from) {
 }
 
 TEST_F(AppTest, AWindowedRunIsHeardTheButtonTheMusicAndTheBall) {
-  ASSERT_EQ(std::system("command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null && command -v xauth >/dev/null"), 0)
+  ASSERT_EQ(std::system("command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null && command -v xauth >/dev/null"),
+            0)
       << "a windowed run needs Xvfb: bash tools/setup.sh installs xvfb and xauth";
   const fs::path recording = scratch_ / "sound.raw", log = scratch_ / "run.log", out = scratch_ / "run.out";
   // The play button; in the game the space bar shows the aim and throws.
@@ -101,12 +102,12 @@ TEST_F(AppTest, AWindowedRunIsHeardTheButtonTheMusicAndTheBall) {
   // errors stay on.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   const std::string no_leak_check = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
-  const std::string command =
-      "env -u SDL_VIDEODRIVER ASAN_OPTIONS='" + no_leak_check + "' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
-      recording.string() +
-      "' xvfb-run -a -s '-screen 0 1280x720x24' '" + SLINGHOOPS_BINARY + "' --frames 400 --lang en --input '" +
-      (scratch_ / "input.txt").string() + "' --log '" + log.string() + "' --data-dir '" + Data().string() +
-      "' --cache-dir '" + (scratch_ / "cache").string() + "' > '" + out.string() + "' 2>&1";
+  const std::string command = "env -u SDL_VIDEODRIVER ASAN_OPTIONS='" + no_leak_check +
+                              "' SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + recording.string() +
+                              "' xvfb-run -a -s '-screen 0 1280x720x24' '" + SLINGHOOPS_BINARY +
+                              "' --frames 400 --lang en --input '" + (scratch_ / "input.txt").string() + "' --log '" +
+                              log.string() + "' --data-dir '" + Data().string() + "' --cache-dir '" +
+                              (scratch_ / "cache").string() + "' > '" + out.string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << test_support::ReadText(out);
   const std::string ran = test_support::ReadText(log);
   EXPECT_THAT(ran, ::testing::HasSubstr("video: x11"));
@@ -120,7 +121,8 @@ TEST_F(AppTest, AWindowedRunIsHeardTheButtonTheMusicAndTheBall) {
   while (first < heard.size() && std::abs(heard[first]) < 50) ++first;
   ASSERT_LT(first, heard.size()) << "nothing was heard";
   EXPECT_GT(BestMatch({heard.begin() + first, heard.begin() + std::min(heard.size(), first + kRate / kStep / 4)},
-                      Sound("click")), 0.9f);
+                      Sound("click")),
+            0.9f);
   EXPECT_GT(HeardShare(heard, first + kRate / kStep), 0.9f);
   // The thrown ball bounces (the sound found nearly whole: about 0.98 where it plays over
   // the music), and the buzzer of a lost last life, never played, is not found (about 0.3).

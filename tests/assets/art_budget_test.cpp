@@ -19,7 +19,7 @@ struct Budget {
   const char* family;  // the sprite's name without its number; "" for the rest
   int elements;
   size_t bytes;
-  const char* shown;   // how big the game draws it, for whoever raises a budget
+  const char* shown;  // how big the game draws it, for whoever raises a budget
 };
 
 // First match wins.

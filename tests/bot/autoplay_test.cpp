@@ -14,8 +14,14 @@ class AutoplayTest : public test_support::ScratchEngineTest {
  protected:
   // A headless bot run over a data folder of its own; the log goes to `log`.
   test_support::Ran Play(const std::string& name, std::vector<std::string> more) {
-    std::vector<std::string> args{"--headless", "--lang", "en", "--data-dir", (scratch_ / name).string(),
-                                  "--cache-dir", (scratch_ / "cache").string(), "--log",
+    std::vector<std::string> args{"--headless",
+                                  "--lang",
+                                  "en",
+                                  "--data-dir",
+                                  (scratch_ / name).string(),
+                                  "--cache-dir",
+                                  (scratch_ / "cache").string(),
+                                  "--log",
                                   (scratch_ / (name + ".log")).string()};
     args.insert(args.end(), more.begin(), more.end());
     return test_support::RunBinary(args, scratch_, {});
@@ -46,7 +52,8 @@ TEST_F(AutoplayTest, TheSameSeedPlaysTheSameGameAndLogsEveryThrow) {
   EXPECT_EQ(log.find("error"), std::string::npos);
 
   // One line per throw, numbered, with the ball, the result, the points, lives and score.
-  const std::regex line(R"(bot: throw (\d+) (ball\d*) \(frame \d+\): (basket|three|swish|swish three|miss|wall miss)( \(ghost\))? \+(\d+), lives (-?\d+), score (\d+)(, game over)?)");
+  const std::regex line(
+      R"(bot: throw (\d+) (ball\d*) \(frame \d+\): (basket|three|swish|swish three|miss|wall miss)( \(ghost\))? \+(\d+), lives (-?\d+), score (\d+)(, game over)?)");
   std::vector<std::string> lines = Lines(log, "bot: throw");
   ASSERT_EQ(lines.size(), static_cast<size_t>(throws));
   int baskets = 0, points = 0;

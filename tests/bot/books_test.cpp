@@ -59,22 +59,50 @@ TEST_F(BooksTest, AFrameAddsUpOnlyWhenEveryPointIsAccountedFor) {
     std::string problem;  // the one line expected, "" for none
   };
   const Case cases[] = {
-      {"a basket", [] { Exchange::current_score += 7; Exchange::pt += 7; Exchange::total_points += 7; }, ""},
+      {"a basket",
+       [] {
+         Exchange::current_score += 7;
+         Exchange::pt += 7;
+         Exchange::total_points += 7;
+       },
+       ""},
       {"a new game", [] { Exchange::current_score = 0; }, ""},
       {"a video's reward arriving", [] { Main::ads_result = 1; }, ""},
-      {"a purchase", [&] { buy(); Exchange::pt -= price; }, ""},
+      {"a purchase",
+       [&] {
+         buy();
+         Exchange::pt -= price;
+       },
+       ""},
       {"pt from nowhere", [] { Exchange::pt += 5; },
        "pt went from 10000 to 10005 (the frame scored 0, granted 0 and spent 0)"},
-      {"a basket the balance missed", [] { Exchange::current_score += 2; Exchange::total_points += 2; },
+      {"a basket the balance missed",
+       [] {
+         Exchange::current_score += 2;
+         Exchange::total_points += 2;
+       },
        "pt went from 10000 to 10000 (the frame scored 2, granted 0 and spent 0)"},
-      {"a basket the total missed", [] { Exchange::current_score += 2; Exchange::pt += 2; },
+      {"a basket the total missed",
+       [] {
+         Exchange::current_score += 2;
+         Exchange::pt += 2;
+       },
        "total_points went from 1000 to 1000 (the frame scored 2, granted 0 and spent 0)"},
-      {"a purchase charged twice", [&] { buy(); Exchange::pt -= 2 * price; },
+      {"a purchase charged twice",
+       [&] {
+         buy();
+         Exchange::pt -= 2 * price;
+       },
        "pt went from 10000 to " + std::to_string(10000 - 2 * price) + " (the frame scored 0, granted 0 and spent " +
            std::to_string(price) + ")"},
       {"an item given away", [&] { buy(); },
        "pt went from 10000 to 10000 (the frame scored 0, granted 0 and spent " + std::to_string(price) + ")"},
-      {"an upgrade step bought", [&] { upgrade(); Exchange::pt -= step_price; }, ""},
+      {"an upgrade step bought",
+       [&] {
+         upgrade();
+         Exchange::pt -= step_price;
+       },
+       ""},
       {"an upgrade step given away", [&] { upgrade(); },
        "pt went from 10000 to 10000 (the frame scored 0, granted 0 and spent 2500)"},
   };

@@ -66,8 +66,8 @@ TEST(CommandLine, ParsesTheRunSwitchesAndRejectsBadOnes) {
   };
   engine::RunOptions o;
   std::string error;
-  ASSERT_TRUE(parse({"--headless", "--frames", "120", "--fixed-dt", "0.02", "--screenshot", "60:/tmp/a.png", "--lang", "it",
-                     "--data-dir", "/tmp/d", "--print-save", "--ads", "fail", "--time-first-frame"},
+  ASSERT_TRUE(parse({"--headless", "--frames", "120", "--fixed-dt", "0.02", "--screenshot", "60:/tmp/a.png", "--lang",
+                     "it", "--data-dir", "/tmp/d", "--print-save", "--ads", "fail", "--time-first-frame"},
                     o, error))
       << error;
   EXPECT_TRUE(o.engine.headless);
@@ -80,8 +80,13 @@ TEST(CommandLine, ParsesTheRunSwitchesAndRejectsBadOnes) {
   ASSERT_EQ(o.extra.size(), 2u);
   EXPECT_EQ(o.extra[0], (std::pair<std::string, std::string>{"--print-save", ""}));
   EXPECT_EQ(o.extra[1], (std::pair<std::string, std::string>{"--ads", "fail"}));
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--frames", "-3"}, {"--frames"}, {"--fixed-dt", "0"},
-                                       {"--screenshot", "abc"}, {"--size", "10x10"}, {"--wat"}, {"--ads", "bogus"},
+  for (std::vector<std::string> bad : {std::vector<std::string>{"--frames", "-3"},
+                                       {"--frames"},
+                                       {"--fixed-dt", "0"},
+                                       {"--screenshot", "abc"},
+                                       {"--size", "10x10"},
+                                       {"--wat"},
+                                       {"--ads", "bogus"},
                                        {"--ads", "--headless"}}) {
     engine::RunOptions x;
     EXPECT_FALSE(parse(bad, x, error)) << bad[0];
@@ -111,7 +116,9 @@ TEST_F(EngineTest, TheFirstFrameIsTimedOnceOnStandardOutputWhenAsked) {
 // With an audio device (SDL's dummy one in tests), the game's sounds load and play.
 TEST_F(EngineTest, SoundsLoadAndPlayThroughTheMixer) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  WriteScene("T", R"({"objects": [{"name": "music", "audio": [{"clip": "audio/music_loop", "loop": true, "play_on_awake": true}]},
+  WriteScene(
+      "T",
+      R"({"objects": [{"name": "music", "audio": [{"clip": "audio/music_loop", "loop": true, "play_on_awake": true}]},
                                   {"name": "click", "audio": [{"clip": "audio/click", "volume": 0.5}]}]})");
   engine::EngineOptions o = HeadlessOptions(testing_engine::TestAssets() + ":" + SLINGHOOPS_ASSETS);
   o.headless = false;  // no window of its own, but a sound device

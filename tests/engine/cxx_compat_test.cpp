@@ -24,8 +24,10 @@ void ExpectSameAsStandard(T v) {
 TEST(CxxCompat, ShortestFloatTextAsTheStandard) {
   const float inf = std::numeric_limits<float>::infinity();
   // Fixed against scientific and their ties, the ends of the range, signs, infinities.
-  for (float v : {0.f, -0.f, 1.f, 0.1f, 0.3f, 1.125f, -2.5f, 12.5f, 100.f, 123456.f, 1234567.f, 12345678.f, 1e5f,
-                  1e7f, 1e9f, 1e10f, 0.001f, 1e-4f, 1e-5f, 1e-7f, 3.4028235e38f, 1e-45f, 1.17549435e-38f, inf, -inf})
+  for (float v :
+       {0.f,  -0.f, 1.f,  0.1f,  0.3f,   1.125f, -2.5f, 12.5f, 100.f,         123456.f, 1234567.f,       12345678.f,
+        1e5f, 1e7f, 1e9f, 1e10f, 0.001f, 1e-4f,  1e-5f, 1e-7f, 3.4028235e38f, 1e-45f,   1.17549435e-38f, inf,
+        -inf})
     ExpectSameAsStandard(v);
   // Every kind of bit pattern, and prices and distances with two places.
   std::mt19937 random(16);

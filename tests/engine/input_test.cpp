@@ -35,18 +35,18 @@ TEST_F(EngineTest, PressGoesToTheTopmostColliderAndDragAndReleaseFollowIt) {
   WriteScene("T", kButtons);
   auto& e = Make();
   ASSERT_TRUE(e.StartWith("T"));
-  e.SetInputScript(Script(
-      "1 down 1 0 world\n"     // front and back overlap: front is nearer
-      "2 move 3 0 world\n"
-      "4 up 3 0 world\n"       // released off the object: it still gets the release
-      "5 down -1 0 world\n"    // the hidden one is collapsed: the back one takes it
-      "5 up -1 0 world\n"      // pressed and released in one frame: no drag
-      "6 down 0 1 world\n"     // a trigger zone takes no press
-      "6 up 0 1 world\n"
-      "7 down 5.4 0 world\n"   // the circle's radius is 0.5 after scale
-      "7 up 5.4 0 world\n"
-      "8 down 5.6 0 world\n"   // outside every collider
-      "8 up 5.6 0 world\n"));
+  e.SetInputScript(
+      Script("1 down 1 0 world\n"  // front and back overlap: front is nearer
+             "2 move 3 0 world\n"
+             "4 up 3 0 world\n"     // released off the object: it still gets the release
+             "5 down -1 0 world\n"  // the hidden one is collapsed: the back one takes it
+             "5 up -1 0 world\n"    // pressed and released in one frame: no drag
+             "6 down 0 1 world\n"   // a trigger zone takes no press
+             "6 up 0 1 world\n"
+             "7 down 5.4 0 world\n"  // the circle's radius is 0.5 after scale
+             "7 up 5.4 0 world\n"
+             "8 down 5.6 0 world\n"  // outside every collider
+             "8 up 5.6 0 world\n"));
   e.Run(9);
   EXPECT_EQ(Pressable::log, (std::vector<std::string>{"down front", "drag front", "drag front", "up front", "down back",
                                                       "up back", "down back", "up back", "down round", "up round"}));
@@ -127,22 +127,22 @@ TEST_F(EngineTest, TapPressesTheNamedObjectWhereItStandsOrSaysWhyNot) {
   ]})");
   auto& e = Make();
   ASSERT_TRUE(e.StartWith("T"));
-  e.SetInputScript(Script(
-      "1 tap front\n"      // at the centre of its collider, its offset included
-      "2 tap nobody\n"
-      "3 tap inside\n"     // its parent hides it
-      "4 tap far\n"
-      "5 tap plain\n"
-      "6 tap back\n"       // its centre is under the nearer "front": that one takes it
-      "8 tap mover\n"));   // where it stands by then
+  e.SetInputScript(
+      Script("1 tap front\n"  // at the centre of its collider, its offset included
+             "2 tap nobody\n"
+             "3 tap inside\n"  // its parent hides it
+             "4 tap far\n"
+             "5 tap plain\n"
+             "6 tap back\n"      // its centre is under the nearer "front": that one takes it
+             "8 tap mover\n"));  // where it stands by then
   std::vector<engine::Vec2> pointer;
   e.after_frame = [&](engine::Engine& en) {
     if (en.clock().FrameCount() == 7) en.scene()->Find("mover")->SetPosition({3, -3, 0});
     if (en.clock().FrameCount() == 1 || en.clock().FrameCount() == 8) pointer.push_back(en.input().pointerPosition());
   };
   e.Run(9);
-  EXPECT_EQ(Pressable::log, (std::vector<std::string>{"down front", "up front", "down front", "up front",
-                                                      "down mover", "up mover"}));
+  EXPECT_EQ(Pressable::log,
+            (std::vector<std::string>{"down front", "up front", "down front", "up front", "down mover", "up mover"}));
   EXPECT_TRUE(Logged("error: input script: tap nobody: no object of that name"));
   EXPECT_TRUE(Logged("error: input script: tap inside: it is hidden"));
   EXPECT_TRUE(Logged("error: input script: tap far: it is off the screen"));
@@ -169,7 +169,8 @@ TEST_F(EngineTest, TheWheelIsSeenInItsFrameOnly) {
 
 TEST_F(EngineTest, EachKeyIsSeenForOneFrame) {
   WriteScene("T", R"({"objects": []})");
-  for (auto [line, key] : {std::pair{"escape", engine::Key::Escape}, {"left", engine::Key::Left}, {"right", engine::Key::Right}}) {
+  for (auto [line, key] :
+       {std::pair{"escape", engine::Key::Escape}, {"left", engine::Key::Left}, {"right", engine::Key::Right}}) {
     SCOPED_TRACE(line);
     auto& e = Make();
     ASSERT_TRUE(e.StartWith("T"));
@@ -178,7 +179,8 @@ TEST_F(EngineTest, EachKeyIsSeenForOneFrame) {
     e.after_frame = [&](engine::Engine& en) {
       seen.push_back(en.input().GetKeyDown(key));
       int down = 0;
-      for (engine::Key k : {engine::Key::Escape, engine::Key::Left, engine::Key::Right}) down += en.input().GetKeyDown(k);
+      for (engine::Key k : {engine::Key::Escape, engine::Key::Left, engine::Key::Right})
+        down += en.input().GetKeyDown(k);
       others.push_back(down > 1);
     };
     e.Run(3);
@@ -191,11 +193,12 @@ TEST_F(EngineTest, AHeldKeyGoesDownOnceAndStaysHeldUntilItIsLetGo) {
   WriteScene("T", R"({"objects": []})");
   auto& e = Make();
   ASSERT_TRUE(e.StartWith("T"));
-  e.SetInputScript(Script("2 keydown up\n"
-                          "3 keydown up\n"   // the keyboard's repeat, or a second source: held already
-                          "3 key space\n"    // pressed and let go at once
-                          "5 keyup up\n"
-                          "6 keyup down\n")); // never held: nothing
+  e.SetInputScript(
+      Script("2 keydown up\n"
+             "3 keydown up\n"  // the keyboard's repeat, or a second source: held already
+             "3 key space\n"   // pressed and let go at once
+             "5 keyup up\n"
+             "6 keyup down\n"));  // never held: nothing
   std::vector<std::string> seen;
   e.after_frame = [&](engine::Engine& en) {
     const engine::Input& in = en.input();
@@ -211,12 +214,12 @@ TEST(InputStick, TheDeadZoneIsRestAndTheTravelBeyondItIsTheWholeRange) {
     engine::Vec2 raw, read;
   } cases[] = {
       {{0, 0}, {0, 0}},
-      {{0.15f, -0.1f}, {0, 0}},                 // inside the dead zone
-      {{0, 0.2f}, {0, 0}},                      // on its edge
-      {{0.6f, 0}, {0.5f, 0}},                   // half way out from the edge
+      {{0.15f, -0.1f}, {0, 0}},  // inside the dead zone
+      {{0, 0.2f}, {0, 0}},       // on its edge
+      {{0.6f, 0}, {0.5f, 0}},    // half way out from the edge
       {{0, -1}, {0, -1}},
-      {{0.6f, -0.8f}, {0.6f, -0.8f}},           // at the rim, the direction kept
-      {{1, 1}, {0.70710678f, 0.70710678f}},     // a square pad's corner: no longer than 1
+      {{0.6f, -0.8f}, {0.6f, -0.8f}},        // at the rim, the direction kept
+      {{1, 1}, {0.70710678f, 0.70710678f}},  // a square pad's corner: no longer than 1
       {{-0.36f, 0.48f}, {-0.3f, 0.4f}},
   };
   for (const Case& c : cases) {

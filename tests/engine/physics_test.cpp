@@ -52,8 +52,8 @@ TEST_F(EngineTest, ContactsAndTriggersReportTheOtherObjectsName) {
   ASSERT_TRUE(e.StartWith("T"));
   e.Run(60);
   // Both sides hear of each contact, in Box2D's order of the pair.
-  EXPECT_THAT(Toucher::log, ::testing::UnorderedElementsAre("ball sensed sensor", "sensor sensed ball", "ball hit ground",
-                                                            "ground hit ball"));
+  EXPECT_THAT(Toucher::log, ::testing::UnorderedElementsAre("ball sensed sensor", "sensor sensed ball",
+                                                            "ball hit ground", "ground hit ball"));
 }
 
 TEST_F(EngineTest, BodiesFollowTheGamesMovesScalesAndColliderChanges) {

@@ -68,16 +68,17 @@ TEST(SvgInfo, PlainRectanglesOverTheCanvasAreFlat) {
       {R"(<rect x="0" y="0" width="200" height="100" fill="#102030" fill-opacity="0.7"/>)", true, 179},
       {R"(<rect x="-5" y="-5" width="300" height="300" fill="#102030"/>)", true, 255},
       {R"(<rect width="200" height="100" fill="#102030" opacity="0.5" fill-opacity="0.5"/>)", true, 64},
-      {R"(<rect x="0" y="1" width="200" height="100" fill="#102030"/>)", false, 0},       // a row short
-      {R"x(<rect x="0" y="0" width="200" height="100" fill="url(#g)"/>)x", false, 0},       // a gradient
+      {R"(<rect x="0" y="1" width="200" height="100" fill="#102030"/>)", false, 0},    // a row short
+      {R"x(<rect x="0" y="0" width="200" height="100" fill="url(#g)"/>)x", false, 0},  // a gradient
       {R"(<rect x="0" y="0" width="200" height="100" fill="#102030" stroke="#fff"/>)", false, 0},
       {R"(<rect x="0" y="0" width="200" height="100" rx="9" fill="#102030"/>)", false, 0},  // round corners
       {R"(<rect x="0" y="0" width="200" height="100" fill="#102030"/><circle r="3"/>)", false, 0},
       {R"(<circle cx="100" cy="50" r="300" fill="#102030"/>)", false, 0},
   };
   for (const Case& c : cases) {
-    std::string svg = std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)") +
-                      "\n" + c.body + "\n</svg>\n";
+    std::string svg =
+        std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)") +
+        "\n" + c.body + "\n</svg>\n";
     engine::SvgInfo info = engine::ReadSvgInfo(Bytes(svg));
     ASSERT_TRUE(info.ok) << c.body;
     EXPECT_EQ(info.flat, c.flat) << c.body;
@@ -91,11 +92,11 @@ TEST(SvgInfo, PlainRectanglesOverTheCanvasAreFlat) {
 
 TEST(SvgInfo, APartOfTheArtIsThoseRowsAndColumnsOfTheWhole) {
   // Bands and parts come out as the same pixels as the whole picture, stretched or not.
-  const auto bytes = Bytes(
-      R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">)"
-      R"(<defs><linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="100" y2="50">)"
-      R"(<stop offset="0" stop-color="#ff0000"/><stop offset="1" stop-color="#0000ff"/></linearGradient></defs>)"
-      R"x(<ellipse cx="50" cy="25" rx="48" ry="23" fill="url(#g)"/></svg>)x");
+  const auto bytes =
+      Bytes(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">)"
+            R"(<defs><linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="100" y2="50">)"
+            R"(<stop offset="0" stop-color="#ff0000"/><stop offset="1" stop-color="#0000ff"/></linearGradient></defs>)"
+            R"x(<ellipse cx="50" cy="25" rx="48" ry="23" fill="url(#g)"/></svg>)x");
   engine::SvgInfo info = engine::ReadSvgInfo(bytes);
   ASSERT_TRUE(info.ok);
   for (auto [w, h] : {std::pair{800, 400}, std::pair{1200, 300}}) {  // big enough for bands
@@ -183,7 +184,9 @@ TEST_F(RasterTest, LabelsOfObjectsGoneOrHiddenGiveUpTheirTexturesAfterAWhile) {
 
 TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
   WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
-                  "\n" R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/>)" "\n</svg>\n");
+                  "\n"
+                  R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/>)"
+                  "\n</svg>\n");
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"camera": {"background": [200, 100, 0]}, "objects": [
     {"name": "big", "position": [0, 0, 2], "scale": 30, "sprite": {"path": "texture/disc"}},
@@ -204,7 +207,9 @@ TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
 TEST_F(RasterTest, TwoDimsOfTwoColoursAreMadeOnceEachWhileTheyShow) {
   // A menu's dim under an alert's, frame after frame: each keeps its texture.
   WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
-                  "\n" R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/>)" "\n</svg>\n");
+                  "\n"
+                  R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/>)"
+                  "\n</svg>\n");
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"camera": {"background": [200, 100, 0]}, "objects": [
     {"name": "mover", "position": [0, 0, 3], "sprite": {"path": "texture/disc"}},
@@ -241,14 +246,25 @@ TEST_F(RasterTest, OnlyWhereSomethingChangedIsDrawnAgainAndThePictureIsTheSame) 
   // A table of changes, one a frame: moving, fading, turning, a label's text, a hidden
   // sprite, one shown again, and frames where nothing changes.
   const std::function<void()> changes[] = {
-      [&] { Find("mover")->SetPosition({-4, 0.5f, 1}); },
-      [&] { Find("fader")->sprite()->SetColor({1, 1, 1, 0.5f}); },
+      [&] {
+        Find("mover")->SetPosition({-4, 0.5f, 1});
+      },
+      [&] {
+        Find("fader")->sprite()->SetColor({1, 1, 1, 0.5f});
+      },
       [&] { Find("turner")->SetLocalRotation(30); },
       [&] { Find("label")->text()->text = "125"; },
       nullptr,
-      [&] { Find("mover")->SetLocalScale({0, 0, 0}); },
-      [&] { Find("mover")->SetLocalScale({1, 1, 1}); Find("mover")->SetPosition({2, -1, 1}); },
-      [&] { Find("fader")->sprite()->SetColor({1, 1, 1, 0}); },
+      [&] {
+        Find("mover")->SetLocalScale({0, 0, 0});
+      },
+      [&] {
+        Find("mover")->SetLocalScale({1, 1, 1});
+        Find("mover")->SetPosition({2, -1, 1});
+      },
+      [&] {
+        Find("fader")->sprite()->SetColor({1, 1, 1, 0});
+      },
       nullptr,
   };
   const long whole = 320 * 180;

@@ -47,7 +47,9 @@ TEST_F(EngineTest, HeadlessScreenshotShowsSpritesAndText) {
   EXPECT_GT(yellow, 60);
   ASSERT_TRUE(std::filesystem::exists(shot));
   EXPECT_GT(std::filesystem::file_size(shot), 100u);
-  if (const char* keep = std::getenv("SLINGHOOPS_KEEP_SHOTS")) std::filesystem::copy_file(shot, std::string(keep) + "/probe.png", std::filesystem::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("SLINGHOOPS_KEEP_SHOTS"))
+    std::filesystem::copy_file(shot, std::string(keep) + "/probe.png",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(EngineTest, HiddenAndTransparentThingsAreNotDrawn) {

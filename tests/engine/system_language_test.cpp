@@ -95,19 +95,17 @@ TEST_F(LocaleEnvironment, FollowsThePrecedenceOfTheVariables) {
       {nullptr, "fr_FR", "de_DE", "it_IT.UTF-8", "French"},
       {"it:en", "fr_FR", "de_DE", "en_US", "Italian"},  // LANGUAGE's first entry wins
       {"es_ES:it", nullptr, nullptr, "it_IT", "Spanish"},
-      {":nl:it", nullptr, nullptr, nullptr, "Dutch"},     // empty entries are skipped
-      {"", "", "", "it_IT.UTF-8", "Italian"},             // so are empty variables
+      {":nl:it", nullptr, nullptr, nullptr, "Dutch"},  // empty entries are skipped
+      {"", "", "", "it_IT.UTF-8", "Italian"},          // so are empty variables
       {":", nullptr, "ja_JP", nullptr, "Japanese"},
       {nullptr, nullptr, nullptr, "C", "Unknown"},
-      {nullptr, "POSIX", nullptr, "it_IT", "Unknown"},    // a set LC_ALL decides, even "POSIX"
+      {nullptr, "POSIX", nullptr, "it_IT", "Unknown"},  // a set LC_ALL decides, even "POSIX"
   };
   for (const Case& c : cases) {
     Set(c.language, c.lc_all, c.lc_messages, c.lang);
     EXPECT_EQ(engine::DesktopSystemLanguage(), c.expected)
-        << "LANGUAGE=" << (c.language ? c.language : "(unset)")
-        << " LC_ALL=" << (c.lc_all ? c.lc_all : "(unset)")
-        << " LC_MESSAGES=" << (c.lc_messages ? c.lc_messages : "(unset)")
-        << " LANG=" << (c.lang ? c.lang : "(unset)");
+        << "LANGUAGE=" << (c.language ? c.language : "(unset)") << " LC_ALL=" << (c.lc_all ? c.lc_all : "(unset)")
+        << " LC_MESSAGES=" << (c.lc_messages ? c.lc_messages : "(unset)") << " LANG=" << (c.lang ? c.lang : "(unset)");
   }
 }
 

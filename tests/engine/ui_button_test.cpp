@@ -45,8 +45,8 @@ TEST_F(EngineTest, AButtonPressRunsItsListenersInOrder) {
   Press(e, {-2, 0});
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
   Press(e, {-2, 0});
-  Press(e, {2, 0});   // collapsed
-  Press(e, {0, 3});   // beside every button
+  Press(e, {2, 0});  // collapsed
+  Press(e, {0, 3});  // beside every button
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "rebound"}));
   EXPECT_EQ(buy->listener_count(), 1u);
 }

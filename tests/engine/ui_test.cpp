@@ -1,9 +1,9 @@
 // User-interface rectangles and the scrolling panel: stacks of texts sized to their
 // wrapped lines, a panel that scrolls by drag and wheel between its two ends, drawing
 // cut to the viewport, and prefab copies that rename or leave out their objects.
+#include "engine/ui.h"
 #include "engine/camera.h"
 #include "engine/renderer.h"
-#include "engine/ui.h"
 #include "engine_fixture.h"
 
 namespace {

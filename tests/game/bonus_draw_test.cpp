@@ -19,12 +19,11 @@ TEST(BonusDraw, ShotsWeighByKindAndMissesMakeTheMargin) {
     int tot, margin, new_tot;
   };
   const Case cases[] = {
-      {{0, 0, 2, 0, 0}, 10, 1, 11},     // two clean twos: 15 percent on top, truncated
-      {{3, 1, 1, 2, 0}, 28, 4, 32},     // 6 + 3 + 5 + 14
-      {{0, 0, 0, 5, 0}, 35, 5, 40},     // 5.25 truncated
-      {{1, 0, 0, 0, 2}, 10, 8, 10},     // with misses: their weight is the margin
-      {{0, 0, 3, 0, 1}, 19, 4, 19},
-      {{0, 0, 0, 0, 0}, 0, 0, 0},
+      {{0, 0, 2, 0, 0}, 10, 1, 11},  // two clean twos: 15 percent on top, truncated
+      {{3, 1, 1, 2, 0}, 28, 4, 32},  // 6 + 3 + 5 + 14
+      {{0, 0, 0, 5, 0}, 35, 5, 40},  // 5.25 truncated
+      {{1, 0, 0, 0, 2}, 10, 8, 10},  // with misses: their weight is the margin
+      {{0, 0, 3, 0, 1}, 19, 4, 19}, {{0, 0, 0, 0, 0}, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.freq));
@@ -109,9 +108,8 @@ TEST_F(HoopTest, ABasketDrawsOnceTheProgressReachesTheThreshold) {
     bool draws;
   };
   const Case cases[] = {
-      {0, 30, false}, {0, 31, true}, {2, 31, true}, {2, 30, false},
-      {3, 31, false}, {3, 67, false}, {3, 68, true}, {5, 68, true}, {5, 67, false},
-      {0, -10, false},  // misses took it below zero
+      {0, 30, false}, {0, 31, true}, {2, 31, true}, {2, 30, false}, {3, 31, false},
+      {3, 67, false}, {3, 68, true}, {5, 68, true}, {5, 67, false}, {0, -10, false},  // misses took it below zero
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.indicators) + " indicators, " + std::to_string(c.before) + " + 2");
@@ -143,7 +141,7 @@ TEST_F(HoopTest, TheDrawLogsItsNumbersAndStartsTheBonusItNames) {
     while (Exchange::stopBonusAnimation) Frames(1);
     engine::log().Clear();
     ScoresScript::freq_tobonus = {0, 0, 4, 1, 0};  // 20 + 7 = 27, and this basket: 34
-    ScoresScript::points_tobonus = 100;  // past the threshold, however many bonuses came
+    ScoresScript::points_tobonus = 100;            // past the threshold, however many bonuses came
     auto seed = static_cast<uint32_t>(engine_->clock().TickCount());
     Basket("ball" + std::to_string(attempt + 1), false, false);
     bonus_draw::Result expected = bonus_draw::Draw({0, 0, 5, 1, 0}, Exchange::freq_life[0], seed);

@@ -17,7 +17,8 @@ TEST_F(HoopTest, ThePopUpGrowsHoldsAndShrinksWhileTheTimersStandStill) {
   EXPECT_TRUE(Exchange::combox2);  // the bonus counts from the start of its pop-up
   EXPECT_EQ(Find("bonus_image")->sprite()->path, "texture/bonusx2");
   EXPECT_EQ(Find("bonus_bar")->audio()->play_count(), 1);
-  EXPECT_THAT(LogLines("bonus "), ::testing::ElementsAre("bonus 0: ", "bonus 1: ", "bonus 2: ", "bonus 3: ", "bonus 4: "));
+  EXPECT_THAT(LogLines("bonus "),
+              ::testing::ElementsAre("bonus 0: ", "bonus 1: ", "bonus 2: ", "bonus 3: ", "bonus 4: "));
 
   engine::Object* popup = Find("bonus_animation");
   std::vector<float> scales;
@@ -31,7 +32,7 @@ TEST_F(HoopTest, ThePopUpGrowsHoldsAndShrinksWhileTheTimersStandStill) {
   EXPECT_NEAR(top, 1.0f, 0.021f);
   EXPECT_GE(top, 1.0f - 1e-5f);
   long held = std::count_if(scales.begin(), scales.end(), [&](float s) { return s == top; });
-  EXPECT_NEAR(held, 61, 2);  // one second at the top
+  EXPECT_NEAR(held, 61, 2);                     // one second at the top
   EXPECT_NEAR(scales.size(), 50 + 61 + 50, 4);  // a step of 0.02 a frame each way
   for (float s : scales) EXPECT_GE(s, 0);
 
@@ -55,8 +56,10 @@ TEST_F(HoopTest, EachCodeShowsItsImageAndSetsItsFlag) {
     bool* flag;
   };
   const Case cases[] = {
-      {0, "texture/bonusx2", &Exchange::combox2}, {1, "texture/bonusx3", &Exchange::combox3},
-      {2, "texture/life_id", nullptr},            {3, "texture/muro", &Exchange::wall},
+      {0, "texture/bonusx2", &Exchange::combox2},
+      {1, "texture/bonusx3", &Exchange::combox3},
+      {2, "texture/life_id", nullptr},
+      {3, "texture/muro", &Exchange::wall},
       {4, "texture/ghost", &Exchange::ghost},
   };
   for (const Case& c : cases) {
@@ -66,7 +69,8 @@ TEST_F(HoopTest, EachCodeShowsItsImageAndSetsItsFlag) {
     Exchange::life = 4;
     Grant(c.code);
     EXPECT_EQ(Find("bonus_image")->sprite()->path, c.sprite);
-    for (bool* f : {&Exchange::combox2, &Exchange::combox3, &Exchange::wall, &Exchange::ghost}) EXPECT_EQ(*f, f == c.flag);
+    for (bool* f : {&Exchange::combox2, &Exchange::combox3, &Exchange::wall, &Exchange::ghost})
+      EXPECT_EQ(*f, f == c.flag);
     FinishPopUp();
     engine::Object* indicator = Find("bonus0");
     if (c.code == 2) {

@@ -19,10 +19,12 @@ double DoublePointsLasts(HoopTest& t, double pause) {
   if (pause > 0) {
     Exchange::stopBonusAnimation = true;
     const int alpha = t.Alpha("bonus0");
-    t.RunUntil([&] {
-      EXPECT_EQ(t.Alpha("bonus0"), alpha) << "at " << t.Time() - start;
-      return t.Time() - start >= 5 + pause;
-    }, pause + 1);
+    t.RunUntil(
+        [&] {
+          EXPECT_EQ(t.Alpha("bonus0"), alpha) << "at " << t.Time() - start;
+          return t.Time() - start >= 5 + pause;
+        },
+        pause + 1);
     Exchange::stopBonusAnimation = false;
   }
   EXPECT_TRUE(t.RunUntil([] { return !Exchange::combox2; }, 120));
@@ -49,10 +51,12 @@ TEST_F(HoopTest, TheFadeTakes255StepsOfTheDurationOver255) {
   FinishPopUp();
   const double start = Time();
   std::vector<int> alphas;
-  RunUntil([&] {
-    if (engine::Object* o = Find("bonus0")) alphas.push_back(o->sprite()->Color32Value().a);
-    return !Exchange::combox3;
-  }, 50);
+  RunUntil(
+      [&] {
+        if (engine::Object* o = Find("bonus0")) alphas.push_back(o->sprite()->Color32Value().a);
+        return !Exchange::combox3;
+      },
+      50);
   EXPECT_NEAR(Time() - start, 45, 0.1);
   ASSERT_FALSE(alphas.empty());
   EXPECT_EQ(alphas.front(), 255);  // made opaque; the first step comes with its first frame
@@ -74,10 +78,12 @@ TEST_F(HoopTest, WhenTheMiddleOfThreeEndsTheRightOneMovesLeft) {
   // The running double points stands still while the next pop-up plays.
   const int x2_alpha = Alpha("bonus0");
   Grant(1);
-  RunUntil([&] {
-    EXPECT_EQ(Alpha("bonus0"), x2_alpha);
-    return !Exchange::stopBonusAnimation;
-  }, 5);
+  RunUntil(
+      [&] {
+        EXPECT_EQ(Alpha("bonus0"), x2_alpha);
+        return !Exchange::stopBonusAnimation;
+      },
+      5);
   Grant(4);
   FinishPopUp();
   engine::Object* ghost = Find("bonus2");
@@ -95,9 +101,8 @@ TEST_F(HoopTest, WhenTheMiddleOfThreeEndsTheRightOneMovesLeft) {
   EXPECT_EQ(ScoresScript::bonus_list, (std::array<std::string, 5>{"bonus0", "", "", "", "bonus1"}));
   EXPECT_TRUE(Exchange::combox2);
   EXPECT_TRUE(Exchange::ghost);
-  EXPECT_THAT(engine::log().Lines(),
-              ::testing::ElementsAre("current nbon: 1", "x3", "bonus 0: bonus0", "bonus 1: ", "bonus 2: ",
-                                     "bonus 3: ", "bonus 4: bonus1"));
+  EXPECT_THAT(engine::log().Lines(), ::testing::ElementsAre("current nbon: 1", "x3", "bonus 0: bonus0",
+                                                            "bonus 1: ", "bonus 2: ", "bonus 3: ", "bonus 4: bonus1"));
   Frames(1);
   EXPECT_EQ(bonus_bar::Count(scene()), 2);
 
@@ -201,10 +206,12 @@ TEST_F(HoopTest, TheBallInPlayIsOpaqueInTheStepTheGhostEnds) {
   ball->AddSprite("texture/ball55").SetColor32({255, 255, 255, 135});
   Grant(4);
   FinishPopUp();
-  ASSERT_TRUE(RunUntil([&] {
-    EXPECT_EQ(ball->sprite()->Color32Value().a, Exchange::ghost ? 135 : 255);
-    return !Exchange::ghost;
-  }, 20));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        EXPECT_EQ(ball->sprite()->Color32Value().a, Exchange::ghost ? 135 : 255);
+        return !Exchange::ghost;
+      },
+      20));
   EXPECT_TRUE(Logged("ghost"));
 }
 

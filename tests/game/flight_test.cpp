@@ -40,7 +40,8 @@ TEST_F(GameTest, TheFlightFollowsTheDotsWithinTheLagOfTheStepwisePhysics) {
     std::vector<Sample> flight{{engine().physics_steps(), ball->position()}};
     Release({from.x + drag.x, from.y + drag.y});
     while (flight.size() < 60) {
-      if (engine().physics_steps() != flight.back().step) flight.push_back({engine().physics_steps(), ball->position()});
+      if (engine().physics_steps() != flight.back().step)
+        flight.push_back({engine().physics_steps(), ball->position()});
       else Step();
     }
     engine::Vec3 start = flight.front().at;

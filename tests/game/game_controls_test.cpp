@@ -19,8 +19,8 @@ TEST_F(GameTest, ThePauseButtonPausesSavesAndOpensTheMenu) {
   EXPECT_EQ(Find("pause_menu")->localScale(), (engine::Vec3{1, 1, 1}));
   EXPECT_TRUE(Exchange::stopBonusAnimation);
   EXPECT_TRUE(std::filesystem::exists(save_file::Path()));
-  EXPECT_TRUE(Logged("Exchange data\nlifes: 7\ncoordinates: " + engine::ToString(at) +
-                     "\ncurrent_score: 0\nrecord: 0"));
+  EXPECT_TRUE(
+      Logged("Exchange data\nlifes: 7\ncoordinates: " + engine::ToString(at) + "\ncurrent_score: 0\nrecord: 0"));
   // Paused, the ball takes no throw.
   Throw(at.xy(), {at.x + 1, at.y - 2});
   EXPECT_FALSE(Script(Ball())->isClicked);

@@ -24,8 +24,8 @@
 #include "game/scores_script.h"
 #include "game/wall_script.h"
 #include "menus/main_menu.h"
-#include "state/exchange.h"
 #include "shops/shop_results.h"
+#include "state/exchange.h"
 #include "support/scratch_engine.h"
 #include "support/stand_ins.h"
 

@@ -28,7 +28,8 @@ const json& PlacedPrefab(const json& placement) {
   std::ifstream in(std::string(SLINGHOOPS_ASSETS) + "/" + placement["prefab"].get<std::string>() + ".json");
   json prefab = json::parse(in);
   std::function<void(json&)> rename = [&](json& o) {
-    if (placement.contains("rename") && o.contains("name") && placement["rename"].contains(o["name"].get<std::string>()))
+    if (placement.contains("rename") && o.contains("name") &&
+        placement["rename"].contains(o["name"].get<std::string>()))
       o["name"] = placement["rename"][o["name"].get<std::string>()];
     if (o.contains("children"))
       for (json& c : o["children"]) rename(c);
@@ -165,8 +166,8 @@ TEST_F(GameTest, TheSceneStartClearsTheStateOfASingleGame) {
   EXPECT_EQ(Main::ring, "");
   EXPECT_FALSE(Exchange::stopBonusAnimation);
   EXPECT_FALSE(BallBorderScript::stopAnimation);
-  for (const char* hidden : {"pause_menu", "trajectory", "alert", "loading_ads", "loading_bar", "bonus_animation",
-                             "muro_bonus"})
+  for (const char* hidden :
+       {"pause_menu", "trajectory", "alert", "loading_ads", "loading_bar", "bonus_animation", "muro_bonus"})
     EXPECT_EQ(Find(hidden)->localScale(), (engine::Vec3{0, 0, 0})) << hidden;
   // The ad service is asked for a banner and a first rewarded video.
   EXPECT_EQ(AdsScript::banner_mode, 0);
@@ -187,8 +188,7 @@ TEST_F(GameTest, TheChosenFieldBackboardAndBallSetTheArtTheRimAndTheSensors) {
     bool high;
   };
   const Case cases[] = {
-      {55, 1, 1, "materials/rim", false},
-      {70, 2, 4, "materials/ring3", false},  // the first rugby ball
+      {55, 1, 1, "materials/rim", false},   {70, 2, 4, "materials/ring3", false},  // the first rugby ball
       {79, 3, 11, "materials/ring3", true},  // the last one, on the board with the high hoop
       {69, 3, 7, "materials/rim", true},     // a billiard ball is no rugby ball
       {80, 4, 2, "materials/rim", false},
@@ -243,15 +243,52 @@ TEST_F(GameTest, TheSideWallsStandJustOutsideTheViewAtEveryAspect) {
 
 TEST(GameSceneFile, HasEveryObjectTheGameFindsByName) {
   json scene = SceneFile("scenes/Game");
-  const char* names[] = {
-      "music_loop", "buzzer_music", "extra_life_music", "pause_menu", "background", "border_background", "border",
-      "ring", "pause_button_game", "life", "life_text", "current_points", "scores_text", "bonus_bar",
-      "scores_collider1", "scores_collider2", "points_collider", "trajectory", "ground", "wall_left", "wall_right",
-      "bonus_animation", "bonus_image", "points_text", "muro_bonus", "title_pause_text", "resume_buttonp",
-      "resume_buttonp_text", "reset_buttonp", "achievements_buttonp", "achievement_buttonp_text", "home_buttonp",
-      "share_buttonp", "audio_buttonp", "audio_image", "alert", "alert_text_title", "alert_description_text",
-      "button_yes_game", "button_no_game", "button_no_text", "loading_ads", "loading_text", "loading_bar",
-      "bar_bar", "loading_bar_text"};
+  const char* names[] = {"music_loop",
+                         "buzzer_music",
+                         "extra_life_music",
+                         "pause_menu",
+                         "background",
+                         "border_background",
+                         "border",
+                         "ring",
+                         "pause_button_game",
+                         "life",
+                         "life_text",
+                         "current_points",
+                         "scores_text",
+                         "bonus_bar",
+                         "scores_collider1",
+                         "scores_collider2",
+                         "points_collider",
+                         "trajectory",
+                         "ground",
+                         "wall_left",
+                         "wall_right",
+                         "bonus_animation",
+                         "bonus_image",
+                         "points_text",
+                         "muro_bonus",
+                         "title_pause_text",
+                         "resume_buttonp",
+                         "resume_buttonp_text",
+                         "reset_buttonp",
+                         "achievements_buttonp",
+                         "achievement_buttonp_text",
+                         "home_buttonp",
+                         "share_buttonp",
+                         "audio_buttonp",
+                         "audio_image",
+                         "alert",
+                         "alert_text_title",
+                         "alert_description_text",
+                         "button_yes_game",
+                         "button_no_game",
+                         "button_no_text",
+                         "loading_ads",
+                         "loading_text",
+                         "loading_bar",
+                         "bar_bar",
+                         "loading_bar_text"};
   for (const char* n : names) EXPECT_NE(FindInFile(scene, n), nullptr) << n;
   for (int j = 1; j <= 20; ++j) {
     const json* dot = FindInFile(scene, "t" + std::to_string(j));
@@ -268,8 +305,8 @@ TEST(GameSceneFile, AttachesEachBehaviourWhereTheGameExpectsIt) {
     const char* behaviour;
   };
   const Expect expected[] = {
-      {"game_controller", "GameScript"}, {"ground", "GroundScript"}, {"wall_left", "WallScript"},
-      {"wall_right", "WallScript"},      {"ring", "RingDetection"},  {"scores_collider1", "ScoresScript"},
+      {"game_controller", "GameScript"},    {"ground", "GroundScript"},         {"wall_left", "WallScript"},
+      {"wall_right", "WallScript"},         {"ring", "RingDetection"},          {"scores_collider1", "ScoresScript"},
       {"scores_collider2", "ScoresScript"}, {"points_collider", "ScoresScript"}};
   for (const Expect& e : expected) {
     const json* o = FindInFile(scene, e.object);
@@ -279,8 +316,8 @@ TEST(GameSceneFile, AttachesEachBehaviourWhereTheGameExpectsIt) {
   // The wall of the wall bonus costs no life: no WallScript on it.
   EXPECT_FALSE(Behaviours(*FindInFile(scene, "muro_bonus")).count("WallScript"));
   // Every pressable object takes its click through a press area of its own.
-  for (const char* b : {"pause_button_game", "resume_buttonp", "reset_buttonp", "achievements_buttonp",
-                        "home_buttonp", "share_buttonp", "audio_buttonp", "button_yes_game", "button_no_game"}) {
+  for (const char* b : {"pause_button_game", "resume_buttonp", "reset_buttonp", "achievements_buttonp", "home_buttonp",
+                        "share_buttonp", "audio_buttonp", "button_yes_game", "button_no_game"}) {
     const json* o = FindInFile(scene, b);
     ASSERT_NE(o, nullptr) << b;
     EXPECT_TRUE(Behaviours(*o).count("OnClickButton")) << b;
@@ -308,8 +345,8 @@ TEST_F(GameTest, EveryResourceTheSceneNamesExists) {
     }
   };
   collect(scene);
-  for (const char* more : {"materials/ring3", "texture/playfield11", "texture/floor11", "texture/border4",
-                           "texture/canestro4"})
+  for (const char* more :
+       {"materials/ring3", "texture/playfield11", "texture/floor11", "texture/border4", "texture/canestro4"})
     paths.insert(more);
   for (const std::string& p : paths) EXPECT_NE(engine().resources().Bytes(p), nullptr) << p;
 }
@@ -338,8 +375,7 @@ TEST_F(GameTest, EveryBallPrefabIsASpriteWithABodyAColliderAndAnOutline) {
       // The rugby ball's oval: eight points on the sprite's ellipse of 1.24 x 0.8.
       ASSERT_EQ(c.shape, engine::ColliderShape::Polygon);
       ASSERT_EQ(c.points.size(), 8u);
-      for (engine::Vec2 p : c.points)
-        EXPECT_NEAR(p.x * p.x / (1.24f * 1.24f) + p.y * p.y / (0.8f * 0.8f), 1, 1e-4);
+      for (engine::Vec2 p : c.points) EXPECT_NEAR(p.x * p.x / (1.24f * 1.24f) + p.y * p.y / (0.8f * 0.8f), 1, 1e-4);
     } else {
       ASSERT_EQ(c.shape, engine::ColliderShape::Circle);
       EXPECT_FLOAT_EQ(c.radius, 1.24f);

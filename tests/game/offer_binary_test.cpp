@@ -44,9 +44,19 @@ TEST(OfferBinaryTest, AGameQuitDuringItsOfferComesBackWithItOpen) {
   // lands in front and takes the last life.
   std::ofstream(dir / "throw.txt") << "20 down 640 396\n21 move 676 324\n22 up 676 324\n";
   std::ofstream(dir / "refuse.txt") << "30 tap button_no_game\n";
-  const std::vector<std::string> common{"--headless", "--fixed-dt", "0.0166667", "--size", "1280x720", "--lang", "en",
-                                        "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string(),
-                                        "--scene", "Game"};
+  const std::vector<std::string> common{"--headless",
+                                        "--fixed-dt",
+                                        "0.0166667",
+                                        "--size",
+                                        "1280x720",
+                                        "--lang",
+                                        "en",
+                                        "--data-dir",
+                                        (dir / "data").string(),
+                                        "--cache-dir",
+                                        (dir / "cache").string(),
+                                        "--scene",
+                                        "Game"};
   auto run = [&](const std::string& input, const std::string& log, const std::string& frames) {
     std::vector<std::string> args = common;
     for (const std::string& a : {std::string("--input"), (dir / input).string(), std::string("--log"),

@@ -57,7 +57,8 @@ class OfferTest : public game_test::LivesTest {
     }
     // The failure message comes when the overlay gives up, after 22.5 s.
     ASSERT_TRUE(RunUntil([&] { return Shown("alert"); }, 26));
-    ASSERT_EQ(Text("alert_description_text"), state == "life earned" ? Exchange::language_en[30] : Exchange::language_en[28]);
+    ASSERT_EQ(Text("alert_description_text"),
+              state == "life earned" ? Exchange::language_en[30] : Exchange::language_en[28]);
   }
   // What of the offer is on screen: the alert's text, or the overlay.
   std::string OnScreen() {
@@ -75,9 +76,9 @@ class OfferTest : public game_test::LivesTest {
 struct VideoCase {
   const char* what;
   Fill fill;
-  double close_after;     // seconds after the video opened; < 0: left to run
+  double close_after;  // seconds after the video opened; < 0: left to run
   bool life_earned;
-  const char* message;    // the alert after the video, "" for none
+  const char* message;  // the alert after the video, "" for none
 };
 
 TEST_F(OfferTest, YesUnderEachBehaviourOfTheAdNetwork) {
@@ -233,17 +234,14 @@ TEST_F(OfferTest, AGameSavedWithItsOfferPendingComesBackWithTheOffer) {
   struct Case {
     const char* state;
     const game_test::Shot& shot;
-    bool quit;             // else sent to the background
-    const char* answer;    // after the restart: "yes", "no" or "" (no offer)
-    int scene_code;        // of the video asked for after the restart
+    bool quit;           // else sent to the background
+    const char* answer;  // after the restart: "yes", "no" or "" (no offer)
+    int scene_code;      // of the video asked for after the restart
   };
   const Case cases[] = {
-      {"shown", kShort, true, "yes", 3},
-      {"shown", kIntoRightWall, false, "yes", 6},
-      {"video pending", kShort, false, "no", 3},
-      {"video pending", kIntoRightWall, true, "no", 6},
-      {"failure shown", kShort, true, "yes", 3},
-      {"life earned", kShort, true, "", 0},
+      {"shown", kShort, true, "yes", 3},         {"shown", kIntoRightWall, false, "yes", 6},
+      {"video pending", kShort, false, "no", 3}, {"video pending", kIntoRightWall, true, "no", 6},
+      {"failure shown", kShort, true, "yes", 3}, {"life earned", kShort, true, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.state) + ", " + c.shot.what + (c.quit ? ", quit" : ", background"));

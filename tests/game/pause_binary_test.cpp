@@ -30,7 +30,8 @@ TEST(PauseBinaryTest, TheSoundButtonSavesAtOnceAndHomeKeepsTheGame) {
   EXPECT_THAT(log, ::testing::HasSubstr("button gamescript: audio_buttonp"));
   EXPECT_THAT(log, ::testing::HasSubstr("button gamescript: home_buttonp"));
   EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("error: input script")));
-  test_support::RunGame("--print-save " + (dir / "data" / "playerInfo.dat").string() + " > " + (dir / "save.json").string());
+  test_support::RunGame("--print-save " + (dir / "data" / "playerInfo.dat").string() + " > " +
+                        (dir / "save.json").string());
   const std::string save = test_support::ReadText(dir / "save.json");
   EXPECT_THAT(save, ::testing::HasSubstr("\"audio\": 2"));
   EXPECT_THAT(save, ::testing::HasSubstr("\"lifes\": 7"));

@@ -53,7 +53,8 @@ void PullAndLetGo(engine::Engine& e, engine::Object& ball) {
   engine::Vec2 at;
   std::string why;
   ASSERT_TRUE(e.PressPoint(ball.name(), at, why)) << why;
-  for (auto [action, dy] : {std::pair{engine::PointerAction::Down, 0.0f}, {engine::PointerAction::Move, -60.0f},
+  for (auto [action, dy] : {std::pair{engine::PointerAction::Down, 0.0f},
+                            {engine::PointerAction::Move, -60.0f},
                             {engine::PointerAction::Up, -60.0f}}) {
     engine::InputEvent p;
     p.kind = engine::InputEvent::Kind::Pointer;

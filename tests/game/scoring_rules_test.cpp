@@ -11,7 +11,9 @@ using scoring_test::HoopTest;
 using ::testing::ElementsAre;
 
 TEST(NextLifeBonus, IsTheSmallestMultipleOf200AboveTheScore) {
-  struct Case { int points, next; };
+  struct Case {
+    int points, next;
+  };
   for (Case c : {Case{0, 200}, {1, 200}, {199, 200}, {200, 400}, {201, 400}, {399, 400}, {4000, 4200}}) {
     SCOPED_TRACE(c.points);
     EXPECT_EQ(ScoresScript::GetNextLifeBonus(c.points), c.next);
@@ -40,8 +42,8 @@ TEST_F(HoopTest, EveryBasketUnderEveryMultiplier) {
   for (const Row& row : rows)
     for (const Bonus& b : bonuses) {
       std::string ball = "ball" + std::to_string(++n);
-      SCOPED_TRACE(ball + (row.rim ? " rim" : " clean") + (row.three ? " three" : " two") +
-                   " x" + std::to_string(b.factor));
+      SCOPED_TRACE(ball + (row.rim ? " rim" : " clean") + (row.three ? " three" : " two") + " x" +
+                   std::to_string(b.factor));
       Exchange::current_score = 1000;
       Exchange::pt = 40;
       Exchange::total_points = 5000;

@@ -13,8 +13,8 @@
 #include "game/ball_script.h"
 #include "game/bonus_animation.h"
 #include "game/scores_script.h"
-#include "menus/main_menu.h"
 #include "game_fixture.h"
+#include "menus/main_menu.h"
 #include "state/exchange.h"
 #include "support/scratch_engine.h"
 
@@ -135,7 +135,6 @@ class HoopTest : public test_support::ScratchEngineTest {
     engine::Object* o = Find(name);
     return o && o->sprite() ? o->sprite()->Color32Value().a : -1;
   }
-
 };
 
 }  // namespace scoring_test

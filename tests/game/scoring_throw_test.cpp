@@ -112,7 +112,7 @@ TEST_F(BasketThrowTest, NothingScoresBeforeAnythingHasEnteredTheUpperSensor) {
   engine::Object* ball = Ball();
   const engine::Vec2 at{centre.x, centre.y - 2.2f};
   ball->SetPosition({at.x, at.y, 0});
-  Throw(at, at + engine::Vec2{0, -3.3f});  // straight up, to a second above the rim
+  Throw(at, at + engine::Vec2{0, -3.3f});             // straight up, to a second above the rim
   const float radius = 1.24f * ball->localScale().x;  // the prefab's circle
   bool passed_lower_first = false;
   for (int i = 0; i < 180 && !BallScript::first_sensor; ++i) {

@@ -71,7 +71,8 @@ class ShareTest : public game_test::LivesTest {
   Box PressBox(const std::string& name) {
     engine::Object* o = Find(name);
     const engine::Collider& c = o->colliders().at(0);
-    const engine::Vec2 size = c.shape == engine::ColliderShape::Circle ? engine::Vec2{2 * c.radius, 2 * c.radius} : c.size;
+    const engine::Vec2 size =
+        c.shape == engine::ColliderShape::Circle ? engine::Vec2{2 * c.radius, 2 * c.radius} : c.size;
     return Around(o, {size.x * o->lossyScale().x, size.y * o->lossyScale().y}, {0.5f, 0.5f});
   }
   static Box Around(const engine::Object* o, engine::Vec2 size, engine::Vec2 anchor) {
@@ -95,8 +96,10 @@ TEST_F(ShareTest, ThePictureGoesToTheCacheIsCountedAndOpensTheSheet) {
   ASSERT_TRUE(fs::exists(picture)) << picture;
   EXPECT_EQ(Exchange::share, 1);
   EXPECT_EQ(Saved().share, 1);
-  EXPECT_TRUE(Logged("share sheet: \"Share Via\": android.intent.action.SEND image/*, subject \"Fantastic!\", "
-                     "text \"Join now this awesome basketball game!\", stream file://" + picture.string()));
+  EXPECT_TRUE(
+      Logged("share sheet: \"Share Via\": android.intent.action.SEND image/*, subject \"Fantastic!\", "
+             "text \"Join now this awesome basketball game!\", stream file://" +
+             picture.string()));
   EXPECT_EQ(Text("share_sheet_title"), "Share Via");
   EXPECT_EQ(Text("share_sheet_subject"), "Fantastic!");
   EXPECT_EQ(Text("share_sheet_text"), "Join now this awesome basketball game!");
@@ -129,7 +132,8 @@ TEST_F(ShareTest, ThePreparingOverlayLeavesTheGameOverButtonsInTheClear) {
     Step(40);  // the label has grown its dots
     ASSERT_TRUE(Shown("loading_ads"));
     const Box spinner = SpriteBox("loading_ball"), label = LabelBox("loading_text");
-    for (const char* button : {"resume_buttonp", "achievements_buttonp", "home_buttonp", "share_buttonp", "audio_buttonp"}) {
+    for (const char* button :
+         {"resume_buttonp", "achievements_buttonp", "home_buttonp", "share_buttonp", "audio_buttonp"}) {
       ASSERT_TRUE(Shown(button)) << button;
       const Box press = PressBox(button);
       EXPECT_FALSE(spinner.Meets(press)) << "the spinner covers " << button;
@@ -210,8 +214,9 @@ TEST_F(ShareTest, TheSaveMessageHasATitleAndKeepsItsPathInsideTheBox) {
     EXPECT_FALSE(title.Meets(message));
     if (const char* keep = std::getenv("SLINGHOOPS_KEEP_SHOTS"))
       engine::WritePNG(engine().renderer()->Capture(),
-                       (fs::path(keep) / ("save_message_" + std::string(c.language) + "_" +
-                                          std::to_string(c.folder.size()) + ".png")).string());
+                       (fs::path(keep) /
+                        ("save_message_" + std::string(c.language) + "_" + std::to_string(c.folder.size()) + ".png"))
+                           .string());
   }
 }
 

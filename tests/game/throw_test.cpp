@@ -138,12 +138,9 @@ TEST_F(BallThrowTest, NothingHappensWhileTheGameIsNotPlayedOrAnExtraLifeIsPendin
     const char* what;
     int game_mode, ground, wall;
   };
-  const Case cases[] = {{"paused", 1, 0, 0},
-                        {"game over", 2, 0, 0},
-                        {"ground: video pending", 0, 3, 0},
-                        {"ground: life due", 0, 2, 0},
-                        {"wall: video pending", 0, 0, 3},
-                        {"wall: life due", 0, 0, 2}};
+  const Case cases[] = {
+      {"paused", 1, 0, 0},           {"game over", 2, 0, 0},           {"ground: video pending", 0, 3, 0},
+      {"ground: life due", 0, 2, 0}, {"wall: video pending", 0, 0, 3}, {"wall: life due", 0, 0, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Exchange::GameMode = c.game_mode;

@@ -73,7 +73,8 @@ TEST_F(VideoStandStillTest, WhatRunsOnTheGamesTimeHasAsMuchLeftAfterTheVideo) {
       // Grown, held for a second and shrunk, a step of 0.02 a frame each way.
       {"the bonus pop-up, in its hold", [](VideoStandStillTest& t) { t.Grant(1); },
        [](VideoStandStillTest&) { return !Exchange::stopBonusAnimation; }, (50 + 61 + 50) * kFrame, 1.5, 0, 0},
-      {"the wall rising", [](VideoStandStillTest& t) {
+      {"the wall rising",
+       [](VideoStandStillTest& t) {
          t.Grant(3);
          t.FinishPopUp();
        },

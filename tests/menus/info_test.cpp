@@ -115,10 +115,10 @@ TEST_F(MainMenuTest, ThePanelScrollsFromItsFirstTitleToItsLastText) {
     // Paragraphs do not overlap: each starts below the one before.
     InfoScript* info = Find("info_controller")->GetBehaviour<InfoScript>();
     float last_bottom = 1e9;
-    for (const char* name : {"descr_text_title1", "descr_text1", "descr_text_title2", "descr_text2",
-                             "bonus1_description2", "bonus5_description2", "descr_text1_2", "descr_text_title3",
-                             "descr_text3", "descr_text_title4", "descr_text4", "descr_text_title5", "descr_text5",
-                             "descr_text6"}) {
+    for (const char* name :
+         {"descr_text_title1", "descr_text1", "descr_text_title2", "descr_text2", "bonus1_description2",
+          "bonus5_description2", "descr_text1_2", "descr_text_title3", "descr_text3", "descr_text_title4",
+          "descr_text4", "descr_text_title5", "descr_text5", "descr_text6"}) {
       EXPECT_LE(top_of(name), last_bottom + 1e-4) << name;
       last_bottom = bottom_of(name);
     }

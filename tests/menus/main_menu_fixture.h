@@ -17,10 +17,10 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene.h"
-#include "state/random_number.h"
 #include "menus/main_menu.h"
 #include "menus_fixture.h"
 #include "shops/shop_results.h"
+#include "state/random_number.h"
 
 namespace testing_menus {
 
@@ -43,7 +43,6 @@ inline int OfferDraw(int32_t tick) {
 
 class MainMenuTest : public MenusTest {
  public:  // the helpers serve tables of steps too
-
   static constexpr double kDt = 1.0 / 60;
 
   void SetUp() override {

@@ -47,10 +47,8 @@ TEST_F(MainMenuTest, LabelsFollowTheLanguageAndTheGameInProgress) {
     const char* play;
     const char* fields;
   } cases[] = {
-      {"en", -100, 0, 0, "PLAY", "FIELDS"},
-      {"en", 0, 120, 35, "RESUME", "FIELDS"},
-      {"it", -100, 7, 1500, "GIOCA", "CAMPI"},
-      {"it", 0.5f, 0, 0, "RIPRENDI", "CAMPI"},
+      {"en", -100, 0, 0, "PLAY", "FIELDS"},     {"en", 0, 120, 35, "RESUME", "FIELDS"},
+      {"it", -100, 7, 1500, "GIOCA", "CAMPI"},  {"it", 0.5f, 0, 0, "RIPRENDI", "CAMPI"},
       {"French", -100, 0, 0, "PLAY", "FIELDS"},  // a language without a table of its own
   };
   for (const Case& c : cases) {
@@ -145,7 +143,8 @@ TEST_F(MainMenuTest, LayoutFollowsTheScreen) {
       EXPECT_NEAR(Find(column[i])->position().y, 0.9f - 1.2f * i, 1e-4) << column[i];
     }
     const float x1 = -hor * 0.5f + 1.25f - 0.2777778f;
-    const char* row[] = {"facebook_button", "info_button", "achievements_button", "leaderboard_button", "morepts_button"};
+    const char* row[] = {"facebook_button", "info_button", "achievements_button", "leaderboard_button",
+                         "morepts_button"};
     for (int i = 0; i < 5; ++i) {
       EXPECT_NEAR(Find(row[i])->position().x, x1 + 1.65f * i, 1e-4) << row[i];
       EXPECT_NEAR(Find(row[i])->position().y, -3.9f, 1e-4) << row[i];
@@ -230,7 +229,7 @@ TEST_F(MainMenuTest, ASocialPageThatCannotBeOpenedIsToldInTheAlert) {
     const char* message;  // "" when the page opened and the alert stays shut
   } cases[] = {
       {"true", "en", ""},
-      {"false", "en", "The page could not be opened!"},  // an opener that finds no browser
+      {"false", "en", "The page could not be opened!"},                    // an opener that finds no browser
       {"no-such-opener-anywhere", "it", "Impossibile aprire la pagina!"},  // no opener at all
   };
   for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 // The real binary, headless, from a fresh data folder, driven by input scripts that tap
 // objects by name: the run opens on the main menu, the play button leads into the game
 // behind the loading bar, the back key asks before quitting and the quit saves.
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "menus_fixture.h"
@@ -42,8 +42,9 @@ class MenuRunTest : public MenusTest {
     return n;
   }
   std::string Saved() {
-    std::string cmd = std::string(SLINGHOOPS_BINARY) + " --print-save " + (scratch_ / "data" / "playerInfo.dat").string() +
-                      " > " + (scratch_ / "save.json").string() + " 2>&1";
+    std::string cmd = std::string(SLINGHOOPS_BINARY) + " --print-save " +
+                      (scratch_ / "data" / "playerInfo.dat").string() + " > " + (scratch_ / "save.json").string() +
+                      " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return Read(scratch_ / "save.json");
   }
@@ -103,12 +104,15 @@ TEST_F(MenuRunTest, FreePointsComeFromTheVideoOrAtOnceWithoutAds) {
     const char* pt;
     std::vector<const char*> told;
   } cases[] = {
-      {"fill", "5 tap morepts_button\n10 tap button_yes_main\n1400 tap button_no_main\n1405 tap morepts_button\n",
-       "\"pt\": 15,", {"HandleRewardBasedVideoRewarded event received for 1 Reward", "seconds: 58"}},
-      {"fail", "5 tap morepts_button\n10 tap button_yes_main\n", "\"pt\": 0,",
+      {"fill",
+       "5 tap morepts_button\n10 tap button_yes_main\n1400 tap button_no_main\n1405 tap morepts_button\n",
+       "\"pt\": 15,",
+       {"HandleRewardBasedVideoRewarded event received for 1 Reward", "seconds: 58"}},
+      {"fail",
+       "5 tap morepts_button\n10 tap button_yes_main\n",
+       "\"pt\": 0,",
        {"HandleRewardBasedVideoFailedToLoad event received with message: No fill"}},
-      {"off", "5 tap morepts_button\n10 tap button_no_main\n15 tap morepts_button\n", "\"pt\": 15,",
-       {"seconds: 599"}},
+      {"off", "5 tap morepts_button\n10 tap button_no_main\n15 tap morepts_button\n", "\"pt\": 15,", {"seconds: 599"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ads);

@@ -88,7 +88,8 @@ TEST_F(OffersTest, YesWaitsBehindTheOverlayForTheVideoAndItsReward) {
   struct Case {
     const char* name;
     Then then;
-  } cases[] = {{"video and reward", Then::kRewarded}, {"closed before the reward", Then::kClosedEarly},
+  } cases[] = {{"video and reward", Then::kRewarded},
+               {"closed before the reward", Then::kClosedEarly},
                {"no video in time", Then::kNoVideo}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +198,12 @@ TEST_F(OffersTest, NoSurvivingCountdownReopensTheOfferOverAnotherContent) {
     std::string description;  // what the alert must still show once the countdowns are over
     bool shown;
   } cases[] = {
-      {"pressed twice, then OK", [](OffersTest& t) { t.Tap("morepts_button"); t.Tap("button_no_main"); }, "", false},
+      {"pressed twice, then OK",
+       [](OffersTest& t) {
+         t.Tap("morepts_button");
+         t.Tap("button_no_main");
+       },
+       "", false},
       {"the reward message",
        [](OffersTest& t) {
          t.Rewarded();
@@ -305,9 +311,7 @@ TEST_F(OffersTest, TheRandomOfferOnTheWayToAShop) {
       EXPECT_EQ(SceneName(), "Main_Menu") << "the chosen screen waits for the offer";
     }
     switch (c.way) {
-      case Way::kNo:
-        Tap("button_no_main");
-        break;
+      case Way::kNo: Tap("button_no_main"); break;
       case Way::kRewardThenOk:
         Tap("button_yes_main");
         StepSeconds(1);
@@ -324,8 +328,7 @@ TEST_F(OffersTest, TheRandomOfferOnTheWayToAShop) {
         StepSeconds(1);
         VideoShows();
         break;
-      default:
-        break;
+      default: break;
     }
     StepSeconds(1.5);
     EXPECT_EQ(SceneName(), c.ends_on);

@@ -72,8 +72,9 @@ TEST_F(MenusTest, ClickAddedWithTheSoundOffStaysSilentAndPlaysOnceTheSoundIsOn) 
   WriteScene("T", ButtonsScene(true));
   auto& e = Make();
   ASSERT_TRUE(e.StartWith("T"));
-  e.SetInputScript(Script("1 down -4 0 world\n1 up -4 0 world\n"
-                          "3 down -4 0 world\n3 up -4 0 world\n"));
+  e.SetInputScript(
+      Script("1 down -4 0 world\n1 up -4 0 world\n"
+             "3 down -4 0 world\n3 up -4 0 world\n"));
   e.Run(2);
   engine::Object* button = Find("plain_button");
   ASSERT_EQ(button->audio_sources().size(), 1u);
@@ -110,8 +111,9 @@ TEST_F(MenusTest, UnhandledNameStaysPendingAcrossFramesAndIntoTheNextScene) {
   WriteScene("Next", ButtonsScene(true));
   auto& e = Make();
   ASSERT_TRUE(e.StartWith("T"));
-  e.SetInputScript(Script("2 down 0 0 world\n2 up 0 0 world\n"
-                          "5 key escape\n"));  // the back key starts a load of "Next"
+  e.SetInputScript(
+      Script("2 down 0 0 world\n2 up 0 0 world\n"
+             "5 key escape\n"));     // the back key starts a load of "Next"
   std::vector<std::string> pending;  // the slot at the end of each frame
   e.after_frame = [&](engine::Engine& en) { pending.push_back(en.scene()->name() + ":" + Exchange::button_clicked); };
   while (e.scene()->name() == "T" && e.clock().FrameCount() < 60) e.Frame();

@@ -16,8 +16,8 @@ TEST_F(MainMenuTest, DialogAndMenuPanelsAreSolid) {
     const char* scene;
     const char* panel;
   } cases[] = {
-      {"Main_Menu", "alert"}, {"Upgrades", "alert"},      {"Balls_Shop", "alert"},
-      {"Game", "alert"},      {"Game", "pause_panel"},    {"Info", "info_frame"},
+      {"Main_Menu", "alert"}, {"Upgrades", "alert"},   {"Balls_Shop", "alert"},
+      {"Game", "alert"},      {"Game", "pause_panel"}, {"Info", "info_frame"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.panel);

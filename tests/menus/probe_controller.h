@@ -8,10 +8,10 @@
 #include "engine/behaviour.h"
 
 struct ProbeController : engine::Behaviour {
-  static inline std::string load_target = "To";   // loaded by "load_button"
-  static inline std::string back_target = "Next"; // loaded by the back key
-  static inline bool game_style = false;          // the game scene's member of the loader
-  static inline std::vector<std::string> handled; // "scene:name" of each click acted on
+  static inline std::string load_target = "To";    // loaded by "load_button"
+  static inline std::string back_target = "Next";  // loaded by the back key
+  static inline bool game_style = false;           // the game scene's member of the loader
+  static inline std::vector<std::string> handled;  // "scene:name" of each click acted on
 
   static void Reset() {
     load_target = "To";

@@ -21,12 +21,12 @@ TEST(LoadingLabel, RoundsHundredTimesTheProgressHalvesToEven) {
     const char* label;
   } cases[] = {
       {0.0f, "Loading at 0%"},
-      {0.125f, "Loading at 12%"},   // 12.5 goes down to the even 12
-      {0.375f, "Loading at 38%"},   // 37.5 goes up to the even 38
+      {0.125f, "Loading at 12%"},  // 12.5 goes down to the even 12
+      {0.375f, "Loading at 38%"},  // 37.5 goes up to the even 38
       {0.45f, "Loading at 45%"},
-      {0.015f, "Loading at 2%"},    // 100 x 0.015f is 1.5 in float, the progress's own precision
+      {0.015f, "Loading at 2%"},  // 100 x 0.015f is 1.5 in float, the progress's own precision
       {0.8999f, "Loading at 90%"},
-      {0.9f, "Loading at 100%"},    // held back at 90 percent: no number but the end
+      {0.9f, "Loading at 100%"},  // held back at 90 percent: no number but the end
       {1.0f, "Loading at 100%"},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadingLabel(c.progress), c.label) << c.progress;
@@ -179,7 +179,7 @@ TEST_F(MenusTest, MissingSceneIsLoggedAndTheScreenStaysUsable) {
   EXPECT_EQ(LinesStartingWith("LoadScene: "), std::vector<std::string>{"LoadScene: cannot load scene 'Nowhere'"});
   EXPECT_EQ(Find("loading_bar")->localScale().x, 0);  // the bar never showed
   EXPECT_EQ(Find("loading_bar_text")->text()->text, "Loading at 0%");
-  EXPECT_EQ(e.scene()->scheduler().size(), 0u);       // the loader ended
+  EXPECT_EQ(e.scene()->scheduler().size(), 0u);  // the loader ended
   EXPECT_EQ(ProbeController::handled, std::vector<std::string>{"From:load_button"});
 
   // The same button then loads a scene that exists.
@@ -192,8 +192,8 @@ TEST_F(MenusTest, MissingSceneIsLoggedAndTheScreenStaysUsable) {
 TEST_F(MenusTest, SecondLoaderWhileOneRunsSwitchesOnceToTheFirstSceneReady) {
   ProbeController::Reset();
   WriteScene("From", kFrom);
-  WriteScene("To", SceneWithFiles(24));    // ready after four frames of reading
-  WriteScene("Next", SceneWithFiles(0));   // ready at once
+  WriteScene("To", SceneWithFiles(24));   // ready after four frames of reading
+  WriteScene("Next", SceneWithFiles(0));  // ready at once
   auto& e = Make();
   ASSERT_TRUE(e.StartWith("From"));
   // The button, then the back key a frame later.

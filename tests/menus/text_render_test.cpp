@@ -59,7 +59,9 @@ TEST_F(MenusTest, FontHasEveryLetterOfBothTextTables) {
 }
 
 TEST_F(MenusTest, LineBreaksGiveLinesAndParagraphsWrapInsideTheirWidth) {
-  WriteScene("T", R"({"objects": [{"name": "label", "text": {"font": "font/font", "font_size": 40, "character_size": 0.1}}]})");
+  WriteScene(
+      "T",
+      R"({"objects": [{"name": "label", "text": {"font": "font/font", "font_size": 40, "character_size": 0.1}}]})");
   auto& e = Make(true);
   ASSERT_TRUE(e.StartWith("T"));
   engine::Object* label = Find("label");

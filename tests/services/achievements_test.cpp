@@ -38,10 +38,25 @@ TEST_F(ServicesTest, EachConditionIsReachedFromItsOwnState) {
       {"9999 points", [] { Exchange::total_points = 9999; }, {0, 1, 2, 3}},
       {"10000 points", [] { Exchange::total_points = 10000; }, {0, 1, 2, 3, 4}},
       {"50000 points", [] { Exchange::total_points = 50000; }, {0, 1, 2, 3, 4, 5}},
-      {"spending does not count: 40 pt left of 60 earned", [] { Exchange::total_points = 60; Exchange::pt = 40; }, {0}},
+      {"spending does not count: 40 pt left of 60 earned",
+       [] {
+         Exchange::total_points = 60;
+         Exchange::pt = 40;
+       },
+       {0}},
       {"every field", OwnAllFields, {6}},
-      {"every field but the last", [] { OwnAllFields(); Exchange::playfields_state.at(10, 0) = 0; }, {}},
-      {"a grid of an older save, short of fields", [] { Exchange::playfields_state = Grid(10, 2); for (int r = 0; r < 10; ++r) Exchange::playfields_state.at(r, 0) = 1; }, {}},
+      {"every field but the last",
+       [] {
+         OwnAllFields();
+         Exchange::playfields_state.at(10, 0) = 0;
+       },
+       {}},
+      {"a grid of an older save, short of fields",
+       [] {
+         Exchange::playfields_state = Grid(10, 2);
+         for (int r = 0; r < 10; ++r) Exchange::playfields_state.at(r, 0) = 1;
+       },
+       {}},
       {"basketballs 54 to 62", [] { OwnBallRange(54, 62); }, {7}},
       {"basketballs but 62", [] { OwnBallRange(54, 61); }, {}},
       {"footballs 21 to 31", [] { OwnBallRange(21, 31); }, {8}},
@@ -51,18 +66,32 @@ TEST_F(ServicesTest, EachConditionIsReachedFromItsOwnState) {
       {"tennis balls 11 to 20", [] { OwnBallRange(11, 20); }, {11}},
       {"golf balls 42 to 53", [] { OwnBallRange(42, 53); }, {12}},
       {"billiard balls 63 to 69", [] { OwnBallRange(63, 69); }, {13}},
-      {"fruits 1, 2, 80, 81, 82", [] { OwnBalls({1, 2, 80, 81, 82}); }, {14}},
-      {"fruits but the peach", [] { OwnBalls({1, 2, 80, 81}); }, {}},
+      {"fruits 1, 2, 80, 81, 82",
+       [] {
+         OwnBalls({1, 2, 80, 81, 82});
+       },
+       {14}},
+      {"fruits but the peach",
+       [] {
+         OwnBalls({1, 2, 80, 81});
+       },
+       {}},
       {"the rugby balls belong to nothing", [] { OwnBallRange(70, 79); }, {}},
       {"double points at level 5", [] { MaxUpgrade(0); }, {15}},
       {"triple points at level 5", [] { MaxUpgrade(1); }, {16}},
       {"the wall at level 5", [] { MaxUpgrade(3); }, {17}},
       {"the extra life at level 5", [] { MaxUpgrade(2); }, {18}},
       {"the ghost at level 5", [] { MaxUpgrade(4); }, {19}},
-      {"the ghost at level 4", [] { MaxUpgrade(4); Exchange::upgrades_state.at(4, 4) = 0; }, {}},
+      {"the ghost at level 4",
+       [] {
+         MaxUpgrade(4);
+         Exchange::upgrades_state.at(4, 4) = 0;
+       },
+       {}},
       {"nine shares", [] { Exchange::share = 9; }, {}},
       {"ten shares", [] { Exchange::share = 10; }, {20}},
-      {"everything", [] {
+      {"everything",
+       [] {
          Exchange::total_points = 50000;
          OwnAllFields();
          for (int n = 1; n <= 82; ++n) Exchange::balls_state.at(n - 1, 0) = 1;

@@ -98,11 +98,13 @@ TEST_F(StoreTest, TheLeaderboardIsReadBestFirstBoundedAndWithoutBadEntries) {
   };
   const Entry entries[] = {
       {{{"score", 120}, {"date", kNewYear}}, nullptr},
-      {{{"score", -5}, {"date", kNewYear}}, "the score -5 of SHLDB0000000000001 dated 1798761600000 (not a score of the game)"},
+      {{{"score", -5}, {"date", kNewYear}},
+       "the score -5 of SHLDB0000000000001 dated 1798761600000 (not a score of the game)"},
       {{{"score", LLONG_MAX}, {"date", kNewYear}}, "the score 9223372036854775807 of SHLDB0000000000001"},
       {{{"score", 300}, {"date", LLONG_MAX}}, "the score 300 of SHLDB0000000000001 dated 9223372036854775807 (no date"},
       {{{"score", 310}, {"date", 0}}, "the score 310 of SHLDB0000000000001 dated 0 (no date"},
-      {{{"score", 640}, {"date", kNewYear + 2 * kDay}}, "the score 640 of SHLDB0000000000001 dated 1798934400000 (a repeat)"},
+      {{{"score", 640}, {"date", kNewYear + 2 * kDay}},
+       "the score 640 of SHLDB0000000000001 dated 1798934400000 (a repeat)"},
       {{{"score", 640}, {"date", kNewYear + kDay}}, nullptr},
       {{{"score", "a"}, {"date", kNewYear}}, "a score of SHLDB0000000000001 ("},
       {{{"date", kNewYear}}, "a score of SHLDB0000000000001 ("},
@@ -114,7 +116,8 @@ TEST_F(StoreTest, TheLeaderboardIsReadBestFirstBoundedAndWithoutBadEntries) {
   for (const Entry& e : entries) list.push_back(e.value);
   for (int score = 5; score <= 11; ++score) list.push_back({{"score", score}, {"date", kNewYear}});
   ASSERT_EQ(std::string(LeaderboardId()), "SHLDB0000000000001");
-  WriteStore(nlohmann::json{{"achievements", nlohmann::json::object()}, {"leaderboards", {{LeaderboardId(), list}}}}.dump());
+  WriteStore(
+      nlohmann::json{{"achievements", nlohmann::json::object()}, {"leaderboards", {{LeaderboardId(), list}}}}.dump());
   Start();
   for (const Entry& e : entries) {
     if (!e.dropped) continue;
@@ -172,8 +175,17 @@ class StoreProblemsTest : public StoreTest {
  protected:
   fs::path Data() const { return scratch_ / "data"; }
   test_support::Ran Run(std::vector<std::string> more, const std::function<bool()>& in_child = {}) {
-    std::vector<std::string> args{"--headless", "--fixed-dt", "0.0166667", "--lang", "en", "--size", "1280x720",
-                                  "--data-dir", Data().string(), "--cache-dir", (scratch_ / "cache").string()};
+    std::vector<std::string> args{"--headless",
+                                  "--fixed-dt",
+                                  "0.0166667",
+                                  "--lang",
+                                  "en",
+                                  "--size",
+                                  "1280x720",
+                                  "--data-dir",
+                                  Data().string(),
+                                  "--cache-dir",
+                                  (scratch_ / "cache").string()};
     args.insert(args.end(), more.begin(), more.end());
     return test_support::RunBinary(args, scratch_, in_child);
   }
@@ -186,7 +198,7 @@ TEST_F(StoreProblemsTest, EveryProblemWithTheFileIsToldOnStandardErrorNamingIt) 
   const engine::Vec3 at = Find("achievements_button")->position();
   engine_.reset();
   std::ofstream(scratch_ / "press.txt") << "20 down " << at.x << " " << at.y << " world\n20 up " << at.x << " " << at.y
-                                          << " world\n";
+                                        << " world\n";
   // A store of every achievement under way: its next write is larger than a kilobyte.
   nlohmann::json busy = {{"achievements", nlohmann::json::object()}, {"leaderboards", nlohmann::json::object()}};
   for (const std::string& id : Exchange::achievements_id) busy["achievements"][id] = {{"percent", 50}, {"unlocked", 0}};
@@ -202,12 +214,18 @@ TEST_F(StoreProblemsTest, EveryProblemWithTheFileIsToldOnStandardErrorNamingIt) 
   };
   const Case cases[] = {
       {"damaged", "{not json", 0644, {}, "game services: " + store + " is damaged (not JSON); starting without it"},
-      {"too big", std::string((1 << 20) + 1, ' '), 0644, {},
+      {"too big",
+       std::string((1 << 20) + 1, ' '),
+       0644,
+       {},
        "game services: " + store + " is damaged (" + store + " is 1048577 bytes, more than the 1048576 accepted)"},
       {"unreadable", "{}", 0000, test_support::AsOrdinaryUser,
        "game services: cannot read " + store + " (cannot open " + store + ": Permission denied)"},
-      {"one bad entry", "{\"achievements\": {\"A\": {\"percent\": 900, \"unlocked\": 0}}, \"leaderboards\": {}}", 0644,
-       {}, "game services: " + store + ": 1 entry the service cannot take dropped"},
+      {"one bad entry",
+       "{\"achievements\": {\"A\": {\"percent\": 900, \"unlocked\": 0}}, \"leaderboards\": {}}",
+       0644,
+       {},
+       "game services: " + store + ": 1 entry the service cannot take dropped"},
       {"a full disk on write", busy.dump(), 0644,
        [] {
          // A file size limit fails the write part-way, as a full disk would.
@@ -216,11 +234,15 @@ TEST_F(StoreProblemsTest, EveryProblemWithTheFileIsToldOnStandardErrorNamingIt) 
          return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
        },
        "game services: cannot write " + store + ": ", false},
-      {"damaged, with no name free to keep it aside", "{not json", 0644, {},
+      {"damaged, with no name free to keep it aside",
+       "{not json",
+       0644,
+       {},
        "game services: cannot keep the damaged " + store + " aside: no free name; nothing is written over it this run",
        true,
        [&] {
-         const std::string aside = store + ".damaged-" + engine::DateTime::FromUnixMs(kNewYear).Format("yyyyMMdd-HHmmss");
+         const std::string aside =
+             store + ".damaged-" + engine::DateTime::FromUnixMs(kNewYear).Format("yyyyMMdd-HHmmss");
          std::ofstream(aside) << "";
          for (int n = 2; n <= 100; ++n) std::ofstream(aside + "-" + std::to_string(n)) << "";
        }},
@@ -234,15 +256,16 @@ TEST_F(StoreProblemsTest, EveryProblemWithTheFileIsToldOnStandardErrorNamingIt) 
     PlayerData save = save_file::InMemory();
     save.total_point = 60;
     const std::vector<uint8_t> bytes = EncodePlayerData(save);
-    std::ofstream(Data() / "playerInfo.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(Data() / "playerInfo.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     WriteStore(c.text);
     if (c.prepare) c.prepare();
     ASSERT_EQ(::chmod(store.c_str(), c.mode), 0);
     ::chmod(Data().c_str(), 0777);
     ::chmod(scratch_.c_str(), 0777);
-    test_support::Ran r = Run({"--frames", "40", "--input", (scratch_ / "press.txt").string(), "--log",
-                               (scratch_ / "run.log").string()},
-                              c.in_child);
+    test_support::Ran r =
+        Run({"--frames", "40", "--input", (scratch_ / "press.txt").string(), "--log", (scratch_ / "run.log").string()},
+            c.in_child);
     ::chmod(store.c_str(), 0644);
     ASSERT_NE(r.exit_code, 125) << "cannot set up the run here";
     EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -16,7 +16,8 @@ struct Carousel {
   const char* container;
   int pages;
 };
-const Carousel kCarousels[] = {{"Balls_Shop", "balls_container", 9}, {"Playfield_Shop", "playfield", 11}, {"Border_Shop", "borders", 4}};
+const Carousel kCarousels[] = {
+    {"Balls_Shop", "balls_container", 9}, {"Playfield_Shop", "playfield", 11}, {"Border_Shop", "borders", 4}};
 
 Shop* Controller(ShopTest& t) { return t.Find("controller")->GetBehaviour<Shop>(); }
 
@@ -161,8 +162,8 @@ TEST_F(ShopTest, APressThatSlidesIsASwipeAndNeverAClick) {
                          {shop_test::kBoards, "borders", 2}};
   struct Press {
     const char* what;
-    bool on_item;            // else on the right arrow
-    engine::Vec2 mid, end;   // where the finger goes while held and where it lets go (world units)
+    bool on_item;           // else on the right arrow
+    engine::Vec2 mid, end;  // where the finger goes while held and where it lets go (world units)
     bool bought;
     int showed;
   };
@@ -227,8 +228,8 @@ TEST_F(ShopTest, TheBallsShopBuildsItsNinePagesWithEveryBallOnce) {
   }
 
   Start("Balls_Shop");
-  const char* pages[] = {"fruit_balls", "volleyball_balls", "tennis_balls", "football_balls", "baseball_balls",
-                         "golf_balls", "basket_balls", "biliardo_balls", "rugby_balls"};
+  const char* pages[] = {"fruit_balls", "volleyball_balls", "tennis_balls",   "football_balls", "baseball_balls",
+                         "golf_balls",  "basket_balls",     "biliardo_balls", "rugby_balls"};
   for (int p = 0; p < 9; ++p) {
     engine::Object* page = Find(pages[p]);
     ASSERT_NE(page, nullptr) << pages[p];

@@ -16,16 +16,30 @@ TEST(ItemNumber, ReadsTheShopsDigitsAndOnlyItsItems) {
     int digits, items, expected;
   };
   const Case cases[] = {
-      {"button7", 2, 82, 7},          {"button82", 2, 82, 82},       {"button10", 2, 82, 10},
-      {"button55", 2, 82, 55},        {"button07", 2, 82, 7},        {"button_field11", 2, 11, 11},
-      {"button_field10", 2, 11, 10},  {"button_field1", 2, 11, 1},   {"button_playfield4", 1, 4, 4},
+      {"button7", 2, 82, 7},
+      {"button82", 2, 82, 82},
+      {"button10", 2, 82, 10},
+      {"button55", 2, 82, 55},
+      {"button07", 2, 82, 7},
+      {"button_field11", 2, 11, 11},
+      {"button_field10", 2, 11, 10},
+      {"button_field1", 2, 11, 1},
+      {"button_playfield4", 1, 4, 4},
       {"button_playfield1", 1, 4, 1},
       // Not items: a name from the main menu's dialog, the shops' own dialog buttons, no
       // number, a number the shop does not have, more digits than the shop reads.
-      {"button_no_main", 2, 82, 0},   {"button_yes", 2, 82, 0},      {"button_no_border", 1, 4, 0},
-      {"button", 2, 82, 0},           {"button0", 2, 82, 0},         {"button83", 2, 82, 0},
-      {"button_field12", 2, 11, 0},   {"button_playfield5", 1, 4, 0}, {"button_playfield12", 1, 4, 0},
-      {"button123", 2, 82, 0},        {"arrow_right", 2, 82, 0},     {"back_button7", 2, 82, 0},
+      {"button_no_main", 2, 82, 0},
+      {"button_yes", 2, 82, 0},
+      {"button_no_border", 1, 4, 0},
+      {"button", 2, 82, 0},
+      {"button0", 2, 82, 0},
+      {"button83", 2, 82, 0},
+      {"button_field12", 2, 11, 0},
+      {"button_playfield5", 1, 4, 0},
+      {"button_playfield12", 1, 4, 0},
+      {"button123", 2, 82, 0},
+      {"arrow_right", 2, 82, 0},
+      {"back_button7", 2, 82, 0},
       {"", 2, 82, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ItemNumber(c.name, c.digits, c.items), c.expected) << c.name;

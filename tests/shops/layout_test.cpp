@@ -90,8 +90,8 @@ TEST_F(ShopTest, TheBalancePillGrowsWithItsCaption) {
   for (auto [w, h] : {std::pair{1280, 720}, {960, 720}, {2400, 1080}})
     for (const char* screen : screens)
       for (int pt : {0, 12345, 1234567}) {
-        const std::string shot = std::string(screen) + "_" + std::to_string(pt) + "_" + std::to_string(w) + "x" +
-                                 std::to_string(h) + ".png";
+        const std::string shot =
+            std::string(screen) + "_" + std::to_string(pt) + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
         SCOPED_TRACE(shot);
         shop_test::ResetShopState();
         Exchange::pt = pt;

@@ -26,7 +26,8 @@ TEST_F(ShopTest, TheBoughtItemAndTheBalanceAreInTheSaveAfterARestart) {
   // engine lets it go first, as a copy that quits does.
   engine_.reset();
   const std::string data = (scratch_ / "data").string();
-  std::ofstream(scratch_ / "buy.txt") << "5 down " << at.x << " " << at.y << " world\n5 up " << at.x << " " << at.y << " world\n";
+  std::ofstream(scratch_ / "buy.txt") << "5 down " << at.x << " " << at.y << " world\n5 up " << at.x << " " << at.y
+                                      << " world\n";
   const std::string common = "--headless --fixed-dt 0.0166667 --size 1280x720 --data-dir " + data;
   RunGame(common + " --scene Playfield_Shop --frames 60 --input " + (scratch_ / "buy.txt").string());
 
@@ -38,7 +39,7 @@ TEST_F(ShopTest, TheBoughtItemAndTheBalanceAreInTheSaveAfterARestart) {
 
   // Started again, the shop knows the field as owned: the same click puts it in use.
   RunGame(common + " --scene Playfield_Shop --frames 20 --input " + (scratch_ / "buy.txt").string() + " --log " +
-      (scratch_ / "second.log").string());
+          (scratch_ / "second.log").string());
   EXPECT_NE(Read(scratch_ / "second.log").find("current_playfield: 2"), std::string::npos);
   RunGame("--print-save " + data + "/playerInfo.dat > " + (scratch_ / "save.json").string());
   save = nlohmann::json::parse(Read(scratch_ / "save.json"));

@@ -118,8 +118,8 @@ TEST_F(ShopTest, UsingAnOwnedItemMovesTheInUseCaptionAndShowsItAtOnce) {
   struct Case {
     const ShopCase* shop;
     int n;
-    const char* log;        // a line the shop logs for it
-    const char* preview;    // an object that shows the item in use
+    const char* log;      // a line the shop logs for it
+    const char* preview;  // an object that shows the item in use
     const char* sprite;
   };
   const Case cases[] = {
@@ -163,7 +163,8 @@ TEST_F(ShopTest, AFreshGameShowsTheDefaultCaptions) {
   Start("Playfield_Shop");
   const int prices[] = {350, 400, 400, 500, 500, 400, 750, 1200, 1200, 1350, 1500};
   EXPECT_EQ(Text("button_text1"), "IN USE");
-  for (int n = 2; n <= 11; ++n) EXPECT_EQ(Text("button_text" + std::to_string(n)), std::to_string(prices[n - 1]) + " pt");
+  for (int n = 2; n <= 11; ++n)
+    EXPECT_EQ(Text("button_text" + std::to_string(n)), std::to_string(prices[n - 1]) + " pt");
   Start("Border_Shop");
   EXPECT_EQ(Text("button_text1"), "IN USE");
   EXPECT_EQ(Text("button_text2"), "550 pt");

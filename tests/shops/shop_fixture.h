@@ -33,18 +33,31 @@ struct ShopCase {
   const char* item_button;  // the button of item N is item_button + N
   const char* caption;      // and its caption caption + N
   const char* yes;
-  int step;                 // the count-down's pt per frame
+  int step;  // the count-down's pt per frame
   Grid* grid;
   int* in_use;
   const char* log_prefix;
 };
 
-inline const ShopCase kBalls{"Balls_Shop", "button", "text_button", "button_yes", 50,
-                             &Exchange::balls_state, &Exchange::current_ball, "button ball shop: "};
-inline const ShopCase kFields{"Playfield_Shop", "button_field", "button_text", "button_yes_playfield", 10,
-                              &Exchange::playfields_state, &Exchange::current_playfield, "button playfield shop: "};
-inline const ShopCase kBoards{"Border_Shop", "button_playfield", "button_text", "button_yes_border", 10,
-                              &Exchange::borders_state, &Exchange::current_border, "button border shop: "};
+inline const ShopCase kBalls{
+    "Balls_Shop",        "button", "text_button", "button_yes", 50, &Exchange::balls_state, &Exchange::current_ball,
+    "button ball shop: "};
+inline const ShopCase kFields{"Playfield_Shop",
+                              "button_field",
+                              "button_text",
+                              "button_yes_playfield",
+                              10,
+                              &Exchange::playfields_state,
+                              &Exchange::current_playfield,
+                              "button playfield shop: "};
+inline const ShopCase kBoards{"Border_Shop",
+                              "button_playfield",
+                              "button_text",
+                              "button_yes_border",
+                              10,
+                              &Exchange::borders_state,
+                              &Exchange::current_border,
+                              "button border shop: "};
 
 class ShopTest : public test_support::ScratchEngineTest {
  protected:

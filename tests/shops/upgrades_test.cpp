@@ -32,8 +32,10 @@ engine::Color32 MarkColour(ShopTest& t, int r, int k) {
 TEST_F(ShopTest, EveryLevelOfEveryBonusIsBoughtInTurn) {
   Exchange::pt = kAllLevels;
   Start("Upgrades");
-  const std::string values[5][5] = {{"25", "45", "70", "90", "125"}, {"25", "45", "70", "90", "125"},
-                                    {"10", "25", "50", "75", "100"}, {"11", "9", "7", "5", "3"},
+  const std::string values[5][5] = {{"25", "45", "70", "90", "125"},
+                                    {"25", "45", "70", "90", "125"},
+                                    {"10", "25", "50", "75", "100"},
+                                    {"11", "9", "7", "5", "3"},
                                     {"25", "45", "70", "90", "125"}};
   const std::string before[5] = {Tr(23), Tr(23), Tr(24), Tr(26), Tr(23)};
   const std::string after[5] = {Tr(25), Tr(25), "%.", Tr(27), Tr(25)};
@@ -170,9 +172,15 @@ TEST_F(ShopTest, ASavedRowIsTheSameLevelOnTheScreenAsInTheGame) {
   };
   const Case cases[] = {
       {"a step of 2", 0, {2, 0, 0, 0, 0}, 1, {"upgrades_state row 1 step 1 is 2: taken as 1"}},
-      {"every step other than 0", 3, {1, -1, 7, 1, 1}, 5,
+      {"every step other than 0",
+       3,
+       {1, -1, 7, 1, 1},
+       5,
        {"upgrades_state row 4 step 2 is -1: taken as 1", "upgrades_state row 4 step 3 is 7: taken as 1"}},
-      {"steps after a gap", 2, {1, 0, 1, 3, 0}, 1,
+      {"steps after a gap",
+       2,
+       {1, 0, 1, 3, 0},
+       1,
        {"upgrades_state row 3 step 3 is 1 after a step not bought: taken as 0",
         "upgrades_state row 3 step 4 is 3 after a step not bought: taken as 0"}},
   };

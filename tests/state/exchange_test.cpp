@@ -85,7 +85,8 @@ TEST(Exchange, UpgradeLevelCountsLeadingBoughtSteps) {
   struct Case {
     std::vector<int> row;
     int level;
-  } cases[] = {{{0, 0, 0, 0, 0}, 0}, {{1, 0, 0, 0, 0}, 1}, {{1, 1, 1, 0, 0}, 3}, {{1, 1, 1, 1, 1}, 5}, {{0, 1, 1, 1, 1}, 0}};
+  } cases[] = {
+      {{0, 0, 0, 0, 0}, 0}, {{1, 0, 0, 0, 0}, 1}, {{1, 1, 1, 0, 0}, 3}, {{1, 1, 1, 1, 1}, 5}, {{0, 1, 1, 1, 1}, 0}};
   for (const Case& c : cases) {
     for (int i = 0; i < 5; ++i) Exchange::upgrades_state.at(3, i) = c.row[i];
     EXPECT_EQ(Exchange::UpgradeLevel(3), c.level);

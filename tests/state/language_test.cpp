@@ -47,17 +47,14 @@ TEST_F(ChooseLanguageTest, ItalianOnlyForItalian) {
     const Exchange::Texts* table;
   };
   const Case cases[] = {
-      {"Italian", &Exchange::language_it},
-      {"English", &Exchange::language_en},
+      {"Italian", &Exchange::language_it}, {"English", &Exchange::language_en},
       {"German", &Exchange::language_en},  // a language without a table of its own
-      {"Unknown", &Exchange::language_en},
-      {"italian", &Exchange::language_en},  // names are compared exactly
+      {"Unknown", &Exchange::language_en}, {"italian", &Exchange::language_en},  // names are compared exactly
       {"", &Exchange::language_en},
   };
   for (const Case& c : cases) {
     // Start from the other table, so each case has to make its own choice.
-    Exchange::language = c.table == &Exchange::language_it ? &Exchange::language_en
-                                                            : &Exchange::language_it;
+    Exchange::language = c.table == &Exchange::language_it ? &Exchange::language_en : &Exchange::language_it;
     services_.language = c.system_language;
     ChooseLanguage();
     EXPECT_EQ(Exchange::language, c.table) << '"' << c.system_language << '"';

@@ -241,14 +241,16 @@ std::vector<Malformed> HandMade() {
     change(plan);
     cases.push_back({name, Write(plan), kind, 0});
   };
-  add("max_score declared Int32",
+  add(
+      "max_score declared Int32",
       [](StreamPlan& s) {
         FieldSpec& f = Field(s, "max_score");
         f.primitive = PrimitiveType::kInt32;
         f.value = [](nrbf::Writer& w) { w.Int32(5); };
       },
       ErrorKind::kUnexpectedType);
-  add("x as a typed Double in a record without types",
+  add(
+      "x as a typed Double in a record without types",
       [](StreamPlan& s) {
         s.record = RecordType::kClassWithMembers;
         FieldSpec& f = Field(s, "x");
@@ -256,9 +258,11 @@ std::vector<Malformed> HandMade() {
         f.value = [](nrbf::Writer& w) { w.Int64(0); };
       },
       ErrorKind::kUnexpectedType);
-  add("share declared String", [](StreamPlan& s) { Field(s, "share").type = BinaryType::kString; },
+  add(
+      "share declared String", [](StreamPlan& s) { Field(s, "share").type = BinaryType::kString; },
       ErrorKind::kUnexpectedType);
-  add("pt declared Object and holding a string",
+  add(
+      "pt declared Object and holding a string",
       [](StreamPlan& s) {
         FieldSpec& f = Field(s, "pt");
         f.type = BinaryType::kObject;
@@ -270,14 +274,17 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kUnexpectedType);
-  add("grid declared System.Int64[,]", [](StreamPlan& s) { Field(s, "balls_state").class_name = "System.Int64[,]"; },
+  add(
+      "grid declared System.Int64[,]", [](StreamPlan& s) { Field(s, "balls_state").class_name = "System.Int64[,]"; },
       ErrorKind::kUnexpectedType);
-  add("null grid",
+  add(
+      "null grid",
       [](StreamPlan& s) {
         Field(s, "borders_state").value = [](nrbf::Writer& w) { w.Record(RecordType::kObjectNull); };
       },
       ErrorKind::kUnexpectedType);
-  add("grid referring to a string",
+  add(
+      "grid referring to a string",
       [](StreamPlan& s) {
         auto arrays = s.after_root;
         Field(s, "borders_state").value = [](nrbf::Writer& w) { w.MemberReference(40); };
@@ -289,7 +296,8 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kUnexpectedType);
-  add("grid referring to a single Int32 array",
+  add(
+      "grid referring to a single Int32 array",
       [](StreamPlan& s) {
         auto arrays = s.after_root;
         Field(s, "borders_state").value = [](nrbf::Writer& w) { w.MemberReference(40); };
@@ -303,15 +311,18 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kUnexpectedType);
-  add("member 'audio' missing", [](StreamPlan& s) { s.fields.pop_back(); }, ErrorKind::kUnexpectedType);
-  add("member 'bonus' the game does not have",
+  add(
+      "member 'audio' missing", [](StreamPlan& s) { s.fields.pop_back(); }, ErrorKind::kUnexpectedType);
+  add(
+      "member 'bonus' the game does not have",
       [](StreamPlan& s) {
         FieldSpec extra = Field(s, "share");
         extra.name = "bonus";
         s.fields.push_back(extra);
       },
       ErrorKind::kUnexpectedType);
-  add("ClassWithId of a class not defined before",
+  add(
+      "ClassWithId of a class not defined before",
       [](StreamPlan& s) {
         s.before_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kClassWithId);
@@ -320,7 +331,8 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kMissingObject);
-  add("run of nulls longer than the array",
+  add(
+      "run of nulls longer than the array",
       [](StreamPlan& s) {
         s.before_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kArraySingleObject);
@@ -331,7 +343,8 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kTooLong);
-  add("run of no nulls",
+  add(
+      "run of no nulls",
       [](StreamPlan& s) {
         s.before_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kArraySingleObject);
@@ -342,7 +355,8 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kBadValue);
-  add("object array of 2^62 elements, not even runs of nulls fit",
+  add(
+      "object array of 2^62 elements, not even runs of nulls fit",
       [](StreamPlan& s) {
         s.after_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kBinaryArray);
@@ -357,7 +371,8 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kTooLong);
-  add("object array of 2^31 - 1 nulls, one run short",
+  add(
+      "object array of 2^31 - 1 nulls, one run short",
       [](StreamPlan& s) {
         s.after_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kArraySingleObject);
@@ -368,7 +383,8 @@ std::vector<Malformed> HandMade() {
         };
       },
       ErrorKind::kBadRecord);
-  add("Char that is half a UTF-8 character",
+  add(
+      "Char that is half a UTF-8 character",
       [](StreamPlan& s) {
         s.before_root = [](nrbf::Writer& w) {
           w.Record(RecordType::kArraySinglePrimitive);

@@ -26,7 +26,8 @@ TEST(NrbfWriter, StringLengthsUseSevenBitGroups) {
     size_t length;
     Bytes prefix;
   };
-  const Case cases[] = {{0, {0x00}}, {127, {0x7f}}, {128, {0x80, 0x01}}, {300, {0xac, 0x02}}, {16384, {0x80, 0x80, 0x01}}};
+  const Case cases[] = {
+      {0, {0x00}}, {127, {0x7f}}, {128, {0x80, 0x01}}, {300, {0xac, 0x02}}, {16384, {0x80, 0x80, 0x01}}};
   for (const Case& c : cases) {
     nrbf::Writer w;
     w.String(std::string(c.length, 'a'));

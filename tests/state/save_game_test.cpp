@@ -1,9 +1,9 @@
 // SaveData and LoadData: a first start, the moments the best score and the sound setting
 // change, a game surviving a restart, damaged files, saves that cannot be written, and
 // saves cut short by a kill.
+#include <grp.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -232,8 +232,7 @@ TEST_F(SaveTest, ADirectoryInPlaceOfTheFileIsKeptAsideToo) {
 
 TEST_F(SaveTest, NoSaveReplacesADamagedFileThatCouldNotBeMovedAside) {
   // Every name the damaged file could get is taken (the test clock stands still).
-  const std::string base =
-      services_.SavePath() + ".damaged-" + services_.clock().Now().Format("yyyyMMdd-HHmmss");
+  const std::string base = services_.SavePath() + ".damaged-" + services_.clock().Now().Format("yyyyMMdd-HHmmss");
   for (int n = 1; n <= 100; ++n) WriteFile(n == 1 ? base : base + "-" + std::to_string(n), {});
   const Bytes damaged = {0, 1, 2, 3};
   WriteFile(services_.SavePath(), damaged);
@@ -287,8 +286,7 @@ TEST_F(SaveTest, ASaveIntoADirectoryThatCannotBeWrittenLeavesTheOldFile) {
   // user first, and then the directory's mode applies.
   ASSERT_EQ(::chmod(services_.dir().c_str(), 0555), 0);
   int verdict = InChild([&] {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      return 77;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) return 77;
     if (::access(services_.dir().c_str(), W_OK) == 0) return 77;
     return FailedSaveVerdict(old_file);
   });

@@ -154,7 +154,8 @@ TEST_F(SaveTest, AStartRemovesTheTemporaryFilesOfUnfinishedSaves) {
   const Bytes saved = ReadFile(services_.SavePath());
   const std::vector<std::string> stale = {"playerInfo.dat.tmp-a1B2c3", "playerInfo.dat.tmp-XXXXXX"};
   // Files that only look alike stay: another file's, and names mkostemp does not make.
-  const std::vector<std::string> kept = {"playerInfo.dat.tmp-toolong1", "other.dat.tmp-a1B2c3", "playerInfo.dat.damaged-1"};
+  const std::vector<std::string> kept = {"playerInfo.dat.tmp-toolong1", "other.dat.tmp-a1B2c3",
+                                         "playerInfo.dat.damaged-1"};
   for (const std::string& name : stale) WriteFile(dir / name, {1, 2, 3});
   for (const std::string& name : kept) WriteFile(dir / name, {1});
   Exchange::ResetToDefaults(services_.clock().Now());

@@ -39,22 +39,35 @@ TEST(Texts, EntriesWithSpacesQuotesAndAccentsAreExact) {
       {0, "PLAY", "GIOCA"},
       {15, "You need more points to buy this item!\nWould you earn now 15pt?",
        "Hai bisogno di pi\xC3\xB9 punti per comprare\nquesto elemento!\nVorresti guadagnare 15pt ora?"},
-      {16, "You have to wait 00:00 to earn" "     " "\nagain free points.",
-       "Devi aspettera altri 00:00 per" "      " "\nguadagnare altri 15pt gratis."},
-      {17, "Would you earn now 15pt?" "          ", "Vorresti guadagnare ora 15pt gratis?"},
-      {23, "Increase duration to ", "Aumentare la durata a" "  "},
-      {24, "Increase probability to take this at ",
-       "Aumentare la probabilit\xC3\xA0 di prendere il bonus al "},
+      {16,
+       "You have to wait 00:00 to earn"
+       "     "
+       "\nagain free points.",
+       "Devi aspettera altri 00:00 per"
+       "      "
+       "\nguadagnare altri 15pt gratis."},
+      {17,
+       "Would you earn now 15pt?"
+       "          ",
+       "Vorresti guadagnare ora 15pt gratis?"},
+      {23, "Increase duration to ",
+       "Aumentare la durata a"
+       "  "},
+      {24, "Increase probability to take this at ", "Aumentare la probabilit\xC3\xA0 di prendere il bonus al "},
       {25, " seconds.", " secondi."},
       {26, "Decrease duration to ", "Diminuire la durata a "},
       {27, " shoots.", " tiri."},
       {28, "Problem occurred trying to load an ad!",
-       "Si \xC3\xA8 verificato un problema nel" "      " "\ncaricamento della pubblicit\xC3\xA0!"},
-      {29, "You have just earned 15pt!" "  ", "Hai appena guadagnato 15pt!" "  "},
-      {39, "your ball is immune, you can't lose lifes.",
-       "la tua palla sar\xC3\xA0 immune, non perderai vite."},
-      {48, "Are you sure that you want to exit from the game?",
-       "Sei sicuro di voler uscire dal gioco?"},
+       "Si \xC3\xA8 verificato un problema nel"
+       "      "
+       "\ncaricamento della pubblicit\xC3\xA0!"},
+      {29,
+       "You have just earned 15pt!"
+       "  ",
+       "Hai appena guadagnato 15pt!"
+       "  "},
+      {39, "your ball is immune, you can't lose lifes.", "la tua palla sar\xC3\xA0 immune, non perderai vite."},
+      {48, "Are you sure that you want to exit from the game?", "Sei sicuro di voler uscire dal gioco?"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Exchange::language_en.at(c.index), c.en) << "English text " << c.index;
@@ -69,8 +82,7 @@ TEST(Texts, LongTextsKeepTheirQuotesAndLineBreaks) {
   EXPECT_EQ(std::count(en32.begin(), en32.end(), '\n'), 2);
 
   const std::string& it34 = Exchange::language_it.at(34);
-  EXPECT_NE(it34.find("il pulsante \"GIOCA\", o \"RIPRENDI\" in caso hai gi\xC3\xA0 cominciato"),
-            std::string::npos);
+  EXPECT_NE(it34.find("il pulsante \"GIOCA\", o \"RIPRENDI\" in caso hai gi\xC3\xA0 cominciato"), std::string::npos);
   EXPECT_NE(it34.find("aumenter\xC3\xA0, ti appariranno"), std::string::npos);
   EXPECT_EQ(std::count(it34.begin(), it34.end(), '\n'), 1);
 
@@ -109,15 +121,10 @@ TEST(CountdownText, MinutesAndSecondsHaveAtLeastTwoDigits) {
     const char* time;
   };
   const Case cases[] = {
-      {600, "10:00"},    // the start of a fresh wait
-      {599, "09:59"},
-      {545, "09:05"},
-      {60, "01:00"},
-      {59, "00:59"},
-      {1, "00:01"},
-      {0, "00:00"},
-      {7400, "123:20"},  // more than 99 minutes widens the minutes
-      {-5, "00:-05"},    // a clock past the end: cut off towards zero, sign kept
+      {600, "10:00"},  // the start of a fresh wait
+      {599, "09:59"},   {545, "09:05"}, {60, "01:00"},    {59, "00:59"},
+      {1, "00:01"},     {0, "00:00"},   {7400, "123:20"},  // more than 99 minutes widens the minutes
+      {-5, "00:-05"},                                      // a clock past the end: cut off towards zero, sign kept
       {-65, "-01:-05"},
   };
   for (const Case& c : cases) {

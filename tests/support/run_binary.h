@@ -5,9 +5,9 @@
 //
 //   Ran r = RunBinary({"--headless", "--frames", "3"}, scratch_);
 //   EXPECT_EQ(r.exit_code, 0) << r.err;
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

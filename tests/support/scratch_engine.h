@@ -23,8 +23,8 @@ class ScratchEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = std::filesystem::temp_directory_path() /
-               ("slinghoops-" + std::string(info->test_suite_name()) + "-" + std::to_string(::getpid()) + "-" + info->name());
+    scratch_ = std::filesystem::temp_directory_path() / ("slinghoops-" + std::string(info->test_suite_name()) + "-" +
+                                                         std::to_string(::getpid()) + "-" + info->name());
     std::filesystem::remove_all(scratch_);
     std::filesystem::create_directories(scratch_ / "scenes");
     engine::log().Clear();

@@ -14,7 +14,8 @@ struct StandIns {
   platform::LocalGameServices* services = nullptr;
 };
 
-inline StandIns InstallStandIns(engine::Engine& e, platform::HouseAdSettings::Fill fill = platform::HouseAdSettings::Fill::kFill,
+inline StandIns InstallStandIns(engine::Engine& e,
+                                platform::HouseAdSettings::Fill fill = platform::HouseAdSettings::Fill::kFill,
                                 bool sign_in = true) {
   StandIns s;
   s.ads = &platform::HouseAds::Install(e, GameHouseAds(fill));

@@ -30,8 +30,8 @@ TEST(GeneratedFiles, TheCheckNamesWhatNoScriptMade) {
   for (const Fault& f : faults) std::ofstream(copy / f.file, std::ios::app) << "<!-- by hand -->\n";
   const std::string edited = test_support::ReadText(copy / "assets/texture/dot.svg");
 
-  std::string command = "bash " + (copy / "tools/check_generated.sh").string() + " > " + (copy / "out").string() +
-                        " 2>&1";
+  std::string command =
+      "bash " + (copy / "tools/check_generated.sh").string() + " > " + (copy / "out").string() + " 2>&1";
   int status = std::system(command.c_str());
   std::string out = test_support::ReadText(copy / "out");
   EXPECT_NE(status, 0) << out;
