@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, checks that the generated art, sound and scenes match their scripts, builds
+# Sets up, checks that the generated art, sound and scenes match their scripts and that
+# the code is laid out as .clang-format says, builds
 # and runs the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # plays the web page in headless Chromium, then fuzzes the save and scene file readers
 # for a bounded time shared between them.
@@ -7,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/check_generated.sh
+# The code's layout is the formatter's (tools/format.sh lays it out).
+bash tools/format.sh --check
 jobs="${SLINGHOOPS_JOBS:-$(nproc)}"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLINGHOOPS_SANITIZE=ON -DSLINGHOOPS_WERROR=ON >/dev/null
 cmake --build build/test -j "$jobs"
