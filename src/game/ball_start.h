@@ -4,7 +4,7 @@
 #include "engine/math.h"
 
 namespace engine {
-class Camera;
+struct Camera;
 class Object;
 }  // namespace engine
 
