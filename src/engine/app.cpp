@@ -245,125 +245,186 @@ WindowPlace FitWindow(int w, int h, int area_x, int area_y, int area_w, int area
   return p;
 }
 
-int RunApplication(const RunOptions& o) {
+namespace {
+
+// The run's log into the file asked for, and what the player is told at the start; false
+// (with the message said) when that file cannot be written.
+bool StartRunLog(const RunOptions& o) {
   // The run's log goes to its file; nothing in the application reads it back.
   log().KeepLines(false);
   std::string log_error;
   if (!o.log_file.empty() && !log().OpenFile(o.log_file, log_error)) {
     std::cerr << product().name << ": cannot write the log file " << o.log_file << ": " << log_error << "\n";
-    return 2;
+    return false;
   }
   for (const std::string& note : o.notes) ReportError(note);
+  return true;
+}
+
+// SDL's video on a driver with a screen; false (with the message said) when there is no
+// display.
+bool StartVideo() {
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  bool init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  // SDL falls back to a driver without a screen when there is no display; a window
+  // there would show nothing to anyone.
+  std::string driver = init && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!init || ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))) {
+    std::cerr << product().name << ": there is no display to open the game's window on"
+              << (init ? "" : std::string(" (") + SDL_GetError() + ")")
+              << ".\nRun it with --headless to play it offscreen, for example:\n"
+                 "  "
+              << product().name << " --headless --frames 300 --screenshot 300:shot.png\n";
+    SDL_Quit();
+    return false;
+  }
+  return true;
+}
+
+// Once the desktop has put a frame around the window, the frame fits the usable area too.
+void FitFrame(SDL_Window* window, const EngineOptions& eo, const SDL_Rect& area, WindowPlace& place) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || (top | left | bottom | right) == 0) return;
+  const WindowPlace inside =
+      FitWindow(eo.width, eo.height, area.x + left, area.y + top, area.w - left - right, area.h - top - bottom);
+  if (inside == place) return;
+  place = inside;
+  SDL_SetWindowSize(window, place.w, place.h);
+  SDL_SetWindowPosition(window, place.x, place.y);
+}
+
+// Where the window went, and in what usable area (null when it is not known).
+void LogWindowPlace(SDL_Window* window, const SDL_Rect* area) {
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  Debug("window: " + std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(x) + "," +
+        std::to_string(y) +
+        (area ? " in a usable area of " + std::to_string(area->w) + "x" + std::to_string(area->h) + " at " +
+                    std::to_string(area->x) + "," + std::to_string(area->y)
+              : " (the display's usable area is not known)"));
+}
+
+// The window, fitted to the first display's usable area, its frame included; null (with
+// the message said) when it cannot open. The screen's size becomes the window's. (The
+// page's canvas is laid out by the page.)
+SDL_Window* CreateFittedWindow(EngineOptions& eo) {
+  SDL_Rect area{0, 0, eo.width, eo.height};
+  const bool known_area = host::UsableArea(area);
+  WindowPlace place = FitWindow(eo.width, eo.height, area.x, area.y, area.w, area.h);
+  SDL_Window* window = SDL_CreateWindow(product().title.c_str(), known_area ? place.x : SDL_WINDOWPOS_CENTERED,
+                                        known_area ? place.y : SDL_WINDOWPOS_CENTERED, place.w, place.h,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::cerr << product().name << ": cannot open a window (" << SDL_GetError() << ").\nRun it with --headless.\n";
+    return nullptr;
+  }
+  if (known_area) FitFrame(window, eo, area, place);
+  eo.width = place.w;
+  eo.height = place.h;
+  SDL_SetWindowMinimumSize(window, std::min(480, place.w), std::min(320, place.h));
+  LogWindowPlace(window, known_area ? &area : nullptr);
+  return window;
+}
+
+// The game's window with its gamepads; null (with the message said) when there is none
+// to open. The window's renderer then replaces the engine's offscreen one.
+SDL_Window* OpenWindow(EngineOptions& eo) {
+  if (!StartVideo()) return nullptr;
+  SDL_Window* window = CreateFittedWindow(eo);
+  if (!window) return nullptr;
+  // Gamepads: each one is opened as it connects (those there already are announced at
+  // once); a machine without any plays on.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Debug(std::string("gamepads: none can be used (") + SDL_GetError() + ")");
+  Debug(std::string("video: ") + SDL_GetCurrentVideoDriver());
+  eo.render = false;
+  return window;
+}
+
+// The engine draws into the window, which shows the game's icon; false (with the message
+// said) when it cannot draw there.
+bool DrawIntoWindow(Engine& engine, SDL_Window* window, const RunOptions& o, const EngineOptions& eo,
+                    const std::string& raster_dir) {
+  SetWindowIcon(window, engine.resources().Bytes(o.window_icon));
+  auto r = std::make_unique<Renderer>(engine.resources(), window, eo.width, eo.height, raster_dir);
+  const bool ok = r->ok();
+  if (!ok) std::cerr << product().name << ": cannot draw into the window (" << SDL_GetError() << ")\n";
+  engine.UseRenderer(std::move(r));
+  return ok;
+}
+
+// The scripted input of --input for the engine; false (with the message said) when the
+// file cannot be read or does not parse.
+bool LoadInputScript(Engine& engine, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::vector<ScriptedEvent> events;
+  std::string error;
+  if (!ReadAllBytes(path, kMaxInputScriptBytes, bytes, error)) {
+    std::cerr << product().name << ": --input needs an input script file: " << error << "\n";
+    return false;
+  }
+  if (!ParseInputScript(std::string(bytes.begin(), bytes.end()), events, error)) {
+    std::cerr << product().name << ": " << path << ": " << error << "\n";
+    return false;
+  }
+  engine.SetInputScript(std::move(events));
+  return true;
+}
+
+// The engine of the run, set up as the switches ask, its state the game's; null (with the
+// message said) when the input script cannot be read. `code` becomes 3 when the window
+// cannot be drawn into: the engine is there, but its scene does not start.
+std::unique_ptr<Engine> SetUpEngine(const RunOptions& o, const EngineOptions& eo, SDL_Window* window,
+                                    const std::string& raster_dir, int& code) {
+  auto engine = std::make_unique<Engine>(eo);
+  if (window && !DrawIntoWindow(*engine, window, o, eo, raster_dir)) code = 3;
+  if (!o.input_script.empty() && !LoadInputScript(*engine, o.input_script)) return nullptr;
+  for (auto& [frame, path] : o.screenshots) engine->AddScreenshot(frame, path);
+  // A logout, Ctrl-C or a closed terminal ends the run as closing the window does.
+  engine->poll_events = [window](Engine& e) {
+    if (window) PollWindow(window, e);
+    if (quit_signal != 0) e.Quit();
+  };
+  if (o.on_start) o.on_start(*engine);
+  return engine;
+}
+
+// The frames: the first scene starts, and runs until the game quits or the frame count
+// is reached; the run's exit code.
+int PlayFrames(std::unique_ptr<Engine>& engine, const RunOptions& o) {
+  if (!engine->StartWith(o.scene)) {
+    if (engine->SceneExists(o.scene))
+      std::cerr << product().name << ": cannot start: the scene " << o.scene
+                << " does not load (its problems are above)\n";
+    else std::cerr << product().name << ": cannot start: no scene named " << o.scene << "\n";
+    return 2;
+  }
+  return host::Run(engine, o);
+}
+
+// The ending, once the engine is gone: the window closes and SDL ends.
+void EndRun(SDL_Window* window) {
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+}  // namespace
+
+int RunApplication(const RunOptions& o) {
+  if (!StartRunLog(o)) return 2;
   EngineOptions eo = o.engine;
   const std::string raster_dir = host::Prepare(eo);
   SDL_Window* window = nullptr;
-  if (!eo.headless) {
-    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    bool init = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    // SDL falls back to a driver without a screen when there is no display; a window
-    // there would show nothing to anyone.
-    std::string driver = init && SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!init || ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))) {
-      std::cerr << product().name << ": there is no display to open the game's window on"
-                << (init ? "" : std::string(" (") + SDL_GetError() + ")")
-                << ".\nRun it with --headless to play it offscreen, for example:\n"
-                   "  "
-                << product().name << " --headless --frames 300 --screenshot 300:shot.png\n";
-      SDL_Quit();
-      return 3;
-    }
-    // The window fits the first display's usable area; its frame, once the desktop has
-    // put one around it, fits too. (The page's canvas is laid out by the page.)
-    SDL_Rect area{0, 0, eo.width, eo.height};
-    const bool known_area = host::UsableArea(area);
-    WindowPlace place = FitWindow(eo.width, eo.height, area.x, area.y, area.w, area.h);
-    window = SDL_CreateWindow(product().title.c_str(), known_area ? place.x : SDL_WINDOWPOS_CENTERED,
-                              known_area ? place.y : SDL_WINDOWPOS_CENTERED, place.w, place.h,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-      std::cerr << product().name << ": cannot open a window (" << SDL_GetError() << ").\nRun it with --headless.\n";
-      return 3;
-    }
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (known_area && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
-        (top | left | bottom | right) != 0) {
-      const WindowPlace inside =
-          FitWindow(eo.width, eo.height, area.x + left, area.y + top, area.w - left - right, area.h - top - bottom);
-      if (!(inside == place)) {
-        place = inside;
-        SDL_SetWindowSize(window, place.w, place.h);
-        SDL_SetWindowPosition(window, place.x, place.y);
-      }
-    }
-    eo.width = place.w;
-    eo.height = place.h;
-    SDL_SetWindowMinimumSize(window, std::min(480, place.w), std::min(320, place.h));
-    {
-      int x = 0, y = 0, w = 0, h = 0;
-      SDL_GetWindowPosition(window, &x, &y);
-      SDL_GetWindowSize(window, &w, &h);
-      Debug("window: " + std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(x) + "," +
-            std::to_string(y) +
-            (known_area ? " in a usable area of " + std::to_string(area.w) + "x" + std::to_string(area.h) + " at " +
-                              std::to_string(area.x) + "," + std::to_string(area.y)
-                        : " (the display's usable area is not known)"));
-    }
-    // Gamepads: each one is opened as it connects (those there already are announced at
-    // once); a machine without any plays on.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-      Debug(std::string("gamepads: none can be used (") + SDL_GetError() + ")");
-    Debug(std::string("video: ") + SDL_GetCurrentVideoDriver());
-    eo.render = false;  // the window's renderer replaces the offscreen one below
-  }
+  if (!eo.headless && !(window = OpenWindow(eo))) return 3;
   int code = 0;
   {
-    auto owned_engine = std::make_unique<Engine>(eo);
-    Engine& engine = *owned_engine;
-    if (window) {
-      SetWindowIcon(window, engine.resources().Bytes(o.window_icon));
-      auto r = std::make_unique<Renderer>(engine.resources(), window, eo.width, eo.height, raster_dir);
-      if (!r->ok()) {
-        std::cerr << product().name << ": cannot draw into the window (" << SDL_GetError() << ")\n";
-        code = 3;
-      }
-      engine.UseRenderer(std::move(r));
-    }
-    if (!o.input_script.empty()) {
-      std::vector<uint8_t> bytes;
-      std::vector<ScriptedEvent> events;
-      std::string error;
-      if (!ReadAllBytes(o.input_script, kMaxInputScriptBytes, bytes, error)) {
-        std::cerr << product().name << ": --input needs an input script file: " << error << "\n";
-        return 2;
-      }
-      if (!ParseInputScript(std::string(bytes.begin(), bytes.end()), events, error)) {
-        std::cerr << product().name << ": " << o.input_script << ": " << error << "\n";
-        return 2;
-      }
-      engine.SetInputScript(std::move(events));
-    }
-    for (auto& [frame, path] : o.screenshots) engine.AddScreenshot(frame, path);
-    // A logout, Ctrl-C or a closed terminal ends the run as closing the window does.
-    engine.poll_events = [window](Engine& e) {
-      if (window) PollWindow(window, e);
-      if (quit_signal != 0) e.Quit();
-    };
-    if (o.on_start) o.on_start(engine);
-    if (code == 0) {
-      if (!engine.StartWith(o.scene)) {
-        if (engine.SceneExists(o.scene))
-          std::cerr << product().name << ": cannot start: the scene " << o.scene
-                    << " does not load (its problems are above)\n";
-        else std::cerr << product().name << ": cannot start: no scene named " << o.scene << "\n";
-        code = 2;
-      } else {
-        code = host::Run(owned_engine, o);
-      }
-    }
+    std::unique_ptr<Engine> engine = SetUpEngine(o, eo, window, raster_dir, code);
+    if (!engine) return 2;
+    if (code == 0) code = PlayFrames(engine, o);
   }
-  if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
+  EndRun(window);
   return code;
 }
 

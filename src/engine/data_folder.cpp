@@ -21,7 +21,7 @@ namespace {
 // Set by the page's script before the game starts: false when another tab holds the storage.
 // The formatter reads the script as C++ and would split its `===`.
 // clang-format off
-EM_JS(int, PageOwnsStorage, (), { return Module['slinghoopsOwnsData'] === false ? 0 : 1; });
+EM_JS(int, PageOwnsStorage, (), { return Module['engineOwnsData'] === false ? 0 : 1; });
 // clang-format on
 #endif
 

@@ -14,7 +14,7 @@
 #include "engine/scene.h"
 #include "engine/system_language.h"
 
-extern "C" void slinghoops_audio_helpers();
+extern "C" void engine_audio_helpers();
 
 namespace engine {
 
@@ -37,11 +37,11 @@ PageRun* page_run = nullptr;
 // The player's folder out to the browser's storage (the store takes one change at a
 // time: a sync asked for during another follows it).
 void StoreData() {
-  EM_ASM({ Module['slinghoopsSync'](); });
+  EM_ASM({ Module['engineSync'](); });
 }
 // ...and at once, for a page that is being hidden or going away.
 void StoreDataNow() {
-  EM_ASM({ Module['slinghoopsStoreNow'](); });
+  EM_ASM({ Module['engineStoreNow'](); });
 }
 
 void PageFrame(void* arg) {
@@ -65,7 +65,7 @@ void PageFrame(void* arg) {
     StoreDataNow();
     emscripten_cancel_main_loop();
     // The player quit the game: the page goes back to where it was opened from.
-    EM_ASM({ Module['slinghoopsLeavePage'](); });
+    EM_ASM({ Module['engineLeavePage'](); });
   }
 }
 
@@ -128,7 +128,7 @@ bool UsableArea(SDL_Rect&) { return false; }
 
 int Run(std::unique_ptr<Engine>& owned_engine, const RunOptions& o) {
   // The page runs on after this call: the browser drives the frames.
-  slinghoops_audio_helpers();
+  engine_audio_helpers();
   auto* run = new PageRun{std::move(owned_engine), o.frames};
   page_run = run;
   emscripten_set_visibilitychange_callback(run, EM_FALSE, OnVisibility);
@@ -144,7 +144,7 @@ int Run(std::unique_ptr<Engine>& owned_engine, const RunOptions& o) {
 extern "C" {
 
 // The browser's back gesture is the back key.
-EMSCRIPTEN_KEEPALIVE void slinghoops_back() {
+EMSCRIPTEN_KEEPALIVE void engine_back() {
   if (!engine::page_run) return;
   engine::InputEvent k;
   k.kind = engine::InputEvent::Kind::Key;
@@ -154,7 +154,7 @@ EMSCRIPTEN_KEEPALIVE void slinghoops_back() {
 
 // The page is going away (closed, reloaded, navigated from): the game saves as when it
 // goes to the background, and the save goes to the storage.
-EMSCRIPTEN_KEEPALIVE void slinghoops_leave() {
+EMSCRIPTEN_KEEPALIVE void engine_leave() {
   if (!engine::page_run) return;
   engine::page_run->engine->NotifyPause(true);
   engine::StoreDataNow();
@@ -163,7 +163,7 @@ EMSCRIPTEN_KEEPALIVE void slinghoops_leave() {
 // Where a finger presses the named object, for scripted play of the page: "X Y WX WY
 // PPU W H", its press point in screen pixels from the bottom left, its world position,
 // the screen's pixels per world unit and the screen's size; "" when it cannot be pressed.
-EMSCRIPTEN_KEEPALIVE const char* slinghoops_locate(const char* name) {
+EMSCRIPTEN_KEEPALIVE const char* engine_locate(const char* name) {
   static std::string answer;
   answer.clear();
   engine::Vec2 at;
@@ -180,7 +180,7 @@ EMSCRIPTEN_KEEPALIVE const char* slinghoops_locate(const char* name) {
 }
 
 // What the named label says ("" when there is none), as the player reads it.
-EMSCRIPTEN_KEEPALIVE const char* slinghoops_text(const char* name) {
+EMSCRIPTEN_KEEPALIVE const char* engine_text(const char* name) {
   static std::string answer;
   answer.clear();
   if (engine::page_run && engine::page_run->engine->scene())
@@ -190,7 +190,7 @@ EMSCRIPTEN_KEEPALIVE const char* slinghoops_text(const char* name) {
 }
 
 // The engine's mean work per frame in milliseconds since the last call, and the frames.
-EMSCRIPTEN_KEEPALIVE const char* slinghoops_frame_work() {
+EMSCRIPTEN_KEEPALIVE const char* engine_frame_work() {
   static char text[64];
   if (!engine::page_run) return "";
   engine::PageRun& run = *engine::page_run;

@@ -271,7 +271,7 @@ class Game:
     def locate(self, name):
         """The named object's press point in CSS pixels from the top left, its world
         position and the CSS pixels per world unit; None when it cannot be pressed."""
-        text = self.b.evaluate(f"Module.ccall('slinghoops_locate', 'string', ['string'], [{json.dumps(name)}])")
+        text = self.b.evaluate(f"Module.ccall('engine_locate', 'string', ['string'], [{json.dumps(name)}])")
         if not text:
             return None
         x, y, wx, wy, ppu, w, h = (float(v) for v in text.split())

@@ -52,7 +52,7 @@ def check(condition, what):
 
 
 def text(b, name):
-    return b.evaluate(f"Module.ccall('slinghoops_text', 'string', ['string'], [{json.dumps(name)}])")
+    return b.evaluate(f"Module.ccall('engine_text', 'string', ['string'], [{json.dumps(name)}])")
 
 
 def saved(b, native):
@@ -92,7 +92,7 @@ def main(argv):
         for width, height in ((360, 800), (800, 360)):
             b.page("Emulation.setDeviceMetricsOverride", **dict(browser.PHONE, width=width, height=height))
             b.wait_for(f"a {width * 3} x {height * 3} screen", lambda: b.evaluate(
-                "Module.ccall('slinghoops_locate', 'string', ['string'], ['play_button'])").endswith(
+                "Module.ccall('engine_locate', 'string', ['string'], ['play_button'])").endswith(
                 f" {width * 3} {height * 3}"), timeout=10)
 
         # A tap is one press; the browser's back gesture is the back key (Info goes back).
@@ -142,7 +142,7 @@ def main(argv):
         b.wait_for_log("the game is open in another tab: this one saves nothing", after=before)
         b.wait_for_log("data folder: another copy of the game is running", after=before)
         b.wait_for("the second tab's message", lambda: "Another copy of the game" in (second(
-            "typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('slinghoops_text', 'string', ['string'],"
+            "typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('engine_text', 'string', ['string'],"
             " ['alert_description_text']) : ''") or ""), timeout=30)
         second.close()
 

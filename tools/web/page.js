@@ -9,9 +9,9 @@
 (function() {
   function ours() { return history.state && history.state.slinghoops; }
   function keepEntry() { if (!ours()) history.pushState({slinghoops: true}, ''); }
-  function started() { return typeof Module['_slinghoops_back'] === 'function' && Module['calledRun']; }
+  function started() { return typeof Module['_engine_back'] === 'function' && Module['calledRun']; }
   window.addEventListener('popstate', function() {
-    if (started()) Module['_slinghoops_back']();
+    if (started()) Module['_engine_back']();
     keepEntry();
   });
   function resumeAudio() {
@@ -21,7 +21,7 @@
   ['touchend', 'mouseup', 'click', 'keydown'].forEach(function(kind) {
     window.addEventListener(kind, function() { keepEntry(); resumeAudio(); }, true);
   });
-  window.addEventListener('pagehide', function() { if (started()) Module['_slinghoops_leave'](); });
+  window.addEventListener('pagehide', function() { if (started()) Module['_engine_leave'](); });
   // The game has quit: back past the page's own entry, to where the page was opened from.
-  Module['slinghoopsLeavePage'] = function() { history.go(ours() ? -2 : -1); };
+  Module['engineLeavePage'] = function() { history.go(ours() ? -2 : -1); };
 })();

@@ -22,7 +22,7 @@ import browser  # noqa: E402
 
 def frame_work(b):
     """The engine's mean work per frame (ms) since the last call, and over how many frames."""
-    ms, frames = b.evaluate("Module.ccall('slinghoops_frame_work', 'string', [], [])").split()
+    ms, frames = b.evaluate("Module.ccall('engine_frame_work', 'string', [], [])").split()
     return float(ms), int(frames)
 
 
@@ -90,7 +90,7 @@ def main(argv):
             frame_work(b)
             try:
                 b.wait_for("a basket", lambda: b.evaluate(
-                    "Module.ccall('slinghoops_text', 'string', ['string'], ['points_text'])") != "", 4)
+                    "Module.ccall('engine_text', 'string', ['string'], ['points_text'])") != "", 4)
                 break
             except browser.Failure:
                 if throw == 4:

@@ -13,8 +13,8 @@
 // saving (the game says so at its main menu), so that neither tab replaces the other's
 // progress with the state it read at its start. A tab that is closed lets the lock go.
 var slinghoopsJournal = 'slinghoops-journal:';
-Module['slinghoopsOwnsData'] = true;
-function slinghoopsOwns() { return Module['slinghoopsOwnsData'] !== false; }
+Module['engineOwnsData'] = true;
+function slinghoopsOwns() { return Module['engineOwnsData'] !== false; }
 
 function slinghoopsFiles() {
   var files = [], check = ['/data'];
@@ -65,7 +65,7 @@ Module['preRun'].push(function() {
   if (navigator.locks) {
     addRunDependency('slinghoops-owner');
     navigator.locks.request('slinghoops-data', {ifAvailable: true}, function(lock) {
-      Module['slinghoopsOwnsData'] = lock !== null;
+      Module['engineOwnsData'] = lock !== null;
       if (!lock) console.log('slinghoops: the game is open in another tab: this one saves nothing');
       removeRunDependency('slinghoops-owner');
       // Held until the page goes away.
@@ -95,7 +95,7 @@ function slinghoopsSync() {
     if (slinghoopsSyncAgain) { slinghoopsSyncAgain = false; slinghoopsSync(); }
   });
 }
-Module['slinghoopsSync'] = slinghoopsSync;
+Module['engineSync'] = slinghoopsSync;
 
 // For a page being hidden or going away: every file into the journal now, and into the
 // store in one write (which a page that stays finishes).
@@ -113,4 +113,4 @@ function slinghoopsStoreNow() {
   }
   slinghoopsSync();
 }
-Module['slinghoopsStoreNow'] = slinghoopsStoreNow;
+Module['engineStoreNow'] = slinghoopsStoreNow;
