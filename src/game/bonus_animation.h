@@ -5,6 +5,7 @@
 // cleared, its indicator goes and the indicators to its right close the gap.
 #include "engine/behaviour.h"
 #include "engine/routine.h"
+#include "state/play_flags.h"
 #include "state/start_value.h"
 
 namespace engine {
@@ -54,12 +55,12 @@ class BonusAnimation2 : public TimedBonus<BonusAnimation2> {  // ghost ball
 inline float BonusAnimation2::seconds = StartValue(BonusAnimation2::seconds, 0);
 inline bool BonusAnimation2::start = StartValue(BonusAnimation2::start, false);
 
-class WallBonusAnimation : public engine::Behaviour {
+// Its wall_anim is state/play_flags.h's.
+class WallBonusAnimation : public engine::Behaviour, public play::WallBonusAnimation {
  public:
-  static int times;       // counted shots left, plus one
-  static int space;       // alpha taken off per counted shot, out of 255
-  static bool wall_anim;  // a shot has been counted and not yet handled
-  bool first = true;      // the next counted shot is this indicator's first
+  static int times;   // counted shots left, plus one
+  static int space;   // alpha taken off per counted shot, out of 255
+  bool first = true;  // the next counted shot is this indicator's first
 
   void Update() override;
   // One counted shot: the first is swallowed, the others fade the indicator, and the
@@ -69,7 +70,6 @@ class WallBonusAnimation : public engine::Behaviour {
 
 inline int WallBonusAnimation::times = StartValue(WallBonusAnimation::times, 12);
 inline int WallBonusAnimation::space = StartValue(WallBonusAnimation::space, 0);
-inline bool WallBonusAnimation::wall_anim = StartValue(WallBonusAnimation::wall_anim, false);
 
 // Raises or lowers the wall "muro_bonus" to a scale, over a quarter of a second.
 void MoveWall(engine::Scene& scene, float scale);

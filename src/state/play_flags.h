@@ -1,0 +1,45 @@
+#pragma once
+// The game scene's own flags, beside the throw's handoffs (state/play_handoffs.h): the
+// game over's interstitial, the extra-life dialog and its askers, the outlines' stop and
+// the wall bonus's counted shot. Each owner's behaviour takes its fields from here
+// (`class GameScript : ..., public play::GameScript`), so `GameScript::ads_mode` names
+// the same field above and `play::GameScript::ads_mode` below.
+#include "engine/object.h"
+#include "state/start_value.h"
+
+namespace play {
+
+struct GameScript {
+  static bool loadAd;   // the game is over and an interstitial is to be requested
+  static int ads_mode;  // who answers the extra-life dialog: 0 ground, 1 wall
+};
+
+// The twins of the game scene (game/life_twin.h).
+struct LifeTwin {
+  // The twin whose dialog is open (0: none); it alone answers the dialog's buttons.
+  static engine::ObjectId dialog_owner;
+};
+struct GroundScript {
+  static engine::ObjectId asker;  // the ground that asked for that video
+};
+struct WallScript {
+  static engine::ObjectId asker;  // the wall that asked for that video
+};
+
+struct BallBorderScript {
+  static bool stopAnimation;  // every outline stops blinking and hides
+};
+
+struct WallBonusAnimation {
+  static bool wall_anim;  // a shot has been counted and not yet handled
+};
+
+inline bool GameScript::loadAd = StartValue(GameScript::loadAd, false);
+inline int GameScript::ads_mode = StartValue(GameScript::ads_mode, 0);
+inline engine::ObjectId LifeTwin::dialog_owner = StartValue(LifeTwin::dialog_owner, 0);
+inline engine::ObjectId GroundScript::asker = StartValue(GroundScript::asker, 0);
+inline engine::ObjectId WallScript::asker = StartValue(WallScript::asker, 0);
+inline bool BallBorderScript::stopAnimation = StartValue(BallBorderScript::stopAnimation, false);
+inline bool WallBonusAnimation::wall_anim = StartValue(WallBonusAnimation::wall_anim, false);
+
+}  // namespace play
