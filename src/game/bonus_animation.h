@@ -55,11 +55,9 @@ class BonusAnimation2 : public TimedBonus<BonusAnimation2> {  // ghost ball
 inline float BonusAnimation2::seconds = StartValue(BonusAnimation2::seconds, 0);
 inline bool BonusAnimation2::start = StartValue(BonusAnimation2::start, false);
 
-// Its wall_anim is state/play_flags.h's.
+// Its times, space and wall_anim are state/play_flags.h's.
 class WallBonusAnimation : public engine::Behaviour, public play::WallBonusAnimation {
  public:
-  static int times;   // counted shots left, plus one
-  static int space;   // alpha taken off per counted shot, out of 255
   bool first = true;  // the next counted shot is this indicator's first
 
   void Update() override;
@@ -67,9 +65,6 @@ class WallBonusAnimation : public engine::Behaviour, public play::WallBonusAnima
   // last one takes the wall down.
   void WallAnimation();
 };
-
-inline int WallBonusAnimation::times = StartValue(WallBonusAnimation::times, 12);
-inline int WallBonusAnimation::space = StartValue(WallBonusAnimation::space, 0);
 
 // Raises or lowers the wall "muro_bonus" to a scale, over a quarter of a second.
 void MoveWall(engine::Scene& scene, float scale);

@@ -1,7 +1,7 @@
 #pragma once
 // The game scene's own flags, beside the throw's handoffs (state/play_handoffs.h): the
 // game over's interstitial, the extra-life dialog and its askers, the outlines' stop and
-// the wall bonus's counted shot. Each owner's behaviour takes its fields from here
+// the wall bonus's count of shots. Each owner's behaviour takes its fields from here
 // (`class GameScript : ..., public play::GameScript`), so `GameScript::ads_mode` names
 // the same field above and `play::GameScript::ads_mode` below.
 #include "engine/object.h"
@@ -31,6 +31,8 @@ struct BallBorderScript {
 };
 
 struct WallBonusAnimation {
+  static int times;       // counted shots left, plus one
+  static int space;       // alpha taken off per counted shot, out of 255
   static bool wall_anim;  // a shot has been counted and not yet handled
 };
 
@@ -40,6 +42,8 @@ inline engine::ObjectId LifeTwin::dialog_owner = StartValue(LifeTwin::dialog_own
 inline engine::ObjectId GroundScript::asker = StartValue(GroundScript::asker, 0);
 inline engine::ObjectId WallScript::asker = StartValue(WallScript::asker, 0);
 inline bool BallBorderScript::stopAnimation = StartValue(BallBorderScript::stopAnimation, false);
+inline int WallBonusAnimation::times = StartValue(WallBonusAnimation::times, 12);
+inline int WallBonusAnimation::space = StartValue(WallBonusAnimation::space, 0);
 inline bool WallBonusAnimation::wall_anim = StartValue(WallBonusAnimation::wall_anim, false);
 
 }  // namespace play
