@@ -1,9 +1,10 @@
 #pragma once
 // The game scene's own flags, beside the throw's handoffs (state/play_handoffs.h): the
-// game over's interstitial, the extra-life dialog and its askers, the outlines' stop,
-// the bonus indicators' timers and count of shots. Each owner's behaviour takes its
-// fields from here (`class GameScript : ..., public play::GameScript`), so
-// `GameScript::ads_mode` names the same field above and `play::GameScript::ads_mode` below.
+// game over's interstitial, the extra-life dialog and its askers, the first scoring
+// sensor's entry, the outlines' stop, the bonus indicators' timers and count of shots.
+// Each owner's behaviour takes its fields from here (`class GameScript : ...,
+// public play::GameScript`), so `GameScript::ads_mode` names the same field above and
+// `play::GameScript::ads_mode` below.
 #include "engine/object.h"
 #include "state/start_value.h"
 
@@ -24,6 +25,10 @@ struct GroundScript {
 };
 struct WallScript {
   static engine::ObjectId asker;  // the wall that asked for that video
+};
+
+struct BallScript {
+  static bool first_sensor;  // something entered "scores_collider2" in this run
 };
 
 struct BallBorderScript {
@@ -54,6 +59,7 @@ inline int GameScript::ads_mode = StartValue(GameScript::ads_mode, 0);
 inline engine::ObjectId LifeTwin::dialog_owner = StartValue(LifeTwin::dialog_owner, 0);
 inline engine::ObjectId GroundScript::asker = StartValue(GroundScript::asker, 0);
 inline engine::ObjectId WallScript::asker = StartValue(WallScript::asker, 0);
+inline bool BallScript::first_sensor = StartValue(BallScript::first_sensor, false);
 inline bool BallBorderScript::stopAnimation = StartValue(BallBorderScript::stopAnimation, false);
 inline float BonusAnimation0::seconds = StartValue(BonusAnimation0::seconds, 0);
 inline bool BonusAnimation0::start = StartValue(BonusAnimation0::start, false);
