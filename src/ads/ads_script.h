@@ -9,15 +9,14 @@
 #include "engine/behaviour.h"
 #include "engine/routine.h"
 #include "platform/ad_network.h"
-#include "state/start_value.h"
+#include "state/ad_requests.h"
 
-class AdsScript : public engine::Behaviour {
+// Its request fields (loadAdI, scene, firstCall, banner_mode, loadInterstitial) are
+// state/ad_requests.h's.
+class AdsScript : public engine::Behaviour, public ad_requests::AdsScript {
  public:
-  static bool loadAdI;           // load and show a rewarded video
-  static int scene;              // scene code of the screen that asked
-  static bool firstCall;         // preload a rewarded video
-  static int banner_mode;        // -1 none, 0 request, 1 and 2 remove
-  static bool loadInterstitial;  // load and show an interstitial
+  // `scene` is the asking screen's code, as before, over the behaviour's scene().
+  using ad_requests::AdsScript::scene;
 
   std::unique_ptr<platform::BannerView> bannerView;          // the banner of the last request
   std::unique_ptr<platform::InterstitialAd> interstitial;    // the interstitial of the last request
@@ -81,9 +80,3 @@ class AdsScript : public engine::Behaviour {
   bool video_shown_ = false;
   bool video_rewarded_ = false;
 };
-
-inline bool AdsScript::loadAdI = StartValue(AdsScript::loadAdI, false);
-inline int AdsScript::scene = StartValue(AdsScript::scene, 0);
-inline bool AdsScript::firstCall = StartValue(AdsScript::firstCall, false);
-inline int AdsScript::banner_mode = StartValue(AdsScript::banner_mode, -1);
-inline bool AdsScript::loadInterstitial = StartValue(AdsScript::loadInterstitial, false);

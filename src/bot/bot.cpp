@@ -16,14 +16,12 @@
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "game/ball_script.h"
-#include "game/game_script.h"
-#include "game/ground_script.h"
 #include "game/life_twin.h"
-#include "game/scores_script.h"
-#include "game/wall_script.h"
-#include "menus/main_menu.h"
 #include "shops/shop.h"
+#include "state/ad_results.h"
 #include "state/exchange.h"
+#include "state/play_flags.h"
+#include "state/play_handoffs.h"
 #include "state/save_game.h"
 
 namespace bot {
@@ -79,7 +77,7 @@ std::string CurrentBallName() { return Exchange::counter == 0 ? "ball" : "ball" 
 
 // What a basket was, by how it went in.
 std::string KindOf(const std::string& ball) {
-  const bool rim = Main::ring == ball, three = ScoresScript::points_collider == ball;
+  const bool rim = play::Main::ring == ball, three = play::ScoresScript::points_collider == ball;
   if (rim) return three ? "three" : "basket";
   return three ? "swish three" : "swish";
 }
@@ -169,8 +167,9 @@ void Bot::CheckLives() {
   }
   // At -1 the last life is on offer: its dialog, its video or the life it earned is on the way.
   engine::Scene& s = *engine_.scene();
-  const bool offer = LifeTwin::dialog_owner != 0 || GroundScript::ads_result != 0 || WallScript::ads_result != 0 ||
-                     Visible(s.Find("loading_ads")) || engine_.SceneCovered();
+  const bool offer = play::LifeTwin::dialog_owner != 0 || ad_results::GroundScript::ads_result != 0 ||
+                     ad_results::WallScript::ads_result != 0 || Visible(s.Find("loading_ads")) ||
+                     engine_.SceneCovered();
   if ((Exchange::life < -1 || !offer) && !lives_reported_) {
     lives_reported_ = true;
     Problem("lives at " + std::to_string(Exchange::life) + " in a running game" +
@@ -238,7 +237,7 @@ bool Bot::FlightSettled(engine::Scene& s) const {
   if (script && script->first_bouncy) return false;  // not back on the ground yet
   // A lost last life settles with its offer: the game goes on or ends.
   return !engine_.SceneCovered() && !Visible(s.Find("alert")) && !Visible(s.Find("loading_ads")) &&
-         GroundScript::ads_result == 0 && WallScript::ads_result == 0 && Exchange::life >= 0;
+         ad_results::GroundScript::ads_result == 0 && ad_results::WallScript::ads_result == 0 && Exchange::life >= 0;
 }
 
 void Bot::Settle() {
@@ -248,7 +247,7 @@ void Bot::Settle() {
   std::string result = flight_.kind;
   if (flight_.points == 0) {
     ++missed_;
-    result = GameScript::ads_mode == 1 ? "wall miss" : "miss";
+    result = play::GameScript::ads_mode == 1 ? "wall miss" : "miss";
     if (Exchange::ghost && Exchange::life >= flight_.life_before) result += " (ghost)";
   } else {
     auto kind = std::find_if(baskets_.begin(), baskets_.end(), [&](auto& k) { return k.first == result; });
@@ -407,7 +406,7 @@ void Bot::DecideInGame(engine::Scene& s) {
   engine::Object* ball = s.Find(CurrentBallName());
   const BallScript* script = ball ? ball->GetBehaviour<BallScript>() : nullptr;
   if (!script || script->isClicked || !ball->rigidbody() || !ball->rigidbody()->isKinematic() ||
-      GroundScript::ads_result != 0 || WallScript::ads_result != 0)
+      ad_results::GroundScript::ads_result != 0 || ad_results::WallScript::ads_result != 0)
     return;
   if (dice_.Chance(kPause)) {
     ++pauses_;

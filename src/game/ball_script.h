@@ -5,12 +5,11 @@
 
 #include "engine/behaviour.h"
 #include "engine/math.h"
-#include "state/start_value.h"
+#include "state/play_flags.h"
 
-class BallScript : public engine::Behaviour {
+// Its first_sensor is state/play_flags.h's.
+class BallScript : public engine::Behaviour, public play::BallScript {
  public:
-  static bool first_sensor;  // something entered "scores_collider2" in this run
-
   // A ball that was thrown and has stood still this long, off the ground, without being
   // returned (on the rim, on top of the backboard) gets a nudge that rolls it off.
   static constexpr float kRestSeconds = 1.5f;
@@ -58,5 +57,3 @@ class BallScript : public engine::Behaviour {
   float rest_seconds_ = 0;
   bool pointer_held_ = false;
 };
-
-inline bool BallScript::first_sensor = StartValue(BallScript::first_sensor, false);

@@ -5,14 +5,15 @@
 // cleared, its indicator goes and the indicators to its right close the gap.
 #include "engine/behaviour.h"
 #include "engine/routine.h"
-#include "state/start_value.h"
+#include "state/play_flags.h"
 
 namespace engine {
 class Scene;
 }
 
-// What the three timed bonuses share. Each kind keeps its own class-level `seconds` and
-// `start`, written by the scoring when it creates an indicator of that kind.
+// What the three timed bonuses share. Each kind has its own class-level `seconds` and
+// `start` (state/play_flags.h), written by the scoring when it creates an indicator of
+// that kind.
 template <class Kind>
 class TimedBonus : public engine::Behaviour {
  public:
@@ -23,53 +24,34 @@ class TimedBonus : public engine::Behaviour {
   engine::Routine AlphaAnimation(float seconds);
 };
 
-class BonusAnimation0 : public TimedBonus<BonusAnimation0> {  // double points
+class BonusAnimation0 : public TimedBonus<BonusAnimation0>, public play::BonusAnimation0 {  // double points
  public:
-  static float seconds;  // wait between two fade steps
-  static bool start;     // a new indicator of this kind is to start its fade
   static constexpr int kCode = 0;
   static constexpr const char* kLogName = "x2";
 };
 
-inline float BonusAnimation0::seconds = StartValue(BonusAnimation0::seconds, 0);
-inline bool BonusAnimation0::start = StartValue(BonusAnimation0::start, false);
-class BonusAnimation1 : public TimedBonus<BonusAnimation1> {  // triple points
+class BonusAnimation1 : public TimedBonus<BonusAnimation1>, public play::BonusAnimation1 {  // triple points
  public:
-  static float seconds;
-  static bool start;
   static constexpr int kCode = 1;
   static constexpr const char* kLogName = "x3";
 };
 
-inline float BonusAnimation1::seconds = StartValue(BonusAnimation1::seconds, 0);
-inline bool BonusAnimation1::start = StartValue(BonusAnimation1::start, false);
-class BonusAnimation2 : public TimedBonus<BonusAnimation2> {  // ghost ball
+class BonusAnimation2 : public TimedBonus<BonusAnimation2>, public play::BonusAnimation2 {  // ghost ball
  public:
-  static float seconds;
-  static bool start;
   static constexpr int kCode = 4;
   static constexpr const char* kLogName = "ghost";
 };
 
-inline float BonusAnimation2::seconds = StartValue(BonusAnimation2::seconds, 0);
-inline bool BonusAnimation2::start = StartValue(BonusAnimation2::start, false);
-
-class WallBonusAnimation : public engine::Behaviour {
+// Its times, space and wall_anim are state/play_flags.h's.
+class WallBonusAnimation : public engine::Behaviour, public play::WallBonusAnimation {
  public:
-  static int times;       // counted shots left, plus one
-  static int space;       // alpha taken off per counted shot, out of 255
-  static bool wall_anim;  // a shot has been counted and not yet handled
-  bool first = true;      // the next counted shot is this indicator's first
+  bool first = true;  // the next counted shot is this indicator's first
 
   void Update() override;
   // One counted shot: the first is swallowed, the others fade the indicator, and the
   // last one takes the wall down.
   void WallAnimation();
 };
-
-inline int WallBonusAnimation::times = StartValue(WallBonusAnimation::times, 12);
-inline int WallBonusAnimation::space = StartValue(WallBonusAnimation::space, 0);
-inline bool WallBonusAnimation::wall_anim = StartValue(WallBonusAnimation::wall_anim, false);
 
 // Raises or lowers the wall "muro_bonus" to a scale, over a quarter of a second.
 void MoveWall(engine::Scene& scene, float scale);

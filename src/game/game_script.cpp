@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ads/ads_script.h"
 #include "engine/camera.h"
 #include "engine/components.h"
 #include "engine/engine.h"
@@ -22,6 +21,7 @@
 #include "menus/scene_loader.h"
 #include "platform/share.h"
 #include "services/achievements.h"
+#include "state/ad_requests.h"
 #include "state/play_handoffs.h"
 #include "state/random_number.h"
 #include "state/save_game.h"
@@ -115,10 +115,10 @@ void GameScript::Start() {
   if (ball) PlaceBall(*ball, new_game);
 
   if (Exchange::AreAdsAvailable) {
-    AdsScript::banner_mode = 0;
+    ad_requests::AdsScript::banner_mode = 0;
     if (firstVideoRequest) {
       firstVideoRequest = false;
-      AdsScript::firstCall = true;
+      ad_requests::AdsScript::firstCall = true;
     }
   }
   if (saved_offer) LifeTwin::ReopenOffer(s, saved_offer);
@@ -217,7 +217,7 @@ void GameScript::SetUpRim() {
 
 void GameScript::Update() {
   if (loadAd && Exchange::AreAdsAvailable) {
-    AdsScript::loadInterstitial = true;
+    ad_requests::AdsScript::loadInterstitial = true;
     loadAd = false;
   }
   // A ball in flight when the pause button was pressed may still lose the last life: its

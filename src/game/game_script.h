@@ -9,13 +9,11 @@
 #include "engine/math.h"
 #include "engine/routine.h"
 #include "state/exchange.h"
-#include "state/start_value.h"
+#include "state/play_flags.h"
 
-class GameScript : public engine::Behaviour {
+// Its flags loadAd and ads_mode are state/play_flags.h's.
+class GameScript : public engine::Behaviour, public play::GameScript {
  public:
-  static bool loadAd;   // the game is over and an interstitial is to be requested
-  static int ads_mode;  // who answers the extra-life dialog: 0 ground, 1 wall
-
   float hor = 0;                                         // visible width of the view in world units
   float vert = 0;                                        // visible height of the view in world units
   int max_start_life = 7;                                // lives at the start of a new game
@@ -77,6 +75,3 @@ class GameScript : public engine::Behaviour {
   // starts): the post's overlay moves them while it runs and puts them back.
   OverlayLayout video_overlay_layout_{};
 };
-
-inline bool GameScript::loadAd = StartValue(GameScript::loadAd, false);
-inline int GameScript::ads_mode = StartValue(GameScript::ads_mode, 0);

@@ -2,14 +2,11 @@
 // The ground: a ball that lands on it without scoring costs a life.
 #include "game/life_twin.h"
 #include "state/ad_results.h"
-#include "state/start_value.h"
+#include "state/play_flags.h"
 
-// Its result field is state/ad_results.h's.
-class GroundScript : public LifeTwin, public ad_results::GroundScript {
+// Its result field is state/ad_results.h's, its asker state/play_flags.h's.
+class GroundScript : public LifeTwin, public ad_results::GroundScript, public play::GroundScript {
  public:
-  static engine::ObjectId asker;  // the ground that asked for that video
   static const TwinTable kTable;
   GroundScript() : LifeTwin(kTable) {}
 };
-
-inline engine::ObjectId GroundScript::asker = StartValue(GroundScript::asker, 0);

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "ads/ads_script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/named_objects.h"
@@ -13,6 +12,7 @@
 #include "game/ground_script.h"
 #include "game/scores_script.h"
 #include "game/wall_script.h"
+#include "state/ad_requests.h"
 #include "state/play_handoffs.h"
 #include "state/save_game.h"
 
@@ -135,7 +135,7 @@ void LifeTwin::TakeLife() {
 
 void LifeTwin::LastLifeLost() {
   engine::Scene& s = scene();
-  if (Exchange::AreAdsAvailable) AdsScript::banner_mode = 1;
+  if (Exchange::AreAdsAvailable) ad_requests::AdsScript::banner_mode = 1;
   if (Exchange::audio) {
     if (engine::AudioSource* music = Sound(s, "music_loop")) music->Pause();
     Play(s, "buzzer_music");
@@ -194,7 +194,7 @@ void LifeTwin::GiveEarnedLife() {
   SaveData();
   offer_.ShowAlert((*language)[8], (*language)[30], false, "OK");
   dialog_owner = object().id();
-  if (Exchange::AreAdsAvailable) AdsScript::banner_mode = 0;
+  if (Exchange::AreAdsAvailable) ad_requests::AdsScript::banner_mode = 0;
   receive_adresult = true;
 }
 
@@ -208,8 +208,8 @@ void LifeTwin::AnswerDialog() {
   if (dialog_owner != object().id()) return;
   if (name == "button_yes_game") {
     offer_.HideAlert();
-    AdsScript::loadAdI = true;
-    AdsScript::scene = table_.scene_code;
+    ad_requests::AdsScript::loadAdI = true;
+    ad_requests::AdsScript::scene = table_.scene_code;
     *table_.ads_result = kVideoPending;
     *table_.asker = object().id();
     StartRoutine(LoadingAdsAnimation());

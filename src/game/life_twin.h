@@ -14,7 +14,7 @@
 #include "engine/routine.h"
 #include "menus/offers.h"
 #include "state/exchange.h"
-#include "state/start_value.h"
+#include "state/play_flags.h"
 
 // What the ground and a wall do differently.
 struct TwinTable {
@@ -32,7 +32,8 @@ struct TwinTable {
   engine::ObjectId* asker;   // the twin of that kind that asked for the video in this scene
 };
 
-class LifeTwin : public engine::Behaviour {
+// The dialog's owner, dialog_owner, is state/play_flags.h's.
+class LifeTwin : public engine::Behaviour, public play::LifeTwin {
  public:
   // The result values of `ads_result`.
   static constexpr int kNothing = 0;
@@ -84,8 +85,6 @@ class LifeTwin : public engine::Behaviour {
   // The twin whose video has that scene code opens its offer again as the last life's
   // loss opened it (after a restart no cooldown runs: the offer, or without ads the life).
   static void ReopenOffer(engine::Scene& scene, int scene_code);
-  // The twin whose dialog is open (0: none); it alone answers the dialog's buttons.
-  static engine::ObjectId dialog_owner;
 
   const TwinTable& table() const { return table_; }
 
@@ -103,5 +102,3 @@ class LifeTwin : public engine::Behaviour {
   const TwinTable& table_;
   RewardedOffer offer_;
 };
-
-inline engine::ObjectId LifeTwin::dialog_owner = StartValue(LifeTwin::dialog_owner, 0);

@@ -2,14 +2,11 @@
 // A wall: a ball that hits it without scoring costs a life.
 #include "game/life_twin.h"
 #include "state/ad_results.h"
-#include "state/start_value.h"
+#include "state/play_flags.h"
 
-// Its result field is state/ad_results.h's.
-class WallScript : public LifeTwin, public ad_results::WallScript {
+// Its result field is state/ad_results.h's, its asker state/play_flags.h's.
+class WallScript : public LifeTwin, public ad_results::WallScript, public play::WallScript {
  public:
-  static engine::ObjectId asker;  // the wall that asked for that video
   static const TwinTable kTable;
   WallScript() : LifeTwin(kTable) {}
 };
-
-inline engine::ObjectId WallScript::asker = StartValue(WallScript::asker, 0);

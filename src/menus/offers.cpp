@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "ads/ads_script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/named_objects.h"
@@ -12,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "menus/main_menu.h"
+#include "state/ad_requests.h"
 #include "state/ad_results.h"
 #include "state/countdown_text.h"
 #include "state/random_number.h"
@@ -105,7 +105,7 @@ void RewardedOffer::Start(const Exchange::Texts* language) {
 void RewardedOffer::Preload(bool& firstVideoRequest) {
   if (!firstVideoRequest || !Exchange::AreAdsAvailable) return;
   firstVideoRequest = false;
-  AdsScript::firstCall = true;
+  ad_requests::AdsScript::firstCall = true;
 }
 
 void RewardedOffer::ShowAlert(const std::string& title, const std::string& description, bool yes,
@@ -160,8 +160,8 @@ void RewardedOffer::Yes() {
     if (style_.ads_result) *style_.ads_result = 1;
     return;
   }
-  AdsScript::loadAdI = true;
-  AdsScript::scene = style_.scene_code;
+  ad_requests::AdsScript::loadAdI = true;
+  ad_requests::AdsScript::scene = style_.scene_code;
   overlay_ = owner_.StartRoutine(LoadingAdsAnimation());
 }
 

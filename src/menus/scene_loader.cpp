@@ -3,12 +3,12 @@
 #include <cmath>
 #include <utility>
 
-#include "ads/ads_script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/named_objects.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "state/ad_requests.h"
 #include "state/exchange.h"
 
 namespace {
@@ -30,7 +30,7 @@ void PlaceBar(engine::Scene& scene, const std::string& bar, float p, float y_sca
 void LogFailure(const std::string& name) { engine::Debug("LoadScene: cannot load scene '" + name + "'"); }
 
 void RemoveBanner() {
-  if (Exchange::AreAdsAvailable) AdsScript::banner_mode = 2;
+  if (Exchange::AreAdsAvailable) ad_requests::AdsScript::banner_mode = 2;
 }
 
 }  // namespace
