@@ -151,6 +151,8 @@ void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev) {
         InputEvent p;
         p.action = ev.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up;
         p.screen = ToScreen(window, e, ev.button.x, ev.button.y);
+        // SDL gives a finger's touch as the mouse too, from a mouse of its own.
+        p.finger = ev.button.which == SDL_TOUCH_MOUSEID;
         e.QueueInput(p);
       }
       break;
