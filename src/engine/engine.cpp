@@ -456,7 +456,11 @@ void Engine::StepPhysics() {
 bool Engine::Frame() {
   if (quit_) return false;
   auto now = std::chrono::steady_clock::now();
-  double real_dt = clock_.FrameCount() == 0 ? 1.0 / 60 : std::chrono::duration<double>(now - last_frame_).count();
+  // Back from a pause (the background, a phone held upright), the time away is not
+  // played: the game goes on from where it stood.
+  double real_dt =
+      clock_.FrameCount() == 0 || resumed_ ? 1.0 / 60 : std::chrono::duration<double>(now - last_frame_).count();
+  resumed_ = false;
   last_frame_ = now;
   // Held for the whole frame when a view covered the scene at its start; the scene's time
   // holds with it.
@@ -569,6 +573,7 @@ void Engine::NotifyPause(bool paused) {
   // state says nothing new.
   if (paused == paused_) return;
   paused_ = paused;
+  resumed_ = !paused;
   if (scene_) scene_->NotifyPause(paused);
 }
 

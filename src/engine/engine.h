@@ -240,6 +240,7 @@ class Engine : public Services {
   bool quit_ = false;
   bool quit_notified_ = false;
   bool paused_ = false;
+  bool resumed_ = false;  // back from a pause: the next frame is a frame's length
   bool presented_ = false;
   double frame_work_ = 0;
   std::chrono::steady_clock::time_point last_frame_;
