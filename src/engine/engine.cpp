@@ -278,27 +278,27 @@ Object* Engine::Under(Vec2 screen, bool& in_layer) const {
 }
 
 Object* Engine::WithinReach(Vec2 screen) const {
+  // The game's own buttons only: the platform's layer (an ad, its banner) takes only the
+  // presses that land on it, so that no touch meant for the game opens an ad.
+  if (!scene_ || SceneCovered()) return nullptr;
   Object* best = nullptr;
   float best_distance = FingerReach(width_, height_);
-  for (Scene* s : {layer_.get(), SceneCovered() ? nullptr : scene_.get()}) {
-    if (!s) continue;
-    const Camera& cam = s->camera();
-    Vec2 touched = cam.ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
-    for (Object* o : s->objects()) {
-      if (!IsButton(*o)) continue;
-      for (const Collider& c : o->colliders()) {
-        if (!c.ui) continue;
-        // Just inside its edge, where a press would reach it unless something is in front.
-        Vec2 edge = NearestPointOf(*o, c, touched);
-        Vec3 centre = o->TransformPoint({c.offset().x, c.offset().y, 0});
-        Vec2 inside{edge.x + (centre.x - edge.x) * 0.01f, edge.y + (centre.y - edge.y) * 0.01f};
-        Vec3 at = cam.WorldToScreenPoint({inside.x, inside.y, 0});
-        float distance = std::hypot(at.x - screen.x, at.y - screen.y);
-        bool in_layer = false;
-        if (distance >= best_distance || Under({at.x, at.y}, in_layer) != o) continue;
-        best = o;
-        best_distance = distance;
-      }
+  const Camera& cam = scene_->camera();
+  Vec2 touched = cam.ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+  for (Object* o : scene_->objects()) {
+    if (!IsButton(*o)) continue;
+    for (const Collider& c : o->colliders()) {
+      if (!c.ui) continue;
+      // Just inside its edge, where a press would reach it unless something is in front.
+      Vec2 edge = NearestPointOf(*o, c, touched);
+      Vec3 centre = o->TransformPoint({c.offset().x, c.offset().y, 0});
+      Vec2 inside{edge.x + (centre.x - edge.x) * 0.01f, edge.y + (centre.y - edge.y) * 0.01f};
+      Vec3 at = cam.WorldToScreenPoint({inside.x, inside.y, 0});
+      float distance = std::hypot(at.x - screen.x, at.y - screen.y);
+      bool in_layer = false;
+      if (distance >= best_distance || Under({at.x, at.y}, in_layer) != o) continue;
+      best = o;
+      best_distance = distance;
     }
   }
   return best;
@@ -310,7 +310,7 @@ Object* Engine::PressTarget(Vec2 screen, bool finger, bool& in_layer) const {
   if (finger && (!top || OnlyBlocks(*top)))
     if (Object* near = WithinReach(screen)) {
       top = near;
-      in_layer = &near->scene() == layer_.get();
+      in_layer = false;
     }
   return top;
 }

@@ -3,7 +3,8 @@
 // that takes presses (the empty screen, or a sheet that only blocks them) goes to the
 // nearest button within a finger's reach, so a thumb that lands beside a small button
 // still presses it. Bodies under the finger (a ball) keep their press; a button that
-// something else stands in front of at its nearest point is out of reach.
+// something else stands in front of at its nearest point is out of reach, and so is the
+// platform's layer (an ad's banner takes only the touches that land on it).
 #include "engine/math.h"
 
 namespace engine {
