@@ -9,7 +9,7 @@ it), reloads and finds the game in progress, opens a second tab that says it sav
 then damages the save in the browser's
 storage and finds the page going on with the damaged files kept aside. The phone turned
 upright in the menu and in a game (the page's turn screen over a game that stands still,
-then the game played on), a notch's safe area, the browser's back gesture (Info back to the
+then the game played on), a thumb beside the pause button, a notch's safe area, the browser's back gesture (Info back to the
 menu, the quit that leaves the page) and an Italian browser are checked on the way. Fails
 with what it waited for.
 """
@@ -173,6 +173,15 @@ def main(argv):
         time.sleep(1.5)
         score, lives = int(text(b, "scores_text") or 0), int(text(b, "life_text"))
         check(score > 0, "six throws at the hoop and no basket")
+
+        # A thumb that lands beside the pause button, 16 CSS pixels off its centre each way,
+        # pauses the game; the menu's resume goes on.
+        at = game.locate("pause_button_game")
+        before = len(b.console)
+        b.tap(at["x"] - 16, at["y"] + 16)
+        b.wait_for_log("button gamescript: pause_button_game", after=before)
+        game.tap("resume_buttonp")
+        b.wait_for_log("button gamescript: resume_buttonp", after=before)
 
         # Turned upright with a ball in flight: the ball stands where it was while the
         # phone is upright; turned back, the pause menu, and the game plays on from it.
