@@ -1,15 +1,16 @@
 // The game is played sideways: its court is wide, the hoop at one side and the ball
-// thrown from the other. Held upright, the page covers the game with a screen that asks
-// to turn the phone (in a tall desktop window, to widen it), and the game stands paused
-// under it as in the background: no frames run, so no time passes and no ball flies on.
-// Turned back, the game comes back at its pause menu, as from the background.
+// thrown from the other. A phone held upright gets a screen over the game that asks to
+// turn it, and the game stands paused under it as in the background: no frames run, so
+// no time passes and no ball flies on. Turned back, the game comes back at its pause
+// menu, as from the background. (A tall window on a computer shows the game at 4:3
+// between bands, as the desktop game's window does.)
 // At the player's first touch the page asks for the full screen and a landscape lock,
 // where the browser allows them; a refusal changes nothing.
 // The game keeps out of the safe area's insets as they change.
 (function() {
   var texts = {
-    English: {phone: 'Turn your phone', window: 'Make the window wider', why: 'Sling Hoops is played sideways.'},
-    Italian: {phone: 'Gira il telefono', window: 'Allarga la finestra', why: 'Sling Hoops si gioca in orizzontale.'},
+    English: {what: 'Turn your phone', why: 'Sling Hoops is played sideways.'},
+    Italian: {what: 'Gira il telefono', why: 'Sling Hoops si gioca in orizzontale.'},
   };
   // The game's own language once it runs (it may be set on its command line); until then
   // the browser's, as the game chooses it.
@@ -29,26 +30,26 @@
       '#turn svg { width: 96px; height: 96px; animation: turn-phone 2.4s ease-in-out infinite; }' +
       '@keyframes turn-phone { 0%, 25% { transform: rotate(0deg); } 55%, 100% { transform: rotate(-90deg); } }';
   document.head.appendChild(style);
-  var screen_ = document.createElement('div');
-  screen_.id = 'turn';
-  screen_.setAttribute('role', 'alert');
-  screen_.innerHTML =
+  var sheet = document.createElement('div');
+  sheet.id = 'turn';
+  sheet.setAttribute('role', 'alert');
+  sheet.innerHTML =
       '<svg viewBox="0 0 96 96" aria-hidden="true"><rect x="30" y="10" width="36" height="76" rx="7" fill="none"' +
       ' stroke="#ff7a1a" stroke-width="5"/><circle cx="48" cy="76" r="3.5" fill="#ff7a1a"/></svg>' +
       '<div class="what"></div><div class="why"></div>';
-  document.body.appendChild(screen_);
+  document.body.appendChild(sheet);
 
-  function upright() { return window.innerHeight > window.innerWidth; }
+  function upright() { return touchScreen() && window.innerHeight > window.innerWidth; }
   function running() { return typeof Module['_engine_turned'] === 'function' && Module['calledRun']; }
   var shown = false;
   function follow() {
     var now = upright();
     if (now) {
       var t = texts[language()];
-      screen_.querySelector('.what').textContent = touchScreen() ? t.phone : t.window;
-      screen_.querySelector('.why').textContent = t.why;
+      sheet.querySelector('.what').textContent = t.what;
+      sheet.querySelector('.why').textContent = t.why;
     }
-    screen_.classList.toggle('shown', now);
+    sheet.classList.toggle('shown', now);
     if (now !== shown && running()) Module['_engine_turned'](now ? 1 : 0);
     shown = now;
   }
