@@ -207,12 +207,14 @@ def game_scene():
                  "sprite": {"path": "texture/score_frame"},
                  "children": [{"name": "scores_text", "position": v3(0.55, -0.02, -0.01),
                                "text": text("0", size=70)}]})
-    objs.append({"name": "life", "position": v3(H - 2, V - 0.575 - 0.14375, -2), "scale": 0.55,
+    # The lives stand as far in from the right edge as the score from the left, clear of the
+    # pause button in the corner (GameScript keeps both at these distances from the edge).
+    objs.append({"name": "life", "position": v3(H - 2.4, V - 0.575 - 0.14375, -2), "scale": 0.55,
                  "sprite": {"path": "texture/life_frame"},
                  "children": [{"name": "life_text", "position": v3(0.55, -0.02, -0.01),
                                "text": text("7", size=70)}]})
-    objs.append(button("pause_button_game", v3(H * 0.9287, V * 0.874, 0), "texture/pause_button",
-                       (1.1, 1.1), scale=0.7))
+    objs.append(button("pause_button_game", v3(H - 0.7, V * 0.874, 0), "texture/pause_button",
+                       (1.1, 1.1), scale=0.8))
     # Bonus indicators are made under the bar by the scoring; it holds the bonus sound.
     objs.append({"name": "bonus_bar", "position": v3(1.5 - H, 0.75 - V, 0),
                  "audio": [{"clip": "audio/bonus", "volume": 1}]})
@@ -618,18 +620,19 @@ ICON_UNITS = 64            # a bonus badge's height in the panel's units
 
 def info_item(name, kind):
     """A text element of the panel. The panel counts in hundredths of a world unit (its
-    scale is 0.01), so sizes here read like pixels at 720 lines."""
+    scale is 0.01), so sizes here read like pixels at 720 lines. Its body text is 36 of
+    them high: 15 CSS pixels on a phone held sideways, read at arm's length."""
     if kind == "title":
         return {"name": name, "ui": {"stretch": True, "fit_text": True},
-                "text": text("", size=42, char=10, color=(255, 100, 0, 255), anchor="UpperLeft", align="left")}
+                "text": text("", size=50, char=10, color=(255, 100, 0, 255), anchor="UpperLeft", align="left")}
     if kind == "para":
         return {"name": name, "ui": {"stretch": True, "fit_text": True},
-                "text": text("", size=29, char=10, color=(240, 244, 255, 255), anchor="UpperLeft", align="left")}
+                "text": text("", size=36, char=10, color=(240, 244, 255, 255), anchor="UpperLeft", align="left")}
     # A bonus: its badge at the left, the sentence beside it.
     indent = ICON_UNITS + 26
     return {"name": name, "ui": {"stretch": True, "fit_text": True, "size_delta": [-indent, ICON_UNITS],
                                  "indent": indent},
-            "text": text("", size=29, char=10, color=(240, 244, 255, 255), anchor="UpperLeft", align="left"),
+            "text": text("", size=36, char=10, color=(240, 244, 255, 255), anchor="UpperLeft", align="left"),
             "children": [{"name": name + "_icon", "position": v3(-indent + ICON_UNITS / 2, -ICON_UNITS / 2 + 8, 0),
                           "scale": round(ICON_UNITS / 256 * 100, 4), "sprite": {"path": kind}}]}
 

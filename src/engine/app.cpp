@@ -31,13 +31,15 @@ void ToggleFullscreen(SDL_Window* window) {
   SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// Window coordinates to drawable pixels with the origin at the bottom left.
+// Window coordinates to the screen's pixels with the origin at the bottom left (the
+// screen may lie between bands of a tall window, Renderer::band).
 Vec2 ToScreen(SDL_Window* window, Engine& e, int x, int y) {
   int ww = e.screen_width(), wh = e.screen_height();
   if (window) SDL_GetWindowSize(window, &ww, &wh);
-  float sx = ww ? static_cast<float>(e.screen_width()) / ww : 1,
-        sy = wh ? static_cast<float>(e.screen_height()) / wh : 1;
-  return {x * sx, e.screen_height() - y * sy};
+  const Renderer* r = window ? e.renderer() : nullptr;
+  const int drawn_h = r ? r->window_height() : e.screen_height(), band = r ? r->band() : 0;
+  float sx = ww ? static_cast<float>(e.screen_width()) / ww : 1, sy = wh ? static_cast<float>(drawn_h) / wh : 1;
+  return {x * sx, e.screen_height() - (y * sy - band)};
 }
 
 // The keys the game reads, from the keyboard's.
@@ -151,6 +153,8 @@ void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev) {
         InputEvent p;
         p.action = ev.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up;
         p.screen = ToScreen(window, e, ev.button.x, ev.button.y);
+        // SDL gives a finger's touch as the mouse too, from a mouse of its own.
+        p.finger = ev.button.which == SDL_TOUCH_MOUSEID;
         e.QueueInput(p);
       }
       break;

@@ -16,6 +16,7 @@
 #include "engine/audio.h"
 #include "engine/behaviour.h"
 #include "engine/files.h"
+#include "engine/finger_reach.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/renderer.h"
@@ -268,22 +269,62 @@ Object* Engine::TopCollider(Scene& scene, Vec2 screen) {
   return top;
 }
 
-Object* Engine::ObjectAt(Vec2 screen) const {
-  if (!scene_) return nullptr;
+Object* Engine::Under(Vec2 screen, bool& in_layer) const {
   // The layer first; a covered scene takes no press at all.
-  if (layer_)
-    if (Object* o = TopCollider(*layer_, screen)) return o;
-  return SceneCovered() ? nullptr : TopCollider(*scene_, screen);
+  Object* top = layer_ ? TopCollider(*layer_, screen) : nullptr;
+  in_layer = top != nullptr;
+  if (!top && !SceneCovered()) top = TopCollider(*scene_, screen);
+  return top;
+}
+
+Object* Engine::WithinReach(Vec2 screen) const {
+  // The game's own buttons only: the platform's layer (an ad, its banner) takes only the
+  // presses that land on it, so that no touch meant for the game opens an ad.
+  if (!scene_ || SceneCovered()) return nullptr;
+  Object* best = nullptr;
+  float best_distance = FingerReach(width_, height_);
+  const Camera& cam = scene_->camera();
+  Vec2 touched = cam.ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+  for (Object* o : scene_->objects()) {
+    if (!IsButton(*o)) continue;
+    for (const Collider& c : o->colliders()) {
+      if (!c.ui) continue;
+      // Just inside its edge, where a press would reach it unless something is in front.
+      Vec2 edge = NearestPointOf(*o, c, touched);
+      Vec3 centre = o->TransformPoint({c.offset().x, c.offset().y, 0});
+      Vec2 inside{edge.x + (centre.x - edge.x) * 0.01f, edge.y + (centre.y - edge.y) * 0.01f};
+      Vec3 at = cam.WorldToScreenPoint({inside.x, inside.y, 0});
+      float distance = std::hypot(at.x - screen.x, at.y - screen.y);
+      bool in_layer = false;
+      if (distance >= best_distance || Under({at.x, at.y}, in_layer) != o) continue;
+      best = o;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+Object* Engine::PressTarget(Vec2 screen, bool finger, bool& in_layer) const {
+  if (!scene_) return nullptr;
+  Object* top = Under(screen, in_layer);
+  if (finger && (!top || OnlyBlocks(*top)))
+    if (Object* near = WithinReach(screen)) {
+      top = near;
+      in_layer = false;
+    }
+  return top;
+}
+
+Object* Engine::ObjectAt(Vec2 screen, bool finger) const {
+  bool in_layer = false;
+  return PressTarget(screen, finger, in_layer);
 }
 
 void Engine::DeliverPointer(const InputEvent& e) {
   if (!scene_) return;
   input_.SetPointer(e.screen, e.action != PointerAction::Up);
   if (e.action == PointerAction::Down) {
-    // The layer first; a covered scene takes no press at all.
-    Object* top = layer_ ? TopCollider(*layer_, e.screen) : nullptr;
-    pressed_in_layer_ = top != nullptr;
-    if (!top && !SceneCovered()) top = TopCollider(*scene_, e.screen);
+    Object* top = PressTarget(e.screen, e.finger, pressed_in_layer_);
     pressed_object_ = top ? top->id() : 0;
     if (top)
       for (size_t i = 0; i < top->behaviours().size(); ++i) top->behaviours()[i]->OnPointerDown();
@@ -415,7 +456,11 @@ void Engine::StepPhysics() {
 bool Engine::Frame() {
   if (quit_) return false;
   auto now = std::chrono::steady_clock::now();
-  double real_dt = clock_.FrameCount() == 0 ? 1.0 / 60 : std::chrono::duration<double>(now - last_frame_).count();
+  // Back from a pause (the background, a phone held upright), the time away is not
+  // played: the game goes on from where it stood.
+  double real_dt =
+      clock_.FrameCount() == 0 || resumed_ ? 1.0 / 60 : std::chrono::duration<double>(now - last_frame_).count();
+  resumed_ = false;
   last_frame_ = now;
   // Held for the whole frame when a view covered the scene at its start; the scene's time
   // holds with it.
@@ -528,6 +573,7 @@ void Engine::NotifyPause(bool paused) {
   // state says nothing new.
   if (paused == paused_) return;
   paused_ = paused;
+  resumed_ = !paused;
   if (scene_) scene_->NotifyPause(paused);
 }
 

@@ -141,8 +141,10 @@ class Engine : public Services {
   // Pointer events, at the start of the next frame.
   void QueueInput(const InputEvent& e) { input_.Queue(e); }
   // The object a press at this screen point would reach: the nearest whose collider is
-  // under it (solid or press-only colliders, not triggers, not hidden objects).
-  Object* ObjectAt(Vec2 screen) const;
+  // under it (solid or press-only colliders, not triggers, not hidden objects); for a
+  // finger's touch, the nearest button within its reach when it lands on nothing that
+  // takes presses (finger_reach.h).
+  Object* ObjectAt(Vec2 screen, bool finger = false) const;
   // Where a finger presses the named object of the scene: the centre of its first
   // collider, in screen pixels; false with the reason when it is missing, has no collider,
   // is hidden or is off the screen.
@@ -203,6 +205,10 @@ class Engine : public Services {
   void TakeScreenshots();
   bool DrawsThisFrame() const;
   static Object* TopCollider(Scene& scene, Vec2 screen);
+  // What a press at the point reaches, and whether that is in the layer.
+  Object* PressTarget(Vec2 screen, bool finger, bool& in_layer) const;
+  Object* Under(Vec2 screen, bool& in_layer) const;
+  Object* WithinReach(Vec2 screen) const;
 
   EngineOptions options_;
   DataFolderLock data_lock_;
@@ -234,6 +240,7 @@ class Engine : public Services {
   bool quit_ = false;
   bool quit_notified_ = false;
   bool paused_ = false;
+  bool resumed_ = false;  // back from a pause: the next frame is a frame's length
   bool presented_ = false;
   double frame_work_ = 0;
   std::chrono::steady_clock::time_point last_frame_;

@@ -21,7 +21,8 @@ struct InputEvent {
   // other; Stick: a gamepad's left stick moved.
   enum class Kind { Pointer, Key, KeyDown, KeyUp, Wheel, Stick } kind = Kind::Pointer;
   PointerAction action = PointerAction::Down;
-  Vec2 screen;  // pixels, origin bottom left
+  Vec2 screen;          // pixels, origin bottom left
+  bool finger = false;  // a press of a finger on a touch screen, not of a mouse
   Key key = Key::Escape;
   float wheel = 0;  // notches of the mouse wheel, positive away from the user
   Vec2 stick;       // where the stick stands, each axis from -1 to 1, y up

@@ -30,6 +30,9 @@ struct PageRun {
   // The engine's work per frame (before drawing), summed for the page's script.
   double work = 0;
   long work_frames = 0;
+  // The page is hidden; the phone is held upright (the page covers the game then).
+  bool hidden = false;
+  bool upright = false;
 };
 // The page's one run, for the calls of the page's script below.
 PageRun* page_run = nullptr;
@@ -54,6 +57,8 @@ void PageFrame(void* arg) {
     // When the first frame reached the screen, on the page's clock (from its loading).
     run.drawn = true;
     EM_ASM({ Module['firstFrameAt'] = performance.now(); });
+    // A game started upright stands paused from here (tools/web/orientation.js).
+    EM_ASM({ Module['engineOrientation'](); });
   }
   // About once a second, whatever the game wrote since goes to the storage.
   if (++run.since_sync >= 60 || !more) {
@@ -73,7 +78,8 @@ void PageFrame(void* arg) {
 // and the save goes to the storage at once: the browser may end a hidden page.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
   auto& run = *static_cast<PageRun*>(arg);
-  run.engine->NotifyPause(e->hidden);
+  run.hidden = e->hidden;
+  run.engine->NotifyPause(run.hidden || run.upright);
   if (e->hidden) StoreDataNow();
   return EM_FALSE;
 }
@@ -132,6 +138,8 @@ int Run(std::unique_ptr<Engine>& owned_engine, const RunOptions& o) {
   auto* run = new PageRun{std::move(owned_engine), o.frames};
   page_run = run;
   emscripten_set_visibilitychange_callback(run, EM_FALSE, OnVisibility);
+  // The page's script learns the game's language, for its own screens.
+  EM_ASM({ Module['gameLanguage'] = UTF8ToString($0); }, run->engine->SystemLanguage().c_str());
   emscripten_set_main_loop_arg(PageFrame, run, 0, true);
   return 0;
 }
@@ -158,6 +166,22 @@ EMSCRIPTEN_KEEPALIVE void engine_leave() {
   if (!engine::page_run) return;
   engine::page_run->engine->NotifyPause(true);
   engine::StoreDataNow();
+}
+
+// The phone held upright (1) or turned back sideways (0), from the page's script
+// (tools/web/orientation.js): upright, the game pauses as in the background and its
+// frames stop, so that no time passes under the page's screen; sideways, they go on.
+EMSCRIPTEN_KEEPALIVE void engine_turned(int upright) {
+  if (!engine::page_run || engine::page_run->upright == (upright != 0)) return;
+  engine::PageRun& run = *engine::page_run;
+  run.upright = upright != 0;
+  run.engine->NotifyPause(run.hidden || run.upright);
+  if (run.upright) {
+    engine::StoreDataNow();
+    emscripten_pause_main_loop();
+  } else {
+    emscripten_resume_main_loop();
+  }
 }
 
 // Where a finger presses the named object, for scripted play of the page: "X Y WX WY

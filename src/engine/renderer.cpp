@@ -90,7 +90,7 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
     renderer_ = SDL_CreateRenderer(window_, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    if (renderer_) FitToWindow();
   } else {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -154,7 +154,7 @@ Renderer::~Renderer() {
 
 void Renderer::Resize(int w, int h) {
   if (window_) {
-    SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    FitToWindow();
     DropDims();  // made again at the new size
     return;
   }
@@ -170,6 +170,20 @@ void Renderer::Resize(int w, int h) {
   renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
   if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   software_ = renderer_ != nullptr;
+}
+
+void Renderer::FitToWindow() {
+  // The game is laid out for screens from 4:3 to wider: a window made taller than that
+  // (its bottom edge dragged down) shows the game at 4:3 across its width, centred, with
+  // bands of the cleared background above and below, rather than a layout that breaks.
+  constexpr int kNarrowW = 4, kNarrowH = 3;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  width_ = w;
+  height_ = std::min(h, w * kNarrowH / kNarrowW);
+  band_ = (h - height_) / 2;
+  SDL_Rect inside{0, band_, width_, height_};
+  SDL_RenderSetViewport(renderer_, band_ > 0 ? &inside : nullptr);
 }
 
 const Renderer::Art* Renderer::ArtOf(const std::string& path) {

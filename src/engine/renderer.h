@@ -66,6 +66,11 @@ class Renderer {
   void SkipFrame() { ++frame_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // A window narrower than the game's narrowest shape (4:3, see FitToWindow) shows the
+  // game at the window's width between bands above and below: the band's height and the
+  // window's drawable height, in pixels (0 and height() otherwise).
+  int band() const { return band_; }
+  int window_height() const { return height_ + 2 * band_; }
   // Offscreen: a new surface of that size. Windowed: reads the drawable size again.
   void Resize(int w, int h);
 
@@ -191,7 +196,10 @@ class Renderer {
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // The screen within the window: its drawable size, or a band-framed part of it.
+  void FitToWindow();
   int width_, height_;
+  int band_ = 0;
   uint64_t frame_ = 0;
   const Scene* scene_ = nullptr;
   float cam_x_ = 0, cam_y_ = 0;

@@ -180,10 +180,12 @@ void GameScript::LayOut() {
   float v = vert * 0.5f;
   float a = engine().screen_width() / static_cast<float>(engine().screen_height()) - 0.12f;
   engine::SetLocalScale(s, "background", {a, a, a});
-  engine::SetLocalPosition(s, "life", {h - 2, v - 0.575f - 0.14375f, -2});
+  // The lives as far in from the right edge as the score from the left, and the pause
+  // button in the corner beyond them, apart from the lives on every screen's width.
+  engine::SetLocalPosition(s, "life", {h - 2.4f, v - 0.575f - 0.14375f, -2});
   engine::SetLocalPosition(s, "bonus_bar", {1.5f - h, 0.75f - v, 0});
   engine::SetLocalPosition(s, "current_points", {2.4f - h, v - 0.575f - 0.14375f, -2});
-  engine::SetLocalPosition(s, "pause_button_game", {h * 0.9287f, v * 0.874f, 0});
+  engine::SetLocalPosition(s, "pause_button_game", {h - 0.7f, v * 0.874f, 0});
   // The side walls stand just outside the view, whatever its width: a ball that leaves
   // the screen sideways meets one.
   for (auto [name, side] : {std::pair<const char*, float>{"wall_left", -1.0f}, {"wall_right", 1.0f}}) {

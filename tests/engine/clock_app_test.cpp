@@ -1,6 +1,7 @@
 // The clock, date arithmetic and formatting, and the application's quit and pause calls.
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -55,6 +56,24 @@ TEST_F(EngineTest, QuitAndPauseReachTheBehaviourOnce) {
   EXPECT_FALSE(e.Frame());
   e.Finish();
   EXPECT_EQ(Lifecycle::calls, (std::vector<std::string>{"pause", "resume", "quit"}));
+}
+
+// Back from a pause (the background, a phone held upright), the time away is not played:
+// the first frame is one frame's length, where a frame after a stall is up to 0.1 s.
+TEST_F(EngineTest, TheFrameAfterAPauseIsAFramesLength) {
+  WriteScene("T", R"({"objects": []})");
+  auto& e = Make(false, 0);  // the real clock
+  ASSERT_TRUE(e.StartWith("T"));
+  e.Frame();
+  for (bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused" : "stalled");
+    if (paused) e.NotifyPause(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (paused) e.NotifyPause(false);
+    e.Frame();
+    if (paused) EXPECT_NEAR(e.clock().DeltaTime(), 1.0 / 60, 1e-9);
+    else EXPECT_NEAR(e.clock().DeltaTime(), 0.1, 1e-9);
+  }
 }
 
 TEST(CommandLine, ParsesTheRunSwitchesAndRejectsBadOnes) {

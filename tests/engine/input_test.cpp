@@ -230,3 +230,50 @@ TEST(InputStick, TheDeadZoneIsRestAndTheTravelBeyondItIsTheWholeRange) {
 }
 
 }  // namespace
+
+// A finger reaches the nearest button around where it touched (0.6 world units at 720
+// lines); a mouse only what is under it; a body under the finger keeps its press.
+TEST_F(EngineTest, AFingerPressesTheNearestButtonWithinItsReach) {
+  Pressable::log.clear();
+  WriteScene("T", R"({"objects": [
+    {"name": "button", "position": [0, 0, 0], "colliders": [{"size": [1, 1], "ui": true}], "behaviours": ["Pressable"]},
+    {"name": "other", "position": [2, 0, 0], "colliders": [{"size": [1, 1], "ui": true}], "behaviours": ["Pressable"]},
+    {"name": "ball", "position": [0, -1.1, 0], "colliders": [{"shape": "circle", "radius": 0.5}], "behaviours": ["Pressable"]},
+    {"name": "sheet", "position": [0, 3, 1], "colliders": [{"size": [10, 2], "ui": true}]},
+    {"name": "over_sheet", "position": [0, 3, 0], "colliders": [{"size": [1, 1], "ui": true}], "behaviours": ["Pressable"]},
+    {"name": "covered", "position": [-4, 0, 0], "colliders": [{"size": [1, 1], "ui": true}], "behaviours": ["Pressable"]},
+    {"name": "cover", "position": [-4.8, 0, -1], "colliders": [{"size": [1, 3], "ui": true}]}
+  ]})");
+  auto& e = Make();
+  ASSERT_TRUE(e.StartWith("T"));
+  struct Case {
+    float x, y;
+    bool finger;
+    const char* pressed;  // nullptr: nothing
+  } cases[] = {
+      {0.9f, 0, true, "button"},        // 0.4 beside it
+      {0.9f, 0, false, nullptr},        // a mouse is exact
+      {1.2f, 0, true, "other"},         // between two: the nearer
+      {0, 0.5f + 0.7f, true, nullptr},  // beyond the reach
+      {0, -0.75f, true, "ball"},        // on the ball, 0.25 from the button: the ball's
+      {0.9f, 3, true, "over_sheet"},    // on a sheet that only blocks: the button over it
+      {-4.6f, 0, true, "cover"},        // beside a button, but on what covers it
+      {-3.4f, 0, true, "covered"},      // its uncovered side is in reach
+  };
+  for (const Case& c : cases) {
+    engine::Vec3 at = e.scene()->camera().WorldToScreenPoint({c.x, c.y, 0});
+    engine::Object* got = e.ObjectAt({at.x, at.y}, c.finger);
+    EXPECT_EQ(got ? got->name() : "nothing", c.pressed ? c.pressed : "nothing")
+        << c.x << "," << c.y << " finger " << c.finger;
+  }
+  // Through the frame's input: the finger's press and release reach the button.
+  engine::Vec3 beside = e.scene()->camera().WorldToScreenPoint({0.9f, 0, 0});
+  engine::InputEvent press;
+  press.screen = {beside.x, beside.y};
+  press.finger = true;
+  e.QueueInput(press);
+  press.action = engine::PointerAction::Up;
+  e.QueueInput(press);
+  e.Frame();
+  EXPECT_EQ(Pressable::log, (std::vector<std::string>{"down button", "up button"}));
+}

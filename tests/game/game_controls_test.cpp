@@ -81,7 +81,7 @@ TEST_F(GameTest, TheSceneIsLaidOutAgainWhenTheWindowChangesSize) {
   engine().SetScreenSize(960, 720);
   float h = 5 * 960 / 720.0f;
   EXPECT_FLOAT_EQ(Find("wall_right")->position().x - 0.5f, h);
-  EXPECT_FLOAT_EQ(Find("life")->position().x, h - 2);
+  EXPECT_FLOAT_EQ(Find("life")->position().x, h - 2.4f);
   EXPECT_FLOAT_EQ(Find("background")->localScale().x, 960 / 720.0f - 0.12f);
 }
 

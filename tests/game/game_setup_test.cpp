@@ -232,9 +232,10 @@ TEST_F(GameTest, TheSideWallsStandJustOutsideTheViewAtEveryAspect) {
     float half = left->colliders()[0].size.x * 0.5f;
     EXPECT_FLOAT_EQ(left->position().x + half, -h);
     EXPECT_FLOAT_EQ(right->position().x - half, h);
-    // Frames and buttons follow the view's edges.
-    EXPECT_FLOAT_EQ(Find("pause_button_game")->position().x, h * 0.9287f);
-    EXPECT_FLOAT_EQ(Find("life")->position().x, h - 2);
+    // Frames and buttons follow the view's edges: the lives as far in as the score, the
+    // pause button in the corner beyond them.
+    EXPECT_FLOAT_EQ(Find("pause_button_game")->position().x, h - 0.7f);
+    EXPECT_FLOAT_EQ(Find("life")->position().x, h - 2.4f);
     EXPECT_FLOAT_EQ(Find("current_points")->position().x, 2.4f - h);
     EXPECT_FLOAT_EQ(Find("bonus_bar")->position().x, 1.5f - h);
     EXPECT_FLOAT_EQ(Find("background")->localScale().x, static_cast<float>(s.w) / s.h - 0.12f);

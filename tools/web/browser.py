@@ -5,7 +5,7 @@ DevTools protocol on a pipe (fds 3 and 4, one JSON message per NUL), with the st
 library alone. Callers run inside a network namespace that has nothing but loopback
 (isolated() below re-runs the program there), so the page can reach nothing else.
 
-The phone: 2400 x 1080 pixels in landscape at a device pixel ratio of 3 (800 x 360 CSS
+The phone: 915 x 412 CSS pixels in landscape at a device pixel ratio of 2.625 (2402 x 1082
 pixels), touch only.
 """
 import base64
@@ -21,8 +21,10 @@ import tempfile
 import threading
 import time
 
-PHONE = {"width": 800, "height": 360, "deviceScaleFactor": 3, "mobile": True,
+PHONE = {"width": 915, "height": 412, "deviceScaleFactor": 2.625, "mobile": True,
          "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
+# The same phone held upright.
+UPRIGHT = dict(PHONE, width=412, height=915, screenOrientation={"type": "portraitPrimary", "angle": 0})
 
 
 class Failure(Exception):
@@ -83,7 +85,7 @@ class Browser:
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions", "--mute-audio",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=user-gesture-required",
-                "--window-size=800,360", "about:blank"]
+                "--window-size=915,412", "about:blank"]
         if os.getuid() == 0:
             args.insert(1, "--no-sandbox")  # the browser's sandbox refuses to run as root
         self.proc = subprocess.Popen(args, preexec_fn=fds, close_fds=False, stdin=subprocess.DEVNULL,
@@ -275,8 +277,11 @@ class Game:
         if not text:
             return None
         x, y, wx, wy, ppu, w, h = (float(v) for v in text.split())
-        css = self.b.evaluate("window.innerWidth") / w
-        return {"x": x * css, "y": (h - y) * css, "wx": wx, "wy": wy, "ppu": ppu * css}
+        # The canvas, within the page's safe area.
+        left, top, width = self.b.evaluate(
+            "(function() { var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width]; })()")
+        css = width / w
+        return {"x": left + x * css, "y": top + (h - y) * css, "wx": wx, "wy": wy, "ppu": ppu * css}
 
     def tap(self, name, timeout=20):
         at = self.b.wait_for(f"'{name}' on the screen", lambda: self.locate(name), timeout)

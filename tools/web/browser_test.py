@@ -2,14 +2,16 @@
 
   python3 tools/web/browser_test.py PAGE-FOLDER [NATIVE-BINARY] [--shot PATH]
 
-Loads the page at 2400 x 1080 with a device pixel ratio of 3, waits for the main menu's
+Loads the page as a 915 x 412 phone at a device pixel ratio of 2.625, waits for the main menu's
 first frame, taps PLAY, throws the ball into the hoop with a touch drag, reads the score
 from the screen and from the save the page stored (the native binary's --print-save reads
 it), reloads and finds the game in progress, opens a second tab that says it saves nothing,
 then damages the save in the browser's
-storage and finds the page going on with the damaged files kept aside. A rotation, the
-browser's back gesture (Info back to the menu, the quit that leaves the page) and an Italian
-browser are checked on the way. Fails with what it waited for.
+storage and finds the page going on with the damaged files kept aside. The phone turned
+upright in the menu and in a game (the page's turn screen over a game that stands still,
+then the game played on), a thumb beside the pause button, a notch's safe area, the browser's back gesture (Info back to the
+menu, the quit that leaves the page) and an Italian browser are checked on the way. Fails
+with what it waited for.
 """
 import argparse
 import base64
@@ -69,6 +71,47 @@ def saved(b, native):
     return json.loads(out.stdout)
 
 
+PHONE = browser.PHONE
+PHONE_PIXELS = [int(PHONE["width"] * PHONE["deviceScaleFactor"]), int(PHONE["height"] * PHONE["deviceScaleFactor"])]
+
+
+def frames_run(b, seconds=0.6):
+    """The game's frames in that many seconds."""
+    b.evaluate("Module.ccall('engine_frame_work', 'string', [], [])")
+    time.sleep(seconds)
+    return int(b.evaluate("Module.ccall('engine_frame_work', 'string', [], [])").split()[1])
+
+
+def turn_upright(b, says, watch=None):
+    """The phone held upright: the turn screen says `says` over a game whose frames stop
+    (the object `watch` stays where it was); returns where `watch` stood."""
+    b.page("Emulation.setDeviceMetricsOverride", **browser.UPRIGHT)
+    b.wait_for("the turn screen", lambda: b.evaluate(
+        "document.getElementById('turn').classList.contains('shown') && document.getElementById('turn').innerText"),
+        timeout=10)
+    shown = b.evaluate("document.getElementById('turn').innerText")
+    check(says in shown, f"the turn screen says {shown!r}, not {says!r}")
+    at = browser.Game(b).locate(watch) if watch else None
+    # A first frame may still be under way as the page turns.
+    frames_run(b, 0.2)
+    check(frames_run(b) == 0, "the game runs on under the turn screen")
+    if watch:
+        still = browser.Game(b).locate(watch)
+        check(still and at and still["wy"] == at["wy"], f"{watch} moved under the turn screen: {at} then {still}")
+    return at
+
+
+def turn_back(b, game, shows):
+    """Turned back sideways: the turn screen goes, the game runs again and shows `shows`."""
+    b.page("Emulation.setDeviceMetricsOverride", **PHONE)
+    b.wait_for("the turn screen to go", lambda: not b.evaluate(
+        "document.getElementById('turn').classList.contains('shown')"), timeout=10)
+    b.wait_for(f"'{shows}' on a sideways screen", lambda: b.evaluate(
+        f"Module.ccall('engine_locate', 'string', ['string'], [{json.dumps(shows)}])").endswith(
+        f" {PHONE_PIXELS[0]} {PHONE_PIXELS[1]}"), timeout=10)
+    check(frames_run(b) > 2, "the game does not run again once turned back")
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="The page on a phone, in headless Chromium.")
     parser.add_argument("page", help="the page's folder (tools/web.sh --build makes it)")
@@ -85,15 +128,24 @@ def main(argv):
         b.open(url)
         b.first_frame()
         size = b.evaluate("[Module.canvas.width, Module.canvas.height]")
-        check(size == [2400, 1080], f"the canvas is {size} pixels, not the phone's 2400 x 1080")
+        check(size == PHONE_PIXELS, f"the canvas is {size} pixels, not the phone's {PHONE_PIXELS}")
         b.wait_for_log("system language: English")
 
-        # Turned to portrait and back, the game's screen follows the canvas.
-        for width, height in ((360, 800), (800, 360)):
-            b.page("Emulation.setDeviceMetricsOverride", **dict(browser.PHONE, width=width, height=height))
-            b.wait_for(f"a {width * 3} x {height * 3} screen", lambda: b.evaluate(
-                "Module.ccall('engine_locate', 'string', ['string'], ['play_button'])").endswith(
-                f" {width * 3} {height * 3}"), timeout=10)
+        # Turned upright in the menu: the turn screen, the game still under it; turned back,
+        # the menu as it was.
+        turn_upright(b, "Turn your phone")
+        turn_back(b, game, "play_button")
+
+        # A notch at the left: the game keeps out of it, its buttons within reach.
+        b.page("Emulation.setSafeAreaInsetsOverride", insets={"left": 40, "right": 0, "top": 0, "bottom": 0})
+        b.wait_for("the canvas beside the notch", lambda: b.evaluate(
+            "Module.canvas.getBoundingClientRect().left") == 40, timeout=10)
+        b.wait_for("a screen the width of the safe area", lambda: b.evaluate(
+            "Module.ccall('engine_locate', 'string', ['string'], ['play_button'])").endswith(
+            f" {int((PHONE['width'] - 40) * PHONE['deviceScaleFactor'])} {PHONE_PIXELS[1]}"), timeout=10)
+        b.page("Emulation.setSafeAreaInsetsOverride", insets={})
+        b.wait_for("the canvas back at the edge", lambda: b.evaluate(
+            "Module.canvas.getBoundingClientRect().left") == 0, timeout=10)
 
         # A tap is one press; the browser's back gesture is the back key (Info goes back).
         game.tap("info_button")
@@ -121,6 +173,27 @@ def main(argv):
         time.sleep(1.5)
         score, lives = int(text(b, "scores_text") or 0), int(text(b, "life_text"))
         check(score > 0, "six throws at the hoop and no basket")
+
+        # A thumb that lands beside the pause button, 16 CSS pixels off its centre each way,
+        # pauses the game; the menu's resume goes on.
+        at = game.locate("pause_button_game")
+        before = len(b.console)
+        b.tap(at["x"] - 16, at["y"] + 16)
+        b.wait_for_log("button gamescript: pause_button_game", after=before)
+        game.tap("resume_buttonp")
+        b.wait_for_log("button gamescript: resume_buttonp", after=before)
+
+        # Turned upright with a ball in flight: the ball stands where it was while the
+        # phone is upright; turned back, the pause menu, and the game plays on from it.
+        thrown = game.throw()
+        time.sleep(0.15)
+        flying = turn_upright(b, "Turn your phone", watch=thrown)
+        turn_back(b, game, "resume_buttonp")
+        game.tap("resume_buttonp")
+        b.wait_for("the thrown ball to fly on", lambda: (game.locate(thrown) or {}).get("wy") != flying["wy"], 5)
+        b.wait_for("the next ball", lambda: game.waiting_ball() and game.waiting_ball()[0] != thrown, 15)
+        time.sleep(1.5)
+        score, lives = int(text(b, "scores_text") or 0), int(text(b, "life_text"))
 
         # Reloaded, the page finds the game where it was: the score, the lives, the ball.
         b.reload()
@@ -162,6 +235,8 @@ def main(argv):
         b.reload()
         b.first_frame()
         b.wait_for_log("system language: Italian")
+        turn_upright(b, "Gira il telefono")
+        turn_back(b, game, "play_button")
 
         # Back on the main menu asks to quit; the game quits and the page is left, for the
         # page it was opened from (the one without a game above).

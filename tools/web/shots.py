@@ -1,5 +1,5 @@
-"""Pictures and figures of the page on a phone, from headless Chromium at 2400 x 1080 with
-a device pixel ratio of 3.
+"""Pictures and figures of the page on a phone, from headless Chromium as a 915 x 412 phone
+at a device pixel ratio of 2.625 (browser.PHONE).
 
   python3 tools/web/shots.py PAGE-FOLDER [--out docs/web] [--loads 7]
 
