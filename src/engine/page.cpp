@@ -51,9 +51,13 @@ void PageFrame(void* arg) {
   run.work += run.engine->frame_work();
   ++run.work_frames;
   if (!run.drawn) {
-    // When the first frame reached the screen, on the page's clock (from its loading).
+    // When the first frame reached the screen, on the page's clock (from its loading);
+    // what the page's scripts do then (the loading screen goes, the files are kept).
     run.drawn = true;
-    EM_ASM({ Module['firstFrameAt'] = performance.now(); });
+    EM_ASM({
+      Module['firstFrameAt'] = performance.now();
+      (Module['engineOnFirstFrame'] || []).forEach(function(then) { then(); });
+    });
   }
   // About once a second, whatever the game wrote since goes to the storage.
   if (++run.since_sync >= 60 || !more) {

@@ -9,8 +9,6 @@ The phone: 2400 x 1080 pixels in landscape at a device pixel ratio of 3 (800 x 3
 pixels), touch only.
 """
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -20,6 +18,9 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import serve as page_server  # noqa: E402
 
 PHONE = {"width": 800, "height": 360, "deviceScaleFactor": 3, "mobile": True,
          "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
@@ -52,19 +53,10 @@ def run(main, name):
         sys.exit(1)
 
 
-class _Quiet(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
-
-    def log_message(self, *args):
-        pass
-
-
 def serve(folder):
-    """Serves the folder on a free port of 127.0.0.1; returns (server, port)."""
-    handler = functools.partial(_Quiet, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, server.server_address[1]
+    """Serves the folder on a free port of 127.0.0.1 as the page's own server does
+    (tools/web/serve.py: the compressed copies with Content-Encoding); returns (server, port)."""
+    return page_server.serve(folder)
 
 
 class Browser:

@@ -1,0 +1,12 @@
+// Play with no network after the first visit: the page's service worker (sw.js, made by
+// tools/web/package.py from tools/web/service_worker.js) keeps every file of the page's
+// version. It is registered once the game's first frame is up, so that keeping the files
+// does not hold up the game's own loading; a page served without one plays on as before.
+(Module['engineOnFirstFrame'] = Module['engineOnFirstFrame'] || []).push(function() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').then(function(registration) {
+    console.log('slinghoops: the page is kept for play offline (' + registration.scope + ')');
+  }, function(e) {
+    console.log('slinghoops: the page cannot be kept for play offline: ' + e);
+  });
+});
