@@ -10,7 +10,6 @@
 #include "engine/app_host.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/product.h"
 #include "engine/scene.h"
 #include "engine/system_language.h"
 
@@ -58,6 +57,8 @@ void PageFrame(void* arg) {
       Module['firstFrameAt'] = performance.now();
       (Module['engineOnFirstFrame'] || []).forEach(function(then) { then(); });
     });
+    // The art the first frame rasterised goes to the storage now, for a page left soon.
+    StoreData();
   }
   // About once a second, whatever the game wrote since goes to the storage.
   if (++run.since_sync >= 60 || !more) {
@@ -90,15 +91,16 @@ EM_JS(void, BrowserLanguage, (char* out, int size), { stringToUTF8(String(naviga
 
 }  // namespace
 
-// The page's folders: the data one is kept in the browser's storage, the cache lives
-// as long as the page.
+// The page's folders: the data one is kept in the browser's storage; of the cache,
+// the raster cache's folder ("/cache/raster") is kept there too (tools/web/storage.js),
+// the rest lives as long as the page.
 std::string DefaultDataDir(std::string* note) {
   if (note) note->clear();
   return "/data";
 }
 std::string DefaultCacheDir(std::string* note) {
   if (note) note->clear();
-  return "/tmp/" + product().name;
+  return "/cache";
 }
 
 std::string PlatformLanguage() {
@@ -123,9 +125,9 @@ std::string Prepare(EngineOptions& eo) {
   // multiplies by the device pixel ratio and follows the page's resizes and rotations).
   eo.width = std::clamp(static_cast<int>(CanvasCssWidth()), kMinScreenSide, kMaxScreenSide);
   eo.height = std::clamp(static_cast<int>(CanvasCssHeight()), kMinScreenSide, kMaxScreenSide);
-  // Rasterised art is not kept in the page: its folder lives in memory, and making a
-  // picture again costs less than keeping a copy of every one.
-  return "";
+  // Rasterised art is kept in the browser's storage, read back before the game starts:
+  // a second visit draws its first frame without rasterising it again.
+  return eo.cache_dir;
 }
 
 bool UsableArea(SDL_Rect&) { return false; }

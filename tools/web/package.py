@@ -37,6 +37,9 @@ def read(path):
 
 
 def write(path, data):
+    """Writes the file unless it holds these bytes already (its copies then stay fresh)."""
+    if os.path.exists(path) and read(path) == data:
+        return
     with open(path, "wb") as f:
         f.write(data)
 
@@ -66,19 +69,24 @@ def compress(page, name):
     path = os.path.join(page, name)
     data = read(path)
     sizes = {}
-    packed = gzip.compress(data, 9, mtime=0)
+    # Copies newer than their file are kept (brotli takes seconds over the wasm).
+    fresh = [s for s in (".gz", ".br") if os.path.exists(path + s) and os.path.getmtime(path + s) >= os.path.getmtime(path)]
     for suffix in (".gz", ".br"):
-        if os.path.exists(path + suffix):
+        if os.path.exists(path + suffix) and suffix not in fresh:
             os.remove(path + suffix)
-    if len(packed) < len(data) * 0.95:
-        write(path + ".gz", packed)
-        sizes["gzip"] = len(packed)
-    if shutil.which("brotli"):
-        subprocess.run(["brotli", "-q", "11", "-f", "-o", path + ".br", path], check=True)
-        if os.path.getsize(path + ".br") < min(len(data), sizes.get("gzip", len(data))) * 0.95:
-            sizes["br"] = os.path.getsize(path + ".br")
-        else:
+    if ".gz" not in fresh:
+        packed = gzip.compress(data, 9, mtime=0)
+        if len(packed) < len(data) * 0.95:
+            write(path + ".gz", packed)
+    if os.path.exists(path + ".gz"):
+        sizes["gzip"] = os.path.getsize(path + ".gz")
+    if shutil.which("brotli") and ".br" not in fresh:
+        subprocess.run(["brotli", "-q", "11", "-f", "-n", "-o", path + ".br", path], check=True)
+        os.chmod(path + ".br", 0o644)
+        if os.path.getsize(path + ".br") >= min(len(data), sizes.get("gzip", len(data))) * 0.95:
             os.remove(path + ".br")
+    if os.path.exists(path + ".br"):
+        sizes["br"] = os.path.getsize(path + ".br")
     return len(data), sizes
 
 
