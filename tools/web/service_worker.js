@@ -3,9 +3,10 @@
 // opened. tools/web/package.py writes the version and the files in place of the marks.
 //
 // A new version is a new service worker (its version differs): it fetches its files whole
-// into a cache of its own, takes over at once and drops the older versions' caches. The
-// game already running keeps what it loaded; the next start is the new version, never a
-// mix of the two.
+// into a cache of its own, then waits until a page of the old version has all of its own
+// files in (the game's first frame is up: tools/web/offline.js asks it to take over), so
+// that no page ever starts with files of two versions. Taking over, it drops the older
+// versions' caches; the next start is the new version.
 var VERSION = '@VERSION@';
 var FILES = @FILES@;
 var CACHE = 'slinghoops-' + VERSION;
@@ -14,7 +15,11 @@ self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {
     // The browser's own cache may answer (the server says when a file is unchanged).
     return cache.addAll(FILES.map(function(file) { return new Request(file, {cache: 'no-cache'}); }));
-  }).then(function() { return self.skipWaiting(); }));
+  }));
+});
+
+self.addEventListener('message', function(event) {
+  if (event.data === 'slinghoops-take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', function(event) {
