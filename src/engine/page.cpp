@@ -10,6 +10,7 @@
 #include "engine/app_host.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/system_language.h"
 
@@ -204,6 +205,18 @@ EMSCRIPTEN_KEEPALIVE const char* engine_frame_work() {
                 run.work_frames);
   run.work = 0;
   run.work_frames = 0;
+  return text;
+}
+
+// The pictures rasterised and those read from the raster cache since the page opened:
+// "RASTERISED READ".
+EMSCRIPTEN_KEEPALIVE const char* engine_raster_counts() {
+  static char text[64];
+  text[0] = 0;
+  if (engine::page_run && engine::page_run->engine->renderer()) {
+    const engine::RenderStats& s = engine::page_run->engine->renderer()->stats();
+    std::snprintf(text, sizeof text, "%ld %ld", s.rasterised, s.cache_reads);
+  }
   return text;
 }
 

@@ -235,19 +235,38 @@ def home_screen(b, shots):
         b.evaluate("document.getElementById('home').remove()")
 
 
+def raster_counts(b):
+    """(pictures rasterised, pictures read from the raster cache) since the page opened."""
+    made, read = b.evaluate("Module.ccall('engine_raster_counts', 'string', [], [])").split()
+    return int(made), int(read)
+
+
 def load_times(url):
     """The first frame and the wasm's readiness (ms from the page's opening) on loopback,
-    in a browser of its own: a first visit, then a second one."""
+    in a browser of its own: a first visit, which rasterises its art, then a second one,
+    whose first frame reads all of it from the raster cache in the browser's storage."""
     b = browser.Browser()
     try:
         b.phone()
         times = []
-        for visit in (b.open, b.reload):
-            visit(url) if visit == b.open else visit()
+        for visit in ("first", "second"):
+            if visit == "first":
+                b.open(url)
+            else:
+                b.reload()
             first = b.first_frame()
             times.append((b.evaluate("Module.wasmReadyAt"), first))
-            kept_for_offline(b)
-            time.sleep(1)  # the first frame's art into the storage
+            made, read = raster_counts(b)
+            if visit == "first":
+                check(made > 0 and read == 0, f"a first visit rasterised {made} pictures and read {read}")
+                # The art goes to the storage as the first frame is up (and once a second).
+                b.wait_for("the art in the browser's storage", lambda: b.evaluate(
+                    "new Promise(function(done) { var open = indexedDB.open('/cache/raster');"
+                    " open.onsuccess = function() { var n = open.result.transaction(['FILE_DATA'])"
+                    ".objectStore('FILE_DATA').count(); n.onsuccess = function() {"
+                    " done(n.result > 0 && n.result == FS.readdir('/cache/raster').length - 2); }; }; })"), 10)
+            else:
+                check(made == 0 and read > 0, f"a second visit rasterised {made} pictures and read {read}")
         return times
     finally:
         b.close()
