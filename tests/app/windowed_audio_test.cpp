@@ -54,6 +54,8 @@ std::vector<int16_t> Samples(const std::string& bytes, size_t from = 0) {
 std::vector<float> Sound(const std::string& name) {
   const std::string path = (fs::path(SLINGHOOPS_ASSETS) / "audio" / (name + ".ogg")).string();
   std::vector<float> out;
+  // Decoded only: the mixer's output goes nowhere, whatever sound card the machine has.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kRate, AUDIO_S16LSB, 1, 1024) != 0) {
     ADD_FAILURE() << "no mixer to decode " << name << ": " << SDL_GetError();
     return out;
