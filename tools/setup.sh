@@ -15,6 +15,8 @@ packages=(
   xvfb xauth desktop-file-utils
   # The browser test: the page in headless Chromium, in a network namespace.
   chromium iproute2
+  # The sounds' encoder (tools/gen_sound.py) and the page's compressed copies (tools/web.sh).
+  vorbis-tools brotli
 )
 
 missing=()

@@ -2,14 +2,18 @@
 # The game as a web page: installs what is missing (Debian's emscripten), builds the
 # browser's libraries from Debian's source packages (cached: a second run finds them),
 # then the game, and serves the page on this machine.
-#   bash tools/web.sh            build, then serve on 127.0.0.1 (PORT, default 8080)
+#   bash tools/web.sh            build, then serve on 127.0.0.1 (PORT, default 8080), each
+#                                file compressed as the browser takes it (tools/web/serve.py)
 #   bash tools/web.sh --build    build only
 #   bash tools/web.sh --deps     the libraries only (prints the folder they are in)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-serve}"
 
-packages=(emscripten dpkg-dev cmake ninja-build python3 nlohmann-json3-dev)
+# The home-screen icons come from the game's SVG through the desktop's own rasteriser
+# (tools/desktop/icon_png.cpp, on SDL_image); brotli makes the smallest compressed copies.
+packages=(emscripten dpkg-dev cmake ninja-build python3 nlohmann-json3-dev g++ pkg-config libsdl2-dev
+  libsdl2-image-dev brotli)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -29,12 +33,19 @@ if [ "$mode" = "--deps" ]; then echo "$prefix"; exit 0; fi
 nice -n 10 emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSLINGHOOPS_WEB_DEPS="$prefix" >/dev/null
 nice -n 10 cmake --build build/web -j "${SLINGHOOPS_JOBS:-$(nproc)}"
 page="build/web/page"
-mkdir -p "$page"
+mkdir -p "$page/icons"
 cp build/web/slinghoops.html "$page/index.html"
 cp build/web/slinghoops.js build/web/slinghoops.wasm build/web/slinghoops.data "$page/"
+cp tools/web/manifest.webmanifest "$page/"
+icon_png=build/web/icon_png
+if [ ! -x "$icon_png" ] || [ tools/desktop/icon_png.cpp -nt "$icon_png" ]; then
+  # shellcheck disable=SC2046  # pkg-config's flags are words
+  c++ -O2 -o "$icon_png" tools/desktop/icon_png.cpp $(pkg-config --cflags --libs sdl2 SDL2_image)
+fi
+for size in 192 512; do "$icon_png" assets/texture/app_icon.svg "$size" "$page/icons/icon-$size.png"; done
+# The sizes for the loading screen, the service worker's list and version, the compressed copies.
+python3 tools/web/package.py "$page"
 echo "The page: $page"
 if [ "$mode" = "--build" ]; then exit 0; fi
 
-port="${PORT:-8080}"
-echo "Serving on http://127.0.0.1:$port/ -- open it in a browser on this machine (Ctrl-C ends it)."
-exec python3 -m http.server --bind 127.0.0.1 --directory "$page" "$port"
+exec python3 tools/web/serve.py "$page" "${PORT:-8080}"

@@ -10,7 +10,7 @@
 #include "engine/app_host.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/product.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/system_language.h"
 
@@ -54,9 +54,15 @@ void PageFrame(void* arg) {
   run.work += run.engine->frame_work();
   ++run.work_frames;
   if (!run.drawn) {
-    // When the first frame reached the screen, on the page's clock (from its loading).
+    // When the first frame reached the screen, on the page's clock (from its loading);
+    // what the page's scripts do then (the loading screen goes, the files are kept).
     run.drawn = true;
-    EM_ASM({ Module['firstFrameAt'] = performance.now(); });
+    EM_ASM({
+      Module['firstFrameAt'] = performance.now();
+      (Module['engineOnFirstFrame'] || []).forEach(function(then) { then(); });
+    });
+    // The art the first frame rasterised goes to the storage now, for a page left soon.
+    StoreData();
     // A game started upright stands paused from here (tools/web/orientation.js).
     EM_ASM({ Module['engineOrientation'](); });
   }
@@ -92,15 +98,16 @@ EM_JS(void, BrowserLanguage, (char* out, int size), { stringToUTF8(String(naviga
 
 }  // namespace
 
-// The page's folders: the data one is kept in the browser's storage, the cache lives
-// as long as the page.
+// The page's folders: the data one is kept in the browser's storage; of the cache,
+// the raster cache's folder ("/cache/raster") is kept there too (tools/web/storage.js),
+// the rest lives as long as the page.
 std::string DefaultDataDir(std::string* note) {
   if (note) note->clear();
   return "/data";
 }
 std::string DefaultCacheDir(std::string* note) {
   if (note) note->clear();
-  return "/tmp/" + product().name;
+  return "/cache";
 }
 
 std::string PlatformLanguage() {
@@ -125,9 +132,9 @@ std::string Prepare(EngineOptions& eo) {
   // multiplies by the device pixel ratio and follows the page's resizes and rotations).
   eo.width = std::clamp(static_cast<int>(CanvasCssWidth()), kMinScreenSide, kMaxScreenSide);
   eo.height = std::clamp(static_cast<int>(CanvasCssHeight()), kMinScreenSide, kMaxScreenSide);
-  // Rasterised art is not kept in the page: its folder lives in memory, and making a
-  // picture again costs less than keeping a copy of every one.
-  return "";
+  // Rasterised art is kept in the browser's storage, read back before the game starts:
+  // a second visit draws its first frame without rasterising it again.
+  return eo.cache_dir;
 }
 
 bool UsableArea(SDL_Rect&) { return false; }
@@ -222,6 +229,18 @@ EMSCRIPTEN_KEEPALIVE const char* engine_frame_work() {
                 run.work_frames);
   run.work = 0;
   run.work_frames = 0;
+  return text;
+}
+
+// The pictures rasterised and those read from the raster cache since the page opened:
+// "RASTERISED READ".
+EMSCRIPTEN_KEEPALIVE const char* engine_raster_counts() {
+  static char text[64];
+  text[0] = 0;
+  if (engine::page_run && engine::page_run->engine->renderer()) {
+    const engine::RenderStats& s = engine::page_run->engine->renderer()->stats();
+    std::snprintf(text, sizeof text, "%ld %ld", s.rasterised, s.cache_reads);
+  }
   return text;
 }
 

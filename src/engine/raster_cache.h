@@ -50,8 +50,14 @@ class RasterCache {
   std::string FileOf(const RasterKey& key) const;
   bool enabled() const { return !dir_.empty(); }
 
-  // The folder is kept under this many bytes: the oldest entries go first.
+  // The folder is kept under this many bytes: the oldest entries go first. In the page
+  // the folder is the browser's storage, read into memory at each start: room for the
+  // art of a phone's screen in both turns.
+#ifdef __EMSCRIPTEN__
+  static constexpr uint64_t kMaxBytes = 32ull << 20;
+#else
   static constexpr uint64_t kMaxBytes = 96ull << 20;
+#endif
 
  private:
   struct Job {

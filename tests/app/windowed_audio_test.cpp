@@ -3,6 +3,8 @@
 // (the play button, then a throw from the keys) must be heard: the click of the button,
 // the game's music, and the ball's bounce, found in the recording by the shape of its
 // sound.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -47,12 +49,26 @@ std::vector<int16_t> Samples(const std::string& bytes, size_t from = 0) {
   return out;
 }
 
-// A sound of the game's (mono, 16 bits, 44100 a second: what tools/gen_sound.py writes),
-// its samples after the 44-byte header.
+// A sound of the game's (OGG Vorbis: what tools/gen_sound.py writes), decoded by the
+// mixer the game plays it with, as mono 16-bit samples at kRate.
 std::vector<float> Sound(const std::string& name) {
-  const std::string bytes = test_support::ReadText(fs::path(SLINGHOOPS_ASSETS) / "audio" / (name + ".wav"));
-  EXPECT_GT(bytes.size(), 44u) << name;
-  return bytes.size() > 44 ? Reduced(Samples(bytes, 44), 1) : std::vector<float>{};
+  const std::string path = (fs::path(SLINGHOOPS_ASSETS) / "audio" / (name + ".ogg")).string();
+  std::vector<float> out;
+  // Decoded only: the mixer's output goes nowhere, whatever sound card the machine has.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kRate, AUDIO_S16LSB, 1, 1024) != 0) {
+    ADD_FAILURE() << "no mixer to decode " << name << ": " << SDL_GetError();
+    return out;
+  }
+  if (Mix_Chunk* chunk = Mix_LoadWAV(path.c_str())) {
+    out = Reduced(Samples(std::string(reinterpret_cast<const char*>(chunk->abuf), chunk->alen)), 1);
+    Mix_FreeChunk(chunk);
+  } else {
+    ADD_FAILURE() << name << ": " << Mix_GetError();
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return out;
 }
 
 // How closely some stretch of the recording has the sound's shape, whatever its

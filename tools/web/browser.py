@@ -9,8 +9,6 @@ The phone: 915 x 412 CSS pixels in landscape at a device pixel ratio of 2.625 (2
 pixels), touch only.
 """
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -20,6 +18,9 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import serve as page_server  # noqa: E402
 
 PHONE = {"width": 915, "height": 412, "deviceScaleFactor": 2.625, "mobile": True,
          "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
@@ -54,19 +55,11 @@ def run(main, name):
         sys.exit(1)
 
 
-class _Quiet(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
-
-    def log_message(self, *args):
-        pass
-
-
-def serve(folder):
-    """Serves the folder on a free port of 127.0.0.1; returns (server, port)."""
-    handler = functools.partial(_Quiet, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, server.server_address[1]
+def serve(folder, port=0):
+    """Serves the folder on 127.0.0.1 (a free port unless given) as the page's own server
+    does (tools/web/serve.py: the compressed copies with Content-Encoding); returns
+    (server, port). server.shutdown() and server.server_close() cut it off."""
+    return page_server.serve(folder, port)
 
 
 class Browser:
@@ -180,6 +173,28 @@ class Browser:
     def phone(self):
         self.page("Emulation.setDeviceMetricsOverride", **PHONE)
         self.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def network(self, offline=False, mbit=None, latency_ms=0):
+        """The page's network as the browser emulates it: cut (offline), or mbit megabits
+        a second down (half that up) with a round trip of latency_ms; without arguments,
+        as it is."""
+        self.page("Network.enable")
+        rate = mbit * 1e6 / 8 if mbit else -1
+        self.page("Network.emulateNetworkConditions", offline=offline, latency=latency_ms,
+                  downloadThroughput=rate, uploadThroughput=rate / 2 if mbit else -1)
+
+    def downloads(self):
+        """What the page loaded so far: {file: (bytes sent, bytes as the page reads them)},
+        the page itself as "index.html"; a file answered by the service worker sent 0."""
+        entries = self.evaluate("JSON.stringify(performance.getEntriesByType('navigation').concat("
+                                "performance.getEntriesByType('resource')).map(function(e) {"
+                                " return [e.name, e.transferSize, e.decodedBodySize]; }))")
+        out = {}
+        for name, sent, size in json.loads(entries):
+            name = name.split("?")[0].rsplit("/", 1)[-1] or "index.html"
+            was = out.get(name, (0, 0))
+            out[name] = (was[0] + sent, max(was[1], size))
+        return out
 
     def _wait_loaded(self, what, test, timeout):
         def loaded():

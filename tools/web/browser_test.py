@@ -1,22 +1,28 @@
 """The page on a phone, in headless Chromium: the real page, played with touch.
 
-  python3 tools/web/browser_test.py PAGE-FOLDER [NATIVE-BINARY] [--shot PATH]
+  python3 tools/web/browser_test.py PAGE-FOLDER [NATIVE-BINARY] [--shot PATH] [--shots DIR]
 
-Loads the page as a 915 x 412 phone at a device pixel ratio of 2.625, waits for the main menu's
+Opens the page for the first time on an emulated 1.6 Mbit/s network (its loading screen
+up at once, its bar moving, at most 1.5 MB sent) and finds it an app a home screen takes
+(its manifest and icons). Then loads the page as a 915 x 412 phone at a device pixel ratio of 2.625, waits for the main menu's
 first frame, taps PLAY, throws the ball into the hoop with a touch drag, reads the score
 from the screen and from the save the page stored (the native binary's --print-save reads
 it), reloads and finds the game in progress, opens a second tab that says it saves nothing,
 then damages the save in the browser's
-storage and finds the page going on with the damaged files kept aside. The phone turned
+storage and finds the page going on with the damaged files kept aside. After the reload
+it cuts the network and throws a basket in the page its service worker kept, then puts a
+new version on the server and finds it replacing the kept one, whole. The phone turned
 upright in the menu and in a game (the page's turn screen over a game that stands still,
 then the game played on), a thumb beside the pause button, a notch's safe area, the browser's back gesture (Info back to the
-menu, the quit that leaves the page) and an Italian browser are checked on the way. Fails
-with what it waited for.
+menu, the quit that leaves the page) and an Italian browser are checked on the way.
+Reports what the first visit sent and how long the page took to load, and on loopback the
+first and second visit's first frame. Fails with what it waited for.
 """
 import argparse
 import base64
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -112,21 +118,223 @@ def turn_back(b, game, shows):
     check(frames_run(b) > 2, "the game does not run again once turned back")
 
 
+# -- The page a phone keeps: the first visit on a slow network, play with the network
+# cut, a new version, the home screen's manifest and icon, the load's sizes and times.
+
+SLOW_MBIT, SLOW_LATENCY_MS = 1.6, 150  # a slow mobile network
+DOWNLOAD_GOAL = 1.5e6  # bytes sent in all for the first visit
+PACKAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "package.py")
+
+
+def loading_screen(b):
+    """The loading screen's state: [first paint in ms (0: none yet), shown, bar in %]."""
+    try:
+        return b.evaluate("(function() { var s = document.getElementById('loading');"
+                          " var p = performance.getEntriesByName('first-contentful-paint')[0];"
+                          " if (!s) return null; return [p ? p.startTime : 0,"
+                          " getComputedStyle(s).display != 'none' && !s.classList.contains('gone'),"
+                          " Number(s.getAttribute('aria-valuenow'))]; })()")
+    except browser.Failure:  # between two documents
+        return None
+
+
+def bare_page_paint(b, folder, url):
+    """When a bare page (a heading on a colour) is first painted, in ms from its opening,
+    on the network as it is: the floor of any page's first paint on this machine."""
+    with open(os.path.join(folder, "bare.html"), "w", encoding="utf-8") as f:
+        f.write("<!doctype html><html><body style='background:#13304a'><h1>Sling Hoops</h1></body></html>")
+    b.open(url.rsplit("/", 1)[0] + "/bare.html")
+    return b.wait_for("the bare page's first paint", lambda: b.evaluate(
+        "(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime"), 10)
+
+
+def first_visit_on_a_slow_network(b, folder, url, shots):
+    """The page's first visit at 1.6 Mbit/s: its loading screen is its first paint, within a
+    second of the address being opened (or as soon as a bare page paints, on a machine
+    too busy for that) and its bar moves with the downloads, up to the game's first frame;
+    the whole visit sends at most DOWNLOAD_GOAL bytes, compressed. Returns the figures."""
+    # The browser is up already, as a phone's is when the player follows a link.
+    b.network(mbit=SLOW_MBIT, latency_ms=SLOW_LATENCY_MS)
+    bare = bare_page_paint(b, folder, url)
+    b.console.clear()
+    start = time.monotonic()
+    b.page("Page.navigate", url=url)
+    state = b.wait_for("the loading screen", lambda: (loading_screen(b) or [0])[0] and loading_screen(b), 10)
+    check(state[1] and state[0] <= max(1000, bare * 1.25),
+          f"the loading screen showed {state[0]:.0f} ms after the page was opened (a bare page: {bare:.0f} ms)")
+    time.sleep(max(0.0, start + 1.0 - time.monotonic()))
+    if shots:
+        b.screenshot(os.path.join(shots, "loading.png"))
+    early = loading_screen(b)
+    time.sleep(1.0)
+    later = loading_screen(b)
+    check(early and later and later[1] and later[2] > early[2],
+          f"the loading screen's bar stood still ({early} then {later})")
+    first = b.first_frame(timeout=120)
+    b.wait_for("the loading screen to go", lambda: not (loading_screen(b) or [0, True])[1], 5)
+    files = b.downloads()
+    b.network()
+    sent, raw = sum(f[0] for f in files.values()), sum(f[1] for f in files.values())
+    check(sent <= DOWNLOAD_GOAL, f"the first visit sent {sent} bytes: {files}")
+    for name in ("slinghoops.wasm", "slinghoops.data"):
+        check(files[name][0] < files[name][1] * 0.6, f"{name} came uncompressed: {files[name]}")
+    return {"paint": state[0], "bare": bare, "first": first, "sent": sent, "raw": raw}
+
+
+def pages_kept(b):
+    """The versions of the page its service worker keeps, and their files' count."""
+    return b.evaluate("caches.keys().then(function(names) { return Promise.all(names.map(function(name) {"
+                      " return caches.open(name).then(function(c) { return c.keys(); }).then(function(k) {"
+                      " return [name, k.length]; }); })); })")
+
+
+def kept_for_offline(b):
+    """Waits until the service worker has every file of the page and answers for it;
+    returns the version's cache."""
+    def kept():
+        versions = pages_kept(b)
+        return b.evaluate("!!navigator.serviceWorker.controller") and len(versions) == 1 and \
+            versions[0][1] >= 8 and versions[0][0]
+    return b.wait_for("the page's files kept by its service worker", kept, 30)
+
+
+def throw_until_basket(b, game):
+    """Throws until the score goes up (six throws at most); returns the new score."""
+    before = int(text(b, "scores_text") or 0)
+    for _ in range(6):
+        game.throw()
+        try:
+            b.wait_for("a basket", lambda: int(text(b, "scores_text") or 0) > before, timeout=4)
+            return int(text(b, "scores_text"))
+        except browser.Failure:
+            b.wait_for("the next ball", lambda: game.waiting_ball(), 10)
+    raise browser.Failure("six throws at the hoop and no basket")
+
+
+def offline_basket(b, game, server, folder, port):
+    """With the server gone and the browser offline, the page starts from its service
+    worker's files and a basket is thrown; returns the server, started again."""
+    server.shutdown()
+    server.server_close()
+    b.network(offline=True)
+    b.reload()
+    b.first_frame()
+    b.wait_for_log("scene: Main_Menu")
+    game.tap("play_button")
+    b.wait_for_log("scene: Game")
+    score = throw_until_basket(b, game)
+    b.network()
+    server, _ = browser.serve(folder, port)
+    return server, score
+
+
+def new_version(b, folder):
+    """A new build of the page on the server: the next start still plays the version it
+    kept, whole; the new version's worker keeps all of its files, takes over once that
+    start is up, and drops the old ones; the start after that is the new version."""
+    old = kept_for_offline(b)
+    index = os.path.join(folder, "index.html")
+    with open(index, encoding="utf-8") as f:
+        html = f.read()
+    with open(index, "w", encoding="utf-8") as f:
+        f.write(html.replace("</body>", "<!-- the next version -->\n</body>"))
+    subprocess.run([sys.executable, PACKAGE, folder], check=True, capture_output=True, timeout=120)
+    b.reload()
+    b.first_frame()
+    check("the next version" not in b.evaluate("document.documentElement.outerHTML"),
+          "the new version was mixed into a start of the old one")
+    b.wait_for("the new version kept and the old one gone", lambda: kept_for_offline(b) != old, 30)
+    b.reload()
+    b.first_frame()
+    check("the next version" in b.evaluate("document.documentElement.outerHTML"), "the new version did not start")
+    b.wait_for_log("scene: Main_Menu")
+
+
+def home_screen(b, shots):
+    """The page is an app for the home screen: the browser reads its manifest without an
+    error, finds nothing against installing it, and takes its name, colours and icon."""
+    found = b.page("Page.getAppManifest")
+    check(not found.get("errors"), f"the manifest has errors: {found.get('errors')}")
+    manifest = json.loads(found["data"])
+    check(manifest["name"] == "Sling Hoops" and manifest["display"] == "fullscreen" and
+          manifest["orientation"] == "landscape", f"the manifest: {manifest}")
+    errors = b.page("Page.getInstallabilityErrors")["installabilityErrors"]
+    check(not errors, f"the page cannot be installed: {errors}")
+    sizes = b.evaluate("Promise.all(" + json.dumps([i["src"] for i in manifest["icons"]]) +
+                       ".map(function(src) { var i = new Image(); i.src = src;"
+                       " return i.decode().then(function() { return i.naturalWidth; }); }))")
+    check(sizes == [int(i["sizes"].split("x")[0]) for i in manifest["icons"]], f"the icons' sizes are {sizes}")
+    if shots:
+        # The icon as a phone's home screen shows it: its own tile, its name under it.
+        b.evaluate("(function() { var d = document.createElement('div'); d.id = 'home';"
+                   " d.style.cssText = 'position:fixed;inset:0;z-index:99;background:linear-gradient(#3b5a7a,#1d2b3a);"
+                   "display:flex;align-items:center;justify-content:center;font:14px sans-serif;color:#fff';"
+                   " d.innerHTML = '<div style=\"text-align:center\"><img src=\"" + manifest["icons"][0]["src"] +
+                   "\" style=\"width:64px;height:64px;display:block;margin:0 auto 6px\">" +
+                   manifest["short_name"] + "</div>'; document.body.appendChild(d);"
+                   " return d.querySelector('img').decode(); })()")
+        b.screenshot(os.path.join(shots, "home_icon.png"))
+        b.evaluate("document.getElementById('home').remove()")
+
+
+def raster_counts(b):
+    """(pictures rasterised, pictures read from the raster cache) since the page opened."""
+    made, read = b.evaluate("Module.ccall('engine_raster_counts', 'string', [], [])").split()
+    return int(made), int(read)
+
+
+def load_times(url):
+    """The first frame and the wasm's readiness (ms from the page's opening) on loopback,
+    in a browser of its own: a first visit, which rasterises its art, then a second one,
+    whose first frame reads all of it from the raster cache in the browser's storage."""
+    b = browser.Browser()
+    try:
+        b.phone()
+        times = []
+        for visit in ("first", "second"):
+            if visit == "first":
+                b.open(url)
+            else:
+                b.reload()
+            first = b.first_frame()
+            times.append((b.evaluate("Module.wasmReadyAt"), first))
+            made, read = raster_counts(b)
+            if visit == "first":
+                check(made > 0 and read == 0, f"a first visit rasterised {made} pictures and read {read}")
+                # The art goes to the storage as the first frame is up (and once a second).
+                b.wait_for("the art in the browser's storage", lambda: b.evaluate(
+                    "new Promise(function(done) { var open = indexedDB.open('/cache/raster');"
+                    " open.onsuccess = function() { var n = open.result.transaction(['FILE_DATA'])"
+                    ".objectStore('FILE_DATA').count(); n.onsuccess = function() {"
+                    " done(n.result > 0 && n.result == FS.readdir('/cache/raster').length - 2); }; }; })"), 10)
+            else:
+                check(made == 0 and read > 0, f"a second visit rasterised {made} pictures and read {read}")
+        return times
+    finally:
+        b.close()
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="The page on a phone, in headless Chromium.")
     parser.add_argument("page", help="the page's folder (tools/web.sh --build makes it)")
     parser.add_argument("native", nargs="?", help="the desktop binary, to read the page's save with")
     parser.add_argument("--shot", help="a PNG of the basket")
+    parser.add_argument("--shots", help="a folder for PNGs of the loading screen and the home-screen icon")
     a = parser.parse_args(argv)
-    page, native, shot = a.page, a.native, a.shot
+    native, shot, shots = a.native, a.shot, a.shots
+    # A copy of the page, which the test changes into a new version of itself.
+    work = tempfile.mkdtemp(prefix="slinghoops-page-")
+    page = os.path.join(work, "page")
+    shutil.copytree(a.page, page)
     server, port = browser.serve(page)
     url = f"http://127.0.0.1:{port}/index.html"
     b = browser.Browser()
     game = browser.Game(b)
     try:
         b.phone()
-        b.open(url)
-        b.first_frame()
+        slow = first_visit_on_a_slow_network(b, page, url, shots)
+        kept_for_offline(b)
+        home_screen(b, shots)
         size = b.evaluate("[Module.canvas.width, Module.canvas.height]")
         check(size == PHONE_PIXELS, f"the canvas is {size} pixels, not the phone's {PHONE_PIXELS}")
         b.wait_for_log("system language: English")
@@ -208,6 +416,11 @@ def main(argv):
         b.wait_for("the game in progress", lambda: text(b, "scores_text") == str(score), timeout=10)
         check(int(text(b, "life_text")) == lives, f"{text(b, 'life_text')} lives after the reload, not {lives}")
 
+        # With the network cut, the page starts from what its service worker kept, and
+        # plays; a new version on the server then replaces the kept one, whole.
+        server, offline_score = offline_basket(b, game, server, page, port)
+        new_version(b, page)
+
         # A second tab of the game reads the player's data but saves nothing, and says so at
         # its main menu, so the first tab's progress is not replaced by what it read.
         before = len(b.console)
@@ -251,10 +464,20 @@ def main(argv):
             except browser.Failure:  # between two documents
                 return False
         b.wait_for("the page left", left, timeout=10)
+        times = load_times(url)
     finally:
         b.close()
         server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
     print(f"browser test: a basket for {score} at throw {throws}, found again after a reload and a second tab; damaged files kept aside")
+    print(f"browser test: a basket for {offline_score} with the network cut; a new version replaced the kept one")
+    print(f"browser test: the first visit sent {slow['sent'] / 1e6:.2f} MB ({slow['raw'] / 1e6:.2f} MB as read); at "
+          f"{SLOW_MBIT} Mbit/s with {SLOW_LATENCY_MS} ms its loading screen showed at {slow['paint']:.0f} ms (a bare "
+          f"page at {slow['bare']:.0f} ms), the "
+          f"game's first frame at {slow['first'] / 1000:.1f} s")
+    print("browser test: on loopback, " + "; ".join(
+        f"{what} visit: wasm ready at {ready:.0f} ms, first frame at {first:.0f} ms"
+        for what, (ready, first) in zip(("first", "second"), times)))
     return 0
 
 

@@ -1,5 +1,6 @@
 // The player's folder lives in the browser's storage (IndexedDB): read back before the
-// game starts, written out again by the game after it saves (slinghoopsSync below).
+// game starts, written out again by the game after it saves (slinghoopsSync below). The
+// rasterised art's folder goes the same way, in a store of its own.
 // Files are replaced whole inside the page and the store takes them in one transaction,
 // so a page closed mid-save keeps the old state or the new one.
 //
@@ -13,6 +14,7 @@
 // saving (the game says so at its main menu), so that neither tab replaces the other's
 // progress with the state it read at its start. A tab that is closed lets the lock go.
 var slinghoopsJournal = 'slinghoops-journal:';
+var slinghoopsRasterDir = '/cache/raster';
 Module['engineOwnsData'] = true;
 function slinghoopsOwns() { return Module['engineOwnsData'] !== false; }
 
@@ -74,6 +76,10 @@ Module['preRun'].push(function() {
   }
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
+  // The raster cache's folder (src/engine/raster_cache.h) is kept in the store as well:
+  // read back with the data, written out with it. The cache caps its own size.
+  FS.mkdirTree(slinghoopsRasterDir);
+  FS.mount(IDBFS, {}, slinghoopsRasterDir);
   addRunDependency('slinghoops-data');
   FS.syncfs(true, function(err) {
     if (err) console.log('slinghoops: the saved data cannot be read: ' + err);
