@@ -468,10 +468,12 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
     if (software_ && whole_screen && a > 0 && a < 255) {
       uint32_t colour = (static_cast<uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
       if (SDL_Texture* dim = DimTexture(colour)) {
+        CountBlended(0, 0, static_cast<float>(width_), static_cast<float>(height_));
         SDL_RenderCopy(renderer_, dim, nullptr, nullptr);
         return;
       }
     }
+    if (a < 255) CountBlended(on_screen.x, on_screen.y, on_screen.w, on_screen.h);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_RenderFillRectF(renderer_, &on_screen);
     return;
@@ -496,7 +498,9 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   Vec3 s = o.lossyScale();
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
-  SDL_SetTextureBlendMode(t->texture, t->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const bool blended = !t->opaque || c.a != 255;
+  SDL_SetTextureBlendMode(t->texture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  if (blended) CountBlended(dst.x, dst.y, dst.w, dst.h);
   int flip = (s.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0);
   float angle = -o.rotation();
   if (angle == 0 && flip == 0) SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
@@ -629,6 +633,7 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
 void Renderer::DrawText(Object& o, const TextPlan& plan) {
   SDL_FRect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
   SDL_SetTextureAlphaMod(plan.texture, plan.colour.a);
+  CountBlended(dst.x, dst.y, dst.w, dst.h);
   float angle = -o.rotation();
   if (angle == 0) SDL_RenderCopyF(renderer_, plan.texture, nullptr, &dst);
   else {
@@ -816,7 +821,9 @@ bool Renderer::Damage(const std::unordered_map<uint64_t, Drawn>& now, const Colo
 }
 
 void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& dirty) {
+  ++stats_.painted_frames;
   SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+  SDL_Rect whole = partial ? dirty : SDL_Rect{0, 0, width_, height_};
   if (partial) {
     stats_.redrawn_pixels += static_cast<long>(dirty.w) * dirty.h;
     SDL_RenderSetClipRect(renderer_, &dirty);
@@ -828,22 +835,35 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
     SDL_RenderClear(renderer_);
   }
   bool clipping = false;
+  SDL_Rect cut;
+  paint_clip_ = &whole;
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!shown_[i]) continue;
     const Item& it = items_[i];
     if (clipped_[i]) {
-      SDL_Rect cut = clips_[i];
+      cut = clips_[i];
       if (partial && !SDL_IntersectRect(&cut, &dirty, &cut)) continue;
       SDL_RenderSetClipRect(renderer_, &cut);
+      paint_clip_ = &cut;
       clipping = true;
     } else if (clipping) {
       SDL_RenderSetClipRect(renderer_, partial ? &dirty : nullptr);
+      paint_clip_ = &whole;
       clipping = false;
     }
     if (it.text) DrawText(*it.object, text_plans_[i]);
     else DrawSprite(*it.object, plans_[i]);
   }
+  paint_clip_ = nullptr;
   if (partial || clipping) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::CountBlended(float x, float y, float w, float h) {
+  SDL_Rect screen{0, 0, width_, height_}, area{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), 0, 0};
+  area.w = static_cast<int>(std::ceil(x + w)) - area.x;
+  area.h = static_cast<int>(std::ceil(y + h)) - area.y;
+  if (!SDL_IntersectRect(&area, paint_clip_ ? paint_clip_ : &screen, &area)) return;
+  stats_.blended_pixels += static_cast<long>(area.w) * area.h;
 }
 
 void Renderer::Present() {

@@ -51,6 +51,8 @@ struct RenderStats {
   long labels = 0;          // label textures alive after the last frame
   long frames = 0;          // frames drawn
   long redrawn_pixels = 0;  // screen pixels drawn again, all frames together
+  long blended_pixels = 0;  // pixels blended over others (not copied), all frames together
+  long painted_frames = 0;  // frames whose picture was drawn anew (not the last one kept)
 };
 
 class Renderer {
@@ -170,6 +172,8 @@ class Renderer {
   // Whether a laid-out element reaches into a clip rectangle at all.
   bool Overlaps(const Object& o, float ppu, const SDL_Rect& clip) const;
   void DrawText(Object& o, const TextPlan& plan);
+  // Counts the pixels of a blended copy or fill at dst, as far as the clip lets it reach.
+  void CountBlended(float x, float y, float w, float h);
   // The stages of a frame, in order. A new scene drops what belonged to the last one.
   void EnterScene(Scene& scene);
   // Appends one scene's items to items_, far first.
@@ -222,6 +226,7 @@ class Renderer {
   bool kept_ = false;
   Color32 kept_background_;
   std::vector<Missing> missing_;
+  SDL_Rect* paint_clip_ = nullptr;  // where the items being painted may reach (null: the screen)
   RenderStats stats_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::unordered_map<uint64_t, TextCache> texts_;
