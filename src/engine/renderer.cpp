@@ -108,6 +108,20 @@ PixelRect OpaqueInside(const void* pixels, int pitch, int w, int h) {
   }
   return {};
 }
+
+// Whether the renderer is a GL that rasterises on the processor (a machine without a GPU):
+// it draws and sends the whole window every frame, where the software renderer draws and
+// sends only what changed.
+bool GlWithoutGpu(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name = get ? reinterpret_cast<const char*>(get(kGlRenderer)) : nullptr;
+  return name &&
+         (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software Rasterizer"));
+}
 }  // namespace
 
 Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const std::string& cache_dir)
@@ -116,7 +130,16 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
   if (window_) {
     renderer_ = SDL_CreateRenderer(window_, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ && GlWithoutGpu(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (!renderer_) {
+      // Into the window's own pixels, sent to the screen where they changed (SDL would
+      // otherwise send them whole every frame through a GL texture).
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   } else {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

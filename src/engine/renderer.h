@@ -282,6 +282,7 @@ class Renderer {
   std::vector<size_t> calm_;
   bool painted_ = false;  // the last frame drew a new picture
   bool fresh_ = false;    // ... not presented yet
+  Box unshown_{};         // where the picture changed since it was last presented
   bool exposed_ = false;
   std::vector<Missing> missing_;
   SDL_Rect* paint_clip_ = nullptr;  // where the items being painted may reach (null: the screen)

@@ -91,7 +91,8 @@ bool Renderer::MakeStill(size_t count, const Color32& background) {
     const Uint32 format =
         surface_ || !window_ ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888) : SDL_GetWindowPixelFormat(window_);
     still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
-    if (!still_) still_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!still_)
+      still_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (!still_) return false;
     SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
   }
@@ -147,6 +148,12 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   }
   DrawItems(from, order_.size(), area);
   if (kept) SDL_SetRenderTarget(renderer_, nullptr);
+  if (!fresh_) unshown_ = {area.x, area.y, area.w, area.h};
+  else {
+    SDL_Rect was{unshown_.x, unshown_.y, unshown_.w, unshown_.h}, both;
+    SDL_UnionRect(&was, &area, &both);
+    unshown_ = {both.x, both.y, both.w, both.h};
+  }
   fresh_ = true;
 }
 
@@ -185,10 +192,18 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
 void Renderer::Present() {
   if (!renderer_ || !window_) return;
   // Nothing new: the window shows the last picture still.
-  if (!fresh_ && !(exposed_ && kept_picture_)) return;
+  if (!fresh_ && !(exposed_ && (software_ || kept_picture_))) return;
+  ++stats_.presented;
+  if (software_ && !exposed_ && unshown_.w * unshown_.h < width_ * height_) {
+    // The window's pixels are the picture: only the part drawn again goes to the screen.
+    SDL_RenderFlush(renderer_);
+    SDL_Rect part{unshown_.x, unshown_.y, unshown_.w, unshown_.h};
+    SDL_UpdateWindowSurfaceRects(window_, &part, 1);
+    fresh_ = false;
+    return;
+  }
   if (kept_picture_) SDL_RenderCopy(renderer_, kept_picture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
-  ++stats_.presented;
   fresh_ = exposed_ = false;
 }
 
