@@ -52,7 +52,8 @@ struct Windowed {
     o.height = kHeight;
     o.fixed_dt = 1.0 / 60;
     engine = std::make_unique<engine::Engine>(o);
-    engine->UseRenderer(std::make_unique<engine::Renderer>(engine->resources(), Window(), kWidth, kHeight, o.cache_dir));
+    engine->UseRenderer(
+        std::make_unique<engine::Renderer>(engine->resources(), Window(), kWidth, kHeight, o.cache_dir));
     Exchange::ResetToDefaults(engine->clock().Now());
     engine->StartWith(scene);
   }
@@ -135,7 +136,8 @@ void BM_BallsShopPages(benchmark::State& state) {
   Blended blended(*e);
   for (auto _ : state) {
     auto* shop = e->scene()->Find("controller")->GetBehaviour<Balls_Shop>();
-    if (!shop->isPlaying) Exchange::button_clicked = shop->showed == shop->num_screen - 1 ? "arrow_left" : "arrow_right";
+    if (!shop->isPlaying)
+      Exchange::button_clicked = shop->showed == shop->num_screen - 1 ? "arrow_left" : "arrow_right";
     e->Frame();
   }
   blended.Report(state, *e);
