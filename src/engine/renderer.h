@@ -62,6 +62,7 @@ struct RenderStats {
   long painted_frames = 0;  // frames whose picture was drawn anew (not the last one kept)
   long presented = 0;       // pictures put on the window
   long stills_made = 0;     // still pictures composed
+  long stretched = 0;       // bitmaps stretched to a size they are drawn at
 };
 
 class Renderer {

@@ -171,6 +171,7 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
   t.h = h;
   t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (t.texture) {
+    ++stats_.stretched;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t.texture);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
