@@ -3,14 +3,16 @@
 // in one run with the floor: one full-screen opaque copy and a present, the least a frame
 // on that window costs. The screens: the info text scrolling, the pause menu open (the
 // waiting ball's outline pulses under it), the balls shop turning its pages and the game
-// with a ball in flight. Each screen's median over the floor's is its cost in floors; the
-// counter "blended" is the pixels it blends a frame, in screens' areas.
+// with a ball in flight; and every screen standing with no input. Each screen's median
+// over the floor's is its cost in floors; the counters "blended" and "blended_most" are
+// the pixels it blends a frame, in screens' areas, on average and in its busiest frame.
 //
 //   SDL_VIDEODRIVER=dummy bench_screens --benchmark_repetitions=9
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -65,16 +67,25 @@ struct Windowed {
   engine::Engine* operator->() { return engine.get(); }
 };
 
-// The blended pixels a frame, in screens' areas, over the frames of the measure.
+// The blended pixels a frame, in screens' areas, over the frames of the measure: on
+// average, and in the frame that blended the most.
 struct Blended {
-  long pixels, frames;
-  explicit Blended(engine::Engine& e)
-      : pixels(e.renderer()->stats().blended_pixels), frames(e.renderer()->stats().frames) {}
-  void Report(benchmark::State& state, engine::Engine& e) const {
+  engine::Engine& e;
+  long pixels, frames, last;
+  double most = 0;
+  explicit Blended(engine::Engine& engine)
+      : e(engine), pixels(e.renderer()->stats().blended_pixels), frames(e.renderer()->stats().frames), last(pixels) {}
+  // After each frame.
+  void Frame() {
+    const long now = e.renderer()->stats().blended_pixels;
+    most = std::max(most, static_cast<double>(now - last) / (kWidth * kHeight));
+    last = now;
+  }
+  void Report(benchmark::State& state) const {
     const auto& st = e.renderer()->stats();
     double screens = static_cast<double>(st.frames - frames) * kWidth * kHeight;
     state.counters["blended"] = screens > 0 ? (st.blended_pixels - pixels) / screens : 0;
-    state.counters["painted"] = static_cast<double>(st.painted_frames);
+    state.counters["blended_most"] = most;
   }
 };
 
@@ -102,8 +113,9 @@ void BM_InfoScrolling(benchmark::State& state) {
     if (panel->offset() + step > panel->max_offset() || panel->offset() + step < 0) step = -step;
     panel->ScrollTo(panel->offset() + step);
     e->Frame();
+    blended.Frame();
   }
-  blended.Report(state, *e);
+  blended.Report(state);
 }
 BENCHMARK(BM_InfoScrolling)->Unit(benchmark::kMillisecond);
 
@@ -124,8 +136,11 @@ void BM_PauseMenu(benchmark::State& state) {
   e->Run(30);
   if (e->scene()->Find("pause_menu")->localScale().x != 1) state.SkipWithError("the pause menu did not open");
   Blended blended(*e);
-  for (auto _ : state) e->Frame();
-  blended.Report(state, *e);
+  for (auto _ : state) {
+    e->Frame();
+    blended.Frame();
+  }
+  blended.Report(state);
 }
 BENCHMARK(BM_PauseMenu)->Unit(benchmark::kMillisecond);
 
@@ -139,8 +154,9 @@ void BM_BallsShopPages(benchmark::State& state) {
     if (!shop->isPlaying)
       Exchange::button_clicked = shop->showed == shop->num_screen - 1 ? "arrow_left" : "arrow_right";
     e->Frame();
+    blended.Frame();
   }
-  blended.Report(state, *e);
+  blended.Report(state);
 }
 BENCHMARK(BM_BallsShopPages)->Unit(benchmark::kMillisecond);
 
@@ -160,10 +176,30 @@ void BM_BallInFlight(benchmark::State& state) {
       ball->rigidbody()->SetVelocity({-6, 9});
     }
     e->Frame();
+    blended.Frame();
   }
-  blended.Report(state, *e);
+  blended.Report(state);
 }
 BENCHMARK(BM_BallInFlight)->Unit(benchmark::kMillisecond);
+
+// Every screen as it opens and then stands with no input (its own animations go on).
+void BM_Screen(benchmark::State& state, const char* scene) {
+  Windowed e(scene);
+  Blended blended(*e);
+  for (auto _ : state) {
+    e->Frame();
+    blended.Frame();
+  }
+  blended.Report(state);
+}
+BENCHMARK_CAPTURE(BM_Screen, main_menu, "Main_Menu")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, info, "Info")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, game, "Game")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, balls_shop, "Balls_Shop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, borders_shop, "Border_Shop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, playfield_shop, "Playfield_Shop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, upgrades, "Upgrades")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, balls_gallery, "BallsGallery")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
