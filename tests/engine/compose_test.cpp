@@ -92,12 +92,30 @@ TEST_F(ComposeTest, AChangeInTheStillPictureIsDrawnAtOnceAndComposedAgain) {
   };
   frames(12);
   const std::pair<const char*, std::function<void()>> changes[] = {
-      {"the backdrop recoloured", [&] { Find("back")->sprite()->SetColor({1, 0.5f, 0.5f, 1}); }},
-      {"the backdrop moved", [&] { Find("back")->SetLocalPosition({0.5f, 0, 5}); }},
-      {"the dim hidden", [&] { Find("dim")->SetLocalScale({0, 0, 0}); }},
-      {"the dim shown", [&] { Find("dim")->SetLocalScale({16, 16, 1}); }},
-      {"the panel faded", [&] { Find("panel")->sprite()->SetColor({1, 1, 1, 0.5f}); }},
-      {"the background changed", [&] { e.scene()->camera().background = {90, 20, 20, 255}; }},
+      {"the backdrop recoloured",
+       [&] {
+         Find("back")->sprite()->SetColor({1, 0.5f, 0.5f, 1});
+       }},
+      {"the backdrop moved",
+       [&] {
+         Find("back")->SetLocalPosition({0.5f, 0, 5});
+       }},
+      {"the dim hidden",
+       [&] {
+         Find("dim")->SetLocalScale({0, 0, 0});
+       }},
+      {"the dim shown",
+       [&] {
+         Find("dim")->SetLocalScale({16, 16, 1});
+       }},
+      {"the panel faded",
+       [&] {
+         Find("panel")->sprite()->SetColor({1, 1, 1, 0.5f});
+       }},
+      {"the background changed",
+       [&] {
+         e.scene()->camera().background = {90, 20, 20, 255};
+       }},
   };
   for (const auto& [what, change] : changes) {
     const long made = Stats().stills_made;
