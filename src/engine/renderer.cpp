@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/log.h"
 #include "engine/object.h"
@@ -109,6 +110,17 @@ PixelRect OpaqueInside(const void* pixels, int pitch, int w, int h) {
   return {};
 }
 
+// Whether the machine has a GPU to draw with at all (Linux's render nodes, or NVIDIA's own
+// device): without one a GL rasterises on the processor, and only costs its start.
+bool HasGpu() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  std::error_code ec;
+  return std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return true;
+#endif
+}
+
 // Whether the renderer is a GL that rasterises on the processor (a machine without a GPU):
 // it draws and sends the whole window every frame, where the software renderer draws and
 // sends only what changed.
@@ -128,8 +140,9 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
     : resources_(resources), window_(window), width_(w), height_(h), cache_(std::make_unique<RasterCache>(cache_dir)) {
   if (!TTF_WasInit()) TTF_Init();
   if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (HasGpu())
+      renderer_ = SDL_CreateRenderer(window_, -1,
+                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ && GlWithoutGpu(renderer_)) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
