@@ -78,6 +78,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(opt
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     renderer_ = std::make_unique<Renderer>(*resources_, nullptr, width_, height_, options_.cache_dir);
+    renderer_->ComposeStill(options_.draw_every <= 1);
   }
   audio_ = std::make_unique<Audio>(*resources_, options_.audio && !options_.headless);
 }

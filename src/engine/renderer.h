@@ -88,6 +88,9 @@ class Renderer {
   void Present();
   // Whether the last frame drew anything new (a still screen's frames draw nothing).
   bool painted() const { return painted_; }
+  // Whether the items under what moves are composed into a still picture (the default):
+  // an unwatched run that draws one frame in many keeps the memory instead.
+  void ComposeStill(bool on) { compose_still_ = on; }
   // The window's picture was lost (uncovered, or its contents gone): shown again.
   void Expose() { exposed_ = true; }
   // The renderer's textures lost their pixels (the render targets, or the whole device
@@ -276,6 +279,7 @@ class Renderer {
   // The still picture: the background and the first still_count_ items of order_, whose
   // ids and signatures (and the background) hash to still_hash_.
   SDL_Texture* still_ = nullptr;
+  bool compose_still_ = true;
   size_t still_count_ = 0;
   uint64_t still_hash_ = 0;
   bool still_valid_ = false;  // this frame

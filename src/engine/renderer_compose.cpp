@@ -78,7 +78,7 @@ void Renderer::Compose(const Color32& background) {
   // since the frame before; one that holds fewer items than have stood for a while takes
   // them in.
   const size_t want = still_valid_ ? (calm > still_count_ ? calm : 0) : same;
-  if (want == 0) return;
+  if (want == 0 || !compose_still_) return;
   if (!MakeStill(want, background)) return;
   still_count_ = want;
   still_hash_ = hashes[want];
