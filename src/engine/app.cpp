@@ -133,6 +133,9 @@ void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev) {
       // screen does; coming back to it is coming to the foreground.
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         e.SetScreenSize(ev.window.data1, ev.window.data2);
+      } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        // Uncovered: the window's picture is put on the screen again.
+        if (e.renderer()) e.renderer()->Expose();
       } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         e.NotifyPause(true);
       } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -157,6 +160,12 @@ void HandleEvent(SDL_Window* window, Engine& e, const SDL_Event& ev) {
         p.finger = ev.button.which == SDL_TOUCH_MOUSEID;
         e.QueueInput(p);
       }
+      break;
+    // The textures drawn into lost their pixels, or every texture did (a lost context):
+    // the pictures are made anew.
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (e.renderer()) e.renderer()->Invalidate(ev.type == SDL_RENDER_DEVICE_RESET);
       break;
     case SDL_MOUSEWHEEL: {
       InputEvent w;

@@ -79,6 +79,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(opt
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     renderer_ = std::make_unique<Renderer>(*resources_, nullptr, width_, height_, options_.cache_dir);
+    renderer_->ComposeStill(options_.draw_every <= 1);
   }
   audio_ = std::make_unique<Audio>(*resources_, options_.audio && !options_.headless);
 }
@@ -548,17 +549,35 @@ bool Engine::ScreenshotsWritten() {
 
 void Engine::Run(long max_frames) {
   // A window without vertical sync would spin as fast as it can: hold it to 120 frames a
-  // second. Headless runs go flat out.
+  // second, and a screen where nothing moves to the display's rate (60 at most), waiting
+  // for events in between: one wakes the loop at once. Headless runs go flat out; where
+  // every frame lasts a fixed time, or a script plays by frame numbers, the frames keep
+  // their rate.
   const bool capped = !options_.headless && poll_events != nullptr;
+  const auto busy = std::chrono::microseconds(1000000 / 120), still = StillFrameTime();
+  int unchanged = 0;
   for (long i = 0; max_frames < 0 || i < max_frames; ++i) {
     auto begun = std::chrono::steady_clock::now();
     if (!Frame()) break;
     if (!capped) continue;
-    auto spent = std::chrono::steady_clock::now() - begun;
-    auto frame = std::chrono::microseconds(1000000 / 120);
-    if (spent < frame)
-      SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(frame - spent).count()));
+    unchanged = renderer_ && !renderer_->painted() ? unchanged + 1 : 0;
+    const bool idle = unchanged >= 2 && options_.fixed_dt == 0 && script_pos_ >= script_.size();
+    WaitForEvents(begun + (idle ? still : busy));
   }
+}
+
+std::chrono::microseconds Engine::StillFrameTime() {
+  SDL_DisplayMode mode;
+  int hz = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+  if (hz <= 0 || hz > 60) hz = 60;
+  return std::chrono::microseconds(1000000 / std::max(hz, 24));
+}
+
+void Engine::WaitForEvents(std::chrono::steady_clock::time_point until) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  // An event queued already (or one that comes meanwhile) ends the wait; it stays queued
+  // for the next frame.
+  if (left.count() > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
 }
 
 void Engine::Finish() {

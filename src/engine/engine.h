@@ -204,6 +204,10 @@ class Engine : public Services {
   void TakeFolders();
   void TakeScreenshots();
   bool DrawsThisFrame() const;
+  // A window's frames: how long one lasts while nothing on the screen moves, and the wait
+  // for events until the next one is due.
+  static std::chrono::microseconds StillFrameTime();
+  static void WaitForEvents(std::chrono::steady_clock::time_point until);
   static Object* TopCollider(Scene& scene, Vec2 screen);
   // What a press at the point reaches, and whether that is in the layer.
   Object* PressTarget(Vec2 screen, bool finger, bool& in_layer) const;

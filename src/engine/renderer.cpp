@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/log.h"
 #include "engine/object.h"
@@ -81,15 +82,77 @@ bool MakeOpaque(SDL_Surface* s) {
   SDL_UnlockSurface(s);
   return opaque;
 }
+
+// The opaque middle of a picture that is not opaque all over (a rounded card, a disc, a
+// pill): the rectangle its bounds give inset evenly until its edge is opaque, if all of it
+// is and it is a good part of the picture; else nothing. It is copied, only the rest blended.
+PixelRect OpaqueInside(const void* pixels, int pitch, int w, int h) {
+  constexpr uint32_t kOpaque = 0xff000000u;  // ARGB8888
+  if (w < 24 || h < 24) return {};
+  auto at = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch)[x];
+  };
+  auto solid = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((at(x, y) & kOpaque) != kOpaque) return false;
+    return true;
+  };
+  const int step = std::max(1, std::min(w, h) / 64);
+  for (int d = 0; d * 4 < std::min(w, h); d += step) {
+    const int x0 = d, y0 = d, x1 = w - d, y1 = h - d;
+    const bool edge = solid(x0, y0, x1, y0 + 1) && solid(x0, y1 - 1, x1, y1) && solid(x0, y0, x0 + 1, y1) &&
+                      solid(x1 - 1, y0, x1, y1);
+    if (!edge) continue;
+    if (static_cast<long>(x1 - x0) * (y1 - y0) * 2 < static_cast<long>(w) * h || !solid(x0, y0, x1, y1)) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+  return {};
+}
+
+// Whether the machine has a GPU to draw with at all (Linux's render nodes, or NVIDIA's own
+// device): without one a GL rasterises on the processor, and only costs its start.
+bool HasGpu() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  std::error_code ec;
+  return std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec);
+#else
+  return true;
+#endif
+}
+
+// Whether the renderer is a GL that rasterises on the processor (a machine without a GPU):
+// it draws and sends the whole window every frame, where the software renderer draws and
+// sends only what changed.
+bool GlWithoutGpu(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name = get ? reinterpret_cast<const char*>(get(kGlRenderer)) : nullptr;
+  return name &&
+         (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software Rasterizer"));
+}
 }  // namespace
 
 Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const std::string& cache_dir)
     : resources_(resources), window_(window), width_(w), height_(h), cache_(std::make_unique<RasterCache>(cache_dir)) {
   if (!TTF_WasInit()) TTF_Init();
   if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (HasGpu())
+      renderer_ = SDL_CreateRenderer(window_, -1,
+                                     SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ && GlWithoutGpu(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (!renderer_) {
+      // Into the window's own pixels, sent to the screen where they changed (SDL would
+      // otherwise send them whole every frame through a GL texture).
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer_) FitToWindow();
   } else {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -146,6 +209,7 @@ void Renderer::DropTextures() {
 
 Renderer::~Renderer() {
   DropTextures();
+  DropPictures();
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -156,11 +220,13 @@ void Renderer::Resize(int w, int h) {
   if (window_) {
     FitToWindow();
     DropDims();  // made again at the new size
+    DropPictures();
     return;
   }
   if (w == width_ && h == height_) return;
   // Textures belong to the renderer: start over with a fresh one.
   DropTextures();
+  DropPictures();
   kept_ = false;
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
@@ -287,15 +353,19 @@ bool Renderer::FromCache(Missing& m) {
   // software one), else through a surface.
   SDL_Texture* tex = nullptr;
   bool opaque = false, read = false;
+  PixelRect inside;
   if (software_) {
     tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, m.part.w, m.part.h);
     void* pixels = nullptr;
     int pitch = 0;
     if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
       read = cache_->ReadInto(key, pixels, pitch, &opaque);
+      if (read && !opaque) inside = OpaqueInside(pixels, pitch, m.part.w, m.part.h);
       SDL_UnlockTexture(tex);
     }
   } else if (SDL_Surface* s = cache_->Read(key, &opaque)) {
+    if (!opaque && s->format->format == SDL_PIXELFORMAT_ARGB8888)
+      inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
     tex = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
     read = tex != nullptr;
@@ -310,6 +380,7 @@ bool Renderer::FromCache(Missing& m) {
   t.w = m.part.w;
   t.h = m.part.h;
   t.opaque = opaque;
+  t.inside = inside;
   t.used = frame_;
   t.path = m.path;
   textures_[m.key] = t;
@@ -375,6 +446,8 @@ Renderer::Texture* Renderer::AddTexture(Missing& m) {
   if (SDL_Surface* s = m.pixels) {
     ++stats_.rasterised;
     t.opaque = MakeOpaque(s);
+    if (!t.opaque && s->format->format == SDL_PIXELFORMAT_ARGB8888)
+      t.inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
     cache_->Write({m.art->content, m.out_w, m.out_h, m.part}, s, t.opaque);
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
@@ -410,6 +483,7 @@ Renderer::Texture* Renderer::BitmapTexture(const std::string& path) {
       t.w = s->w;
       t.h = s->h;
       t.opaque = MakeOpaque(s);
+      if (!t.opaque) t.inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
       SDL_FreeSurface(s);
       if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     }
@@ -482,10 +556,12 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
     if (software_ && whole_screen && a > 0 && a < 255) {
       uint32_t colour = (static_cast<uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
       if (SDL_Texture* dim = DimTexture(colour)) {
+        CountBlended(0, 0, static_cast<float>(width_), static_cast<float>(height_));
         SDL_RenderCopy(renderer_, dim, nullptr, nullptr);
         return;
       }
     }
+    if (a < 255) CountBlended(on_screen.x, on_screen.y, on_screen.w, on_screen.h);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_RenderFillRectF(renderer_, &on_screen);
     return;
@@ -499,6 +575,13 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   }
   if (!t) return;
   SDL_FRect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
+  // A bitmap at another size than its own: stretched once to that size, in whole pixels
+  // (toward zero, as the renderer places a stretched copy), and copied from then on.
+  if (!plan.art->svg && o.rotation() == 0 && (std::fabs(dst.w - t->w) > 1 || std::fabs(dst.h - t->h) > 1))
+    if (Texture* at_size = StretchedBitmap(*t, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
+      t = at_size;
+      dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
+    }
   // Within rounding of the texture's own size: drawn at that size, on whole pixels, so the
   // copy is a plain one and not a stretch.
   if (std::fabs(dst.w - t->w) <= 1 && std::fabs(dst.h - t->h) <= 1) {
@@ -510,11 +593,37 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   Vec3 s = o.lossyScale();
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
-  SDL_SetTextureBlendMode(t->texture, t->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const bool blended = !t->opaque || c.a != 255;
+  SDL_SetTextureBlendMode(t->texture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   int flip = (s.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0);
   float angle = -o.rotation();
+  if (blended && c.a == 255 && t->inside.w > 0 && angle == 0 && flip == 0 && dst.w == t->w && dst.h == t->h) {
+    CopyAroundInside(*t, static_cast<int>(dst.x), static_cast<int>(dst.y));
+    return;
+  }
+  if (blended) CountBlended(dst.x, dst.y, dst.w, dst.h);
   if (angle == 0 && flip == 0) SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
   else SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::CopyAroundInside(const Texture& t, int x, int y) {
+  const PixelRect& in = t.inside;
+  // The opaque middle copied, then the bands above, below and beside it blended.
+  const SDL_Rect parts[] = {{in.x, in.y, in.w, in.h},
+                            {0, 0, t.w, in.y},
+                            {0, in.y + in.h, t.w, t.h - in.y - in.h},
+                            {0, in.y, in.x, in.h},
+                            {in.x + in.w, in.y, t.w - in.x - in.w, in.h}};
+  for (const SDL_Rect& part : parts) {
+    if (part.w <= 0 || part.h <= 0) continue;
+    const bool middle = &part == &parts[0];
+    SDL_SetTextureBlendMode(t.texture, middle ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
+    if (!middle)
+      CountBlended(static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                   static_cast<float>(to.h));
+    SDL_RenderCopy(renderer_, t.texture, &part, &to);
+  }
 }
 
 namespace {
@@ -643,6 +752,7 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
 void Renderer::DrawText(Object& o, const TextPlan& plan) {
   SDL_FRect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
   SDL_SetTextureAlphaMod(plan.texture, plan.colour.a);
+  CountBlended(dst.x, dst.y, dst.w, dst.h);
   float angle = -o.rotation();
   if (angle == 0) SDL_RenderCopyF(renderer_, plan.texture, nullptr, &dst);
   else {
@@ -651,11 +761,12 @@ void Renderer::DrawText(Object& o, const TextPlan& plan) {
   }
 }
 
-namespace {
-uint64_t Mix(uint64_t h, uint64_t v) {
+uint64_t Renderer::Mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h * 0xff51afd7ed558ccdull;
 }
+
+namespace {
 uint64_t Bits(float f) {
   uint32_t u;
   std::memcpy(&u, &f, 4);
@@ -682,6 +793,9 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
     const SpritePlan& p = plans_[i];
     rect(p.dst.x, p.dst.y, p.dst.w, p.dst.h);
     h = Mix(h, std::hash<std::string>{}(p.key.empty() ? p.path : p.key));
+    // Art that is not made yet shows nothing: the item changes when it comes.
+    auto art = p.flat || !p.art->svg ? textures_.end() : textures_.find(p.key);
+    h = Mix(h, art == textures_.end() ? 2 : art->second.texture != nullptr);
     Color32 c = o.sprite()->color.ToBytes();
     h = Mix(h, (uint64_t{c.r} << 24) | (c.g << 16) | (c.b << 8) | c.a);
   }
@@ -701,18 +815,16 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();
+  Compose(background);
   SDL_Rect dirty{0, 0, 0, 0};
   bool partial = Damage(now, background, dirty);
   drawn_ = std::move(now);
-  kept_ = surface_ != nullptr;
+  kept_ = KeepsPicture();
   kept_background_ = background;
   ++stats_.frames;
-  if (partial && SDL_RectEmpty(&dirty)) {
-    // Nothing changed: the picture is the last one.
-    Evict();
-    return;
-  }
-  Paint(background, partial, dirty);
+  painted_ = !partial || !SDL_RectEmpty(&dirty);
+  // Nothing changed: the picture is the last one.
+  if (painted_) Paint(background, partial, dirty);
   Evict();
 }
 
@@ -724,6 +836,9 @@ void Renderer::EnterScene(Scene& scene) {
   steady_.clear();
   scene_ = &scene;
   kept_ = false;
+  still_count_ = 0;
+  last_order_.clear();
+  calm_.clear();
   // What was made for this scene during its load is now under the usual rules.
   for (auto& [k, t] : textures_)
     if (t.prepared) {
@@ -771,14 +886,21 @@ void Renderer::PlanItems(Scene& scene, Scene* layer) {
     if (!PlanSprite(*it.object, ppu, plans_[i])) continue;
     shown_[i] = true;
     const SpritePlan& p = plans_[i];
-    if (p.flat || !p.art->svg || textures_.count(p.key)) continue;
+    if (p.flat) continue;
+    // In use, even while the still picture holds it and it is not drawn.
+    if (auto t = textures_.find(p.key); t != textures_.end()) {
+      t->second.used = frame_;
+      continue;
+    }
+    if (!p.art->svg) continue;
     if (std::none_of(missing_.begin(), missing_.end(), [&](const Missing& m) { return m.key == p.key; }))
       missing_.push_back({p.key, p.path, p.art, p.out_w, p.out_h, p.part});
   }
 }
 
-std::unordered_map<uint64_t, Renderer::Drawn> Renderer::Footprints() const {
+std::unordered_map<uint64_t, Renderer::Drawn> Renderer::Footprints() {
   std::unordered_map<uint64_t, Drawn> now;
+  order_.clear();
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!shown_[i]) continue;
     const Item& it = items_[i];
@@ -799,13 +921,14 @@ std::unordered_map<uint64_t, Renderer::Drawn> Renderer::Footprints() const {
     Drawn& drawn = now[id];
     drawn.sig = Signature(o, it, i);
     drawn.rect = {rect.x, rect.y, rect.w, rect.h};
+    order_.push_back({i, id, drawn.sig, drawn.rect});
   }
   return now;
 }
 
 bool Renderer::Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background,
                       SDL_Rect& dirty) const {
-  if (!kept_ || !surface_ || background.r != kept_background_.r || background.g != kept_background_.g ||
+  if (!kept_ || background.r != kept_background_.r || background.g != kept_background_.g ||
       background.b != kept_background_.b)
     return false;
   SDL_Rect screen{0, 0, width_, height_};
@@ -825,53 +948,15 @@ bool Renderer::Damage(const std::unordered_map<uint64_t, Drawn>& now, const Colo
   }
   for (auto& [id, d] : drawn_)
     if (!now.count(id)) add(d.rect);
-  // Much of the screen changed: draw it all, the simpler way.
-  return static_cast<long>(dirty.w) * dirty.h * 2 <= static_cast<long>(width_) * height_;
+  return true;
 }
 
-void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& dirty) {
-  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  if (partial) {
-    stats_.redrawn_pixels += static_cast<long>(dirty.w) * dirty.h;
-    SDL_RenderSetClipRect(renderer_, &dirty);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, &dirty);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  } else {
-    stats_.redrawn_pixels += static_cast<long>(width_) * height_;
-    SDL_RenderClear(renderer_);
-  }
-  bool clipping = false;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (!shown_[i]) continue;
-    const Item& it = items_[i];
-    if (clipped_[i]) {
-      SDL_Rect cut = clips_[i];
-      if (partial && !SDL_IntersectRect(&cut, &dirty, &cut)) continue;
-      SDL_RenderSetClipRect(renderer_, &cut);
-      clipping = true;
-    } else if (clipping) {
-      SDL_RenderSetClipRect(renderer_, partial ? &dirty : nullptr);
-      clipping = false;
-    }
-    if (it.text) DrawText(*it.object, text_plans_[i]);
-    else DrawSprite(*it.object, plans_[i]);
-  }
-  if (partial || clipping) SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
-void Renderer::Present() {
-  if (renderer_ && window_) SDL_RenderPresent(renderer_);
-}
-
-ImageRGB Renderer::Capture() {
-  ImageRGB img;
-  if (!renderer_) return img;
-  img.width = width_;
-  img.height = height_;
-  img.pixels.resize(static_cast<size_t>(width_) * height_ * 3);
-  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, img.pixels.data(), width_ * 3);
-  return img;
+void Renderer::CountBlended(float x, float y, float w, float h) {
+  SDL_Rect screen{0, 0, width_, height_}, area{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), 0, 0};
+  area.w = static_cast<int>(std::ceil(x + w)) - area.x;
+  area.h = static_cast<int>(std::ceil(y + h)) - area.y;
+  if (!SDL_IntersectRect(&area, paint_clip_ ? paint_clip_ : &screen, &area)) return;
+  stats_.blended_pixels += static_cast<long>(area.w) * area.h;
 }
 
 }  // namespace engine

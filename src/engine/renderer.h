@@ -12,8 +12,15 @@
 //   - the frame's missing art is rasterised on several cores at once, and kept in the
 //     raster cache on disk (raster_cache.h), so the next start reads pixels instead;
 //   - a scene being loaded has the art of its first frame made during the load (Prepare);
-//   - offscreen, the picture stays from frame to frame, and only the part of the screen
-//     where an item changed, appeared or went is drawn again.
+//   - the picture stays from frame to frame (in the offscreen surface or the software
+//     renderer's window, else in a texture copied to the screen), and only the part of the screen where an item
+//     changed, appeared or went is drawn again; a frame where nothing did draws nothing,
+//     and a window is not presented again (renderer_compose.cpp);
+//   - the items under all that moves (a backdrop, a dim, the still scene under a menu)
+//     are composed once into an opaque still picture, copied where the screen is drawn
+//     again; only what moves is blended over it (renderer_compose.cpp);
+//   - a bitmap drawn at another size than its own is stretched once, to a texture of the
+//     size it is drawn at.
 #include <cstdint>
 #include <list>
 #include <map>
@@ -51,6 +58,11 @@ struct RenderStats {
   long labels = 0;          // label textures alive after the last frame
   long frames = 0;          // frames drawn
   long redrawn_pixels = 0;  // screen pixels drawn again, all frames together
+  long blended_pixels = 0;  // pixels blended over others (not copied), all frames together
+  long painted_frames = 0;  // frames whose picture was drawn anew (not the last one kept)
+  long presented = 0;       // pictures put on the window
+  long stills_made = 0;     // still pictures composed
+  long stretched = 0;       // bitmaps stretched to a size they are drawn at
 };
 
 class Renderer {
@@ -77,7 +89,18 @@ class Renderer {
   // Draws the scene and, over it, a layer with its own camera (the platform's ads and
   // screens); the layer's object ids must not meet the scene's (see Scene's first_id).
   void Draw(Scene& scene, Scene* layer = nullptr);
+  // Puts the picture on the window when it is new (or the window asked for it again).
   void Present();
+  // Whether the last frame drew anything new (a still screen's frames draw nothing).
+  bool painted() const { return painted_; }
+  // Whether the items under what moves are composed into a still picture (the default):
+  // an unwatched run that draws one frame in many keeps the memory instead.
+  void ComposeStill(bool on) { compose_still_ = on; }
+  // The window's picture was lost (uncovered, or its contents gone): shown again.
+  void Expose() { exposed_ = true; }
+  // The renderer's textures lost their pixels (the render targets, or the whole device
+  // on a lost context): the kept pictures and, with lost_art, every texture are made anew.
+  void Invalidate(bool lost_art);
   ImageRGB Capture();
   // For a scene being loaded: the art of a sprite it shows at that world scale, at the
   // pixels a world unit its screen will have, made (read from the raster cache or
@@ -100,6 +123,7 @@ class Renderer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     bool opaque = false;
+    PixelRect inside;  // of a picture not opaque all over: its opaque middle, if any
     uint64_t used = 0;
     std::string path;
     bool prepared = false;  // for the scene being loaded: kept until it is drawn
@@ -133,11 +157,12 @@ class Renderer {
     std::string key;
   };
   // What an item put on the screen: a hash of all that decides its pixels, and where.
+  struct Box {
+    int x, y, w, h;
+  };
   struct Drawn {
     uint64_t sig = 0;
-    struct {
-      int x, y, w, h;
-    } rect{};
+    Box rect{};
   };
   // Art to make before the frame is drawn.
   struct Missing {
@@ -159,6 +184,7 @@ class Renderer {
     bool text;
     bool layer = false;  // of the layer over the scene, seen by the layer's camera
   };
+  static uint64_t Mix(uint64_t h, uint64_t v);
   const Art* ArtOf(const std::string& path);
   uint64_t Signature(Object& o, const Item& it, size_t i) const;
   // False when the sprite shows nothing this frame.
@@ -169,12 +195,16 @@ class Renderer {
   Texture* BitmapTexture(const std::string& path);
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
+  // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.
+  void CopyAroundInside(const Texture& t, int x, int y);
   bool PlanText(Object& o, float ppu, TextPlan& plan);
   // The screen rectangle that clips an object: that of its nearest masking UiRect.
   bool ClipOf(const Object& o, float ppu, SDL_Rect& out) const;
   // Whether a laid-out element reaches into a clip rectangle at all.
   bool Overlaps(const Object& o, float ppu, const SDL_Rect& clip) const;
   void DrawText(Object& o, const TextPlan& plan);
+  // Counts the pixels of a blended copy or fill at dst, as far as the clip lets it reach.
+  void CountBlended(float x, float y, float w, float h);
   // The stages of a frame, in order. A new scene drops what belonged to the last one.
   void EnterScene(Scene& scene);
   // Appends one scene's items to items_, far first.
@@ -183,12 +213,27 @@ class Renderer {
   // still to make (missing_).
   void PlanItems(Scene& scene, Scene* layer);
   // Where each shown item lands on the screen, and what decides its pixels.
-  std::unordered_map<uint64_t, Drawn> Footprints() const;
+  std::unordered_map<uint64_t, Drawn> Footprints();
   // Whether only the part of the kept picture where an item changed, appeared or went is
   // drawn again (that part in dirty), not the whole screen.
   bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background, SDL_Rect& dirty) const;
-  // Clears the screen or the dirty part of it, and draws the shown items over it.
+  // The still picture of this frame: kept when its items are the same and where they
+  // were, composed again once the items under all that moves have stood for a while.
+  void Compose(const Color32& background);
+  bool MakeStill(size_t count, const Color32& background);
+  // Draws the shown items from..to of order_ (far first), cut to the area.
+  void DrawItems(size_t from, size_t to, const SDL_Rect& area);
+  // The still picture (or the background) where the screen is drawn again, the moving
+  // items over it; into the kept picture.
   void Paint(const Color32& background, bool partial, const SDL_Rect& dirty);
+  // Whether the picture stays from one frame to the next.
+  bool KeepsPicture();
+  // The texture the picture is kept in between frames in a window drawn by the GPU (null
+  // where the screen's own pixels keep it, and where the renderer has no render targets).
+  SDL_Texture* KeptPicture();
+  void DropPictures();
+  // A bitmap at a size of its own: stretched once to that size.
+  Texture* StretchedBitmap(Texture& bitmap, int w, int h);
   void Evict();
   void DropTextures();
 
@@ -229,7 +274,31 @@ class Renderer {
   std::unordered_map<uint64_t, Drawn> drawn_;
   bool kept_ = false;
   Color32 kept_background_;
+  // The shown items in drawing order, with what decides their pixels and where they land.
+  struct Layer {
+    size_t item;
+    uint64_t id, sig;
+    Box rect;
+  };
+  std::vector<Layer> order_;
+  std::vector<std::pair<uint64_t, uint64_t>> last_order_;  // the frame before's ids and signatures
+  SDL_Texture* kept_picture_ = nullptr;
+  bool no_kept_picture_ = false;  // the renderer cannot draw into a texture
+  // The still picture: the background and the first still_count_ items of order_, whose
+  // ids and signatures (and the background) hash to still_hash_.
+  SDL_Texture* still_ = nullptr;
+  bool compose_still_ = true;
+  size_t still_count_ = 0;
+  uint64_t still_hash_ = 0;
+  bool still_valid_ = false;  // this frame
+  // For the last frames, how many first items were the same as the frame before's.
+  std::vector<size_t> calm_;
+  bool painted_ = false;  // the last frame drew a new picture
+  bool fresh_ = false;    // ... not presented yet
+  Box unshown_{};         // where the picture changed since it was last presented
+  bool exposed_ = false;
   std::vector<Missing> missing_;
+  SDL_Rect* paint_clip_ = nullptr;  // where the items being painted may reach (null: the screen)
   RenderStats stats_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::unordered_map<uint64_t, TextCache> texts_;

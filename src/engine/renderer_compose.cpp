@@ -1,0 +1,223 @@
+// The renderer's pictures kept between frames: the picture on the screen (drawn again only
+// where something changed, and put on a window only when it is new), and the still picture
+// of the items under all that moves, composed once and copied.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/object.h"
+#include "engine/renderer.h"
+
+namespace engine {
+
+namespace {
+// The items under what moves make the still picture once they have stood this many frames:
+// what changes now and then (a counter, a blinking light) stays out of it.
+constexpr size_t kCalmFrames = 8;
+}  // namespace
+
+bool Renderer::KeepsPicture() {
+  // The software renderer draws into the window's own pixels, which stay as they are
+  // between frames, as the offscreen surface does.
+  return surface_ != nullptr || software_ || KeptPicture() != nullptr;
+}
+
+SDL_Texture* Renderer::KeptPicture() {
+  if (!window_ || software_ || no_kept_picture_) return nullptr;
+  if (!kept_picture_) {
+    kept_picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    // Without render targets the screen is drawn whole every frame.
+    if (!kept_picture_) no_kept_picture_ = true;
+    else SDL_SetTextureBlendMode(kept_picture_, SDL_BLENDMODE_NONE);
+    kept_ = false;
+  }
+  return kept_picture_;
+}
+
+void Renderer::DropPictures() {
+  for (SDL_Texture** t : {&kept_picture_, &still_})
+    if (*t) {
+      SDL_DestroyTexture(*t);
+      *t = nullptr;
+    }
+  no_kept_picture_ = false;
+  kept_ = false;
+  still_count_ = 0;
+  still_valid_ = false;
+  exposed_ = true;
+}
+
+void Renderer::Invalidate(bool lost_art) {
+  kept_ = false;
+  still_count_ = 0;
+  still_valid_ = false;
+  exposed_ = true;
+  if (!lost_art) return;
+  DropPictures();
+  DropTextures();
+}
+
+void Renderer::Compose(const Color32& background) {
+  const size_t n = order_.size();
+  // The hash of the background and the first k items, for each k.
+  std::vector<uint64_t> hashes(n + 1);
+  hashes[0] = Mix(0x5717, (uint64_t{background.r} << 16) | (background.g << 8) | background.b);
+  for (size_t k = 0; k < n; ++k) hashes[k + 1] = Mix(Mix(hashes[k], order_[k].id), order_[k].sig);
+  // How many first items are as they were the frame before, and have been for a while.
+  size_t same = 0;
+  while (same < n && same < last_order_.size() && last_order_[same].first == order_[same].id &&
+         last_order_[same].second == order_[same].sig)
+    ++same;
+  last_order_.resize(n);
+  for (size_t k = 0; k < n; ++k) last_order_[k] = {order_[k].id, order_[k].sig};
+  calm_.push_back(same);
+  if (calm_.size() > kCalmFrames) calm_.erase(calm_.begin());
+  const size_t calm = calm_.size() == kCalmFrames ? *std::min_element(calm_.begin(), calm_.end()) : 0;
+  still_valid_ = still_ && still_count_ > 0 && still_count_ <= n && hashes[still_count_] == still_hash_;
+  // A still picture gone stale is made again at once from the items that have not changed
+  // since the frame before; one that holds fewer items than have stood for a while takes
+  // them in.
+  const size_t want = still_valid_ ? (calm > still_count_ ? calm : 0) : same;
+  if (want == 0 || !compose_still_) return;
+  if (!MakeStill(want, background)) return;
+  still_count_ = want;
+  still_hash_ = hashes[want];
+  still_valid_ = true;
+}
+
+bool Renderer::MakeStill(size_t count, const Color32& background) {
+  if (!still_) {
+    // In the screen's own layout, so its copy is a plain one.
+    const Uint32 format =
+        surface_ || !window_ ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888) : SDL_GetWindowPixelFormat(window_);
+    still_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!still_)
+      still_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!still_) return false;
+    SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+  }
+  ++stats_.stills_made;
+  SDL_SetRenderTarget(renderer_, still_);
+  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+  SDL_RenderClear(renderer_);
+  DrawItems(0, count, SDL_Rect{0, 0, width_, height_});
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return true;
+}
+
+void Renderer::DrawItems(size_t from, size_t to, const SDL_Rect& area) {
+  SDL_Rect whole = area, cut;
+  SDL_RenderSetClipRect(renderer_, &whole);
+  paint_clip_ = &whole;
+  for (size_t k = from; k < to; ++k) {
+    const Layer& l = order_[k];
+    SDL_Rect footprint{l.rect.x, l.rect.y, l.rect.w, l.rect.h};
+    if (!SDL_HasIntersection(&footprint, &whole)) continue;
+    const size_t i = l.item;
+    if (clipped_[i]) {
+      cut = clips_[i];
+      if (!SDL_IntersectRect(&cut, &whole, &cut)) continue;
+      SDL_RenderSetClipRect(renderer_, &cut);
+      paint_clip_ = &cut;
+    } else if (paint_clip_ != &whole) {
+      SDL_RenderSetClipRect(renderer_, &whole);
+      paint_clip_ = &whole;
+    }
+    if (items_[i].text) DrawText(*items_[i].object, text_plans_[i]);
+    else DrawSprite(*items_[i].object, plans_[i]);
+  }
+  paint_clip_ = nullptr;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& dirty) {
+  ++stats_.painted_frames;
+  SDL_Texture* kept = KeptPicture();
+  if (kept) SDL_SetRenderTarget(renderer_, kept);
+  const SDL_Rect area = partial ? dirty : SDL_Rect{0, 0, width_, height_};
+  stats_.redrawn_pixels += static_cast<long>(area.w) * area.h;
+  size_t from = 0;
+  if (still_valid_) {
+    SDL_RenderCopy(renderer_, still_, &area, &area);
+    from = still_count_;
+  } else {
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  DrawItems(from, order_.size(), area);
+  if (kept) SDL_SetRenderTarget(renderer_, nullptr);
+  if (!fresh_) unshown_ = {area.x, area.y, area.w, area.h};
+  else {
+    SDL_Rect was{unshown_.x, unshown_.y, unshown_.w, unshown_.h}, both;
+    SDL_UnionRect(&was, &area, &both);
+    unshown_ = {both.x, both.y, both.w, both.h};
+  }
+  fresh_ = true;
+}
+
+Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
+  if (w < 1 || h < 1 || w > 2 * width_ || h > 2 * height_) return nullptr;
+  const std::string key = bitmap.path + "~" + std::to_string(w) + "x" + std::to_string(h);
+  if (auto it = textures_.find(key); it != textures_.end()) {
+    it->second.used = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  Texture t;
+  t.path = bitmap.path;
+  t.used = frame_;
+  t.w = w;
+  t.h = h;
+  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (t.texture) {
+    ++stats_.stretched;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t.texture);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(bitmap.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(bitmap.texture, 255);
+    SDL_SetTextureBlendMode(bitmap.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, bitmap.texture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, target);
+    // A change of target forgets the cut of the one before.
+    SDL_RenderSetClipRect(renderer_, paint_clip_);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    t.opaque = bitmap.opaque;
+  }
+  auto& slot = textures_[key] = t;
+  return slot.texture ? &slot : nullptr;
+}
+
+void Renderer::Present() {
+  if (!renderer_ || !window_) return;
+  // Nothing new: the window shows the last picture still.
+  if (!fresh_ && !(exposed_ && (software_ || kept_picture_))) return;
+  ++stats_.presented;
+  if (software_ && !exposed_ && unshown_.w * unshown_.h < width_ * height_) {
+    // The window's pixels are the picture: only the part drawn again goes to the screen.
+    SDL_RenderFlush(renderer_);
+    SDL_Rect part{unshown_.x, unshown_.y + band_, unshown_.w, unshown_.h};  // below a tall window's top band
+    SDL_UpdateWindowSurfaceRects(window_, &part, 1);
+    fresh_ = false;
+    return;
+  }
+  if (kept_picture_) SDL_RenderCopy(renderer_, kept_picture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  fresh_ = exposed_ = false;
+}
+
+ImageRGB Renderer::Capture() {
+  ImageRGB img;
+  if (!renderer_) return img;
+  img.width = width_;
+  img.height = height_;
+  img.pixels.resize(static_cast<size_t>(width_) * height_ * 3);
+  if (kept_picture_) SDL_SetRenderTarget(renderer_, kept_picture_);
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, img.pixels.data(), width_ * 3);
+  if (kept_picture_) SDL_SetRenderTarget(renderer_, nullptr);
+  return img;
+}
+
+}  // namespace engine

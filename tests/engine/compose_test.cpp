@@ -1,0 +1,202 @@
+// The picture kept from frame to frame: what stands is composed once into a still picture
+// and only what moves is blended over it; a frame where nothing changed draws nothing, and
+// a window is presented only when its picture is new or was lost.
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/app.h"
+#include "engine/png.h"
+#include "engine/renderer.h"
+#include "engine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 320, kHeight = 180;  // 18 pixels a world unit
+constexpr long kScreen = long{kWidth} * kHeight;
+
+class ComposeTest : public testing_engine::EngineTest {
+ protected:
+  engine::Engine& Start(const std::string& scene) {
+    auto& e = Make(true);
+    e.SetScreenSize(kWidth, kHeight);
+    EXPECT_TRUE(e.StartWith(scene));
+    return e;
+  }
+  const engine::RenderStats& Stats() { return engine_->renderer()->stats(); }
+  // The same frame drawn whole, with nothing kept (a new screen keeps nothing), is the
+  // picture the kept one shows.
+  void ExpectSameAsDrawnWhole(const char* when) {
+    engine::ImageRGB kept = engine_->renderer()->Capture();
+    engine_->SetScreenSize(kWidth + 2, kHeight);
+    engine_->SetScreenSize(kWidth, kHeight);
+    engine_->Draw();
+    EXPECT_EQ(engine_->renderer()->Capture().pixels, kept.pixels) << when;
+  }
+  void Move(const char* name, float x) { Find(name)->SetLocalPosition({x, -1, Find(name)->localPosition().z}); }
+};
+
+// A backdrop, a dim over the whole screen, a panel, and a disc that moves under the dim.
+constexpr const char* kMenuOverPlay = R"({"camera": {"background": [30, 40, 50]}, "objects": [
+    {"name": "back", "position": [0, 0, 5], "scale": [9, 5, 1], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "mover", "position": [-5, -1, 4], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "dim", "position": [0, 0, 3], "scale": 16, "sprite": {"path": "texture/dim"}},
+    {"name": "panel", "position": [3, 1, 2], "scale": 2, "sprite": {"path": "texture/red_square"}}]})";
+
+void WriteDim(const fs::path& scratch) {
+  fs::create_directories(scratch / "texture");
+  std::ofstream(scratch / "texture" / "dim.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
+         R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/></svg>)";
+}
+
+TEST_F(ComposeTest, WhatStandsIsComposedOnceAndOnlyWhatMovesIsBlendedOverIt) {
+  WriteDim(scratch_);
+  WriteScene("S", kMenuOverPlay);
+  auto& e = Start("S");
+  for (int i = 0; i < 12; ++i) {
+    Move("mover", -5 + i * 0.1f);
+    e.Run(1);
+  }
+  EXPECT_GE(Stats().stills_made, 1);
+  // The disc moves under the dim: the dim is blended again only where the disc was and is.
+  const long blended = Stats().blended_pixels, made = Stats().stills_made;
+  for (int i = 0; i < 10; ++i) {
+    Move("mover", -3.8f + i * 0.1f);
+    e.Run(1);
+  }
+  EXPECT_EQ(Stats().stills_made, made);
+  EXPECT_LT((Stats().blended_pixels - blended) / 10, kScreen / 8);
+  ExpectSameAsDrawnWhole("the disc moving under the dim");
+  // Nothing changes: nothing is drawn.
+  const long painted = Stats().painted_frames;
+  e.Run(5);
+  EXPECT_EQ(Stats().painted_frames, painted);
+}
+
+TEST_F(ComposeTest, AChangeInTheStillPictureIsDrawnAtOnceAndComposedAgain) {
+  WriteDim(scratch_);
+  WriteScene("S", kMenuOverPlay);
+  auto& e = Start("S");
+  int step = 0;
+  // The disc keeps moving under what stands, which changes once in each way.
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      Move("mover", -5 + (step++ % 60) * 0.1f);
+      e.Run(1);
+    }
+  };
+  frames(12);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the backdrop recoloured",
+       [&] {
+         Find("back")->sprite()->SetColor({1, 0.5f, 0.5f, 1});
+       }},
+      {"the backdrop moved",
+       [&] {
+         Find("back")->SetLocalPosition({0.5f, 0, 5});
+       }},
+      {"the dim hidden",
+       [&] {
+         Find("dim")->SetLocalScale({0, 0, 0});
+       }},
+      {"the dim shown",
+       [&] {
+         Find("dim")->SetLocalScale({16, 16, 1});
+       }},
+      {"the panel faded",
+       [&] {
+         Find("panel")->sprite()->SetColor({1, 1, 1, 0.5f});
+       }},
+      {"the background changed",
+       [&] {
+         e.scene()->camera().background = {90, 20, 20, 255};
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    const long made = Stats().stills_made;
+    change();
+    frames(1);
+    ExpectSameAsDrawnWhole(what);
+    frames(10);
+    EXPECT_GT(Stats().stills_made, made) << what;
+    ExpectSameAsDrawnWhole(what);
+  }
+}
+
+TEST_F(ComposeTest, ABitmapDrawnAtAnotherSizeIsStretchedOnce) {
+  fs::create_directories(scratch_ / "texture");
+  engine::ImageRGB bitmap;
+  bitmap.width = 4;
+  bitmap.height = 3;
+  for (int i = 0; i < 12; ++i)
+    for (uint8_t c : {static_cast<uint8_t>(i * 20), uint8_t{90}, static_cast<uint8_t>(255 - i * 20)})
+      bitmap.pixels.push_back(c);
+  ASSERT_TRUE(engine::WritePNG(bitmap, (scratch_ / "texture" / "shade.png").string()));
+  WriteScene("S", R"({"objects": [
+    {"name": "shade", "position": [0, 0, 5], "scale": [400, 300, 1], "sprite": {"path": "texture/shade"}},
+    {"name": "mover", "position": [-5, -1, 1], "sprite": {"path": "texture/blue_disc"}}]})");
+  auto& e = Start("S");
+  for (int i = 0; i < 30; ++i) {
+    Move("mover", -5 + i * 0.2f);
+    e.Run(1);
+  }
+  EXPECT_EQ(Stats().stretched, 1);
+  ExpectSameAsDrawnWhole("a stretched bitmap under a moving disc");
+}
+
+// The engine drawing into a window of the dummy video driver, with the software renderer.
+class WindowTest : public ComposeTest {
+ protected:
+  void TearDown() override {
+    engine_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    ComposeTest::TearDown();
+  }
+  engine::Engine& StartInWindow(const std::string& scene) {
+    auto& e = Make(false);
+    EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    window_ = SDL_CreateWindow("test", 0, 0, kWidth, kHeight, 0);
+    EXPECT_NE(window_, nullptr);
+    e.UseRenderer(std::make_unique<engine::Renderer>(e.resources(), window_, kWidth, kHeight, ""));
+    EXPECT_TRUE(e.StartWith(scene));
+    return e;
+  }
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(WindowTest, AWindowIsPresentedOnlyWhenItsPictureIsNewOrWasLost) {
+  WriteDim(scratch_);
+  WriteScene("S", kMenuOverPlay);
+  auto& e = StartInWindow("S");
+  e.Run(2);
+  const long presented = Stats().presented;
+  EXPECT_GE(presented, 1);
+  e.Run(5);
+  EXPECT_EQ(Stats().presented, presented);
+  Move("mover", -4);
+  e.Run(1);
+  EXPECT_EQ(Stats().presented, presented + 1);
+  // Uncovered: the kept picture goes to the screen again, drawn anew nowhere.
+  SDL_Event ev{};
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.event = SDL_WINDOWEVENT_EXPOSED;
+  const long redrawn = Stats().redrawn_pixels;
+  engine::HandleEvent(window_, e, ev);
+  e.Run(1);
+  EXPECT_EQ(Stats().presented, presented + 2);
+  EXPECT_EQ(Stats().redrawn_pixels, redrawn);
+  // The textures' pixels lost: the picture is drawn whole and presented.
+  ev = SDL_Event{};
+  ev.type = SDL_RENDER_TARGETS_RESET;
+  engine::HandleEvent(window_, e, ev);
+  e.Run(1);
+  EXPECT_EQ(Stats().presented, presented + 3);
+  EXPECT_EQ(Stats().redrawn_pixels, redrawn + kScreen);
+}
+
+}  // namespace
