@@ -50,6 +50,7 @@ int ReachPixels(double v) {
   return static_cast<int>(std::lround(std::clamp(std::isnan(v) ? 0 : v, -kFarthestPixel, kFarthestPixel)));
 }
 
+constexpr size_t kKeptDims = 2;           // dims of two colours lie on the screen together
 constexpr uint64_t kUnseenFrames = 60;    // a texture not drawn for a second goes
 constexpr long kBigPicture = 256 * 1024;  // pixels: such art is rasterised in bands
 
@@ -113,6 +114,15 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
       d.used = frame_;
       return d.texture;
     }
+  // A screen-size picture each: a third colour first lets go of those not drawn in this
+  // frame (one a screen left behind), so that no more than two are kept.
+  while (dims_.size() >= kKeptDims) {
+    auto oldest =
+        std::min_element(dims_.begin(), dims_.end(), [](const Dim& a, const Dim& b) { return a.used < b.used; });
+    if (oldest->used == frame_) break;
+    if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+    dims_.erase(oldest);
+  }
   Dim d{colour, nullptr, frame_};
   ++stats_.dims_made;
   // Filled in place: the software renderer's texture is its own pixels, no copy made.
