@@ -687,7 +687,7 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
   ++frame_;
-  if (scene_ != &scene) EnterScene(scene);
+  if (scene_ != scene.serial()) EnterScene(scene);
   items_.clear();
   // The scene's items by depth, then the layer's over all of them.
   Collect(scene, false);
@@ -718,7 +718,7 @@ void Renderer::EnterScene(Scene& scene) {
     if (t.tex.texture) SDL_DestroyTexture(t.tex.texture);
   texts_.clear();
   steady_.clear();
-  scene_ = &scene;
+  scene_ = scene.serial();
   kept_ = false;
   // What was made for this scene during its load is now under the usual rules.
   for (auto& [k, t] : textures_)

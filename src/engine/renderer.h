@@ -193,7 +193,7 @@ class Renderer {
   SDL_Renderer* renderer_ = nullptr;
   int width_, height_;
   uint64_t frame_ = 0;
-  const Scene* scene_ = nullptr;
+  uint64_t scene_ = 0;  // the serial of the scene drawn last
   float cam_x_ = 0, cam_y_ = 0;
   std::unordered_map<std::string, Texture> textures_;
   // Dims over the whole screen, for the software renderer: a blended fill is slow, a

@@ -9,6 +9,7 @@
 #include "engine/raster.h"
 #include "engine/raster_cache.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -180,6 +181,27 @@ TEST_F(RasterTest, LabelsOfObjectsGoneOrHiddenGiveUpTheirTexturesAfterAWhile) {
   Find("score")->SetLocalScale({1, 1, 1});
   e.Run(1);
   EXPECT_EQ(Stats().labels, 1);
+}
+
+// The allocator often puts a new scene where the last one was freed: the renderer tells the
+// two apart all the same, and what belonged to the old one (its labels, the art made for
+// its load, kept until its first frame) is let go as at any switch.
+TEST_F(RasterTest, ASceneMadeWhereTheLastOneWasFreedIsANewSceneToTheRenderer) {
+  WriteScene("S", R"({"objects": []})");
+  auto& e = Start("S");
+  e.Run(1);
+  alignas(engine::Scene) unsigned char place[sizeof(engine::Scene)];
+  auto* first = new (place) engine::Scene(e, "First");
+  engine::TextLabel& score = first->CreateEmpty("score", nullptr)->AddText();
+  score.text = "12";
+  score.font_size = 40;
+  e.renderer()->Draw(*first, nullptr);
+  EXPECT_EQ(Stats().labels, 1);
+  first->~Scene();
+  auto* second = new (place) engine::Scene(e, "Second");
+  e.renderer()->Draw(*second, nullptr);
+  EXPECT_EQ(Stats().labels, 0) << "the first scene's label outlived it";
+  second->~Scene();
 }
 
 TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
