@@ -423,7 +423,10 @@ void Renderer::Evict() {
     if (t.used == frame_) drawn[t.path] = true;
   for (auto it = textures_.begin(); it != textures_.end();) {
     const Texture& t = it->second;
-    bool gone = !t.prepared && t.used != frame_ && (drawn.count(t.path) || frame_ - t.used > kUnseenFrames);
+    // The first frame of a scene shows what the scene before it no longer needs: the last
+    // scene's pictures go then rather than lie beside the new scene's for a second.
+    bool gone = !t.prepared && t.used != frame_ &&
+                (drawn.count(t.path) || frame_ - t.used > kUnseenFrames || frame_ == entered_);
     if (gone) {
       if (t.texture) SDL_DestroyTexture(t.texture);
       it = textures_.erase(it);
@@ -719,6 +722,7 @@ void Renderer::EnterScene(Scene& scene) {
   texts_.clear();
   steady_.clear();
   scene_ = scene.serial();
+  entered_ = frame_;
   kept_ = false;
   // What was made for this scene during its load is now under the usual rules.
   for (auto& [k, t] : textures_)

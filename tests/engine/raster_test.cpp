@@ -338,6 +338,26 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   EXPECT_EQ(Stats().textures, 4);
 }
 
+// The pictures of the scene left behind go at the new scene's first frame, rather than lie
+// beside its own for a second; what both draw stays.
+TEST_F(RasterTest, TheLastScenesPicturesGoAtTheFirstFrameOfTheNext) {
+  WriteArt("disc", kDisc);
+  WriteArt("other", kDisc);
+  WriteScene("From", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}},
+                                      {"name": "b", "sprite": {"path": "texture/other"}}]})");
+  WriteScene("To", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}}]})");
+  auto& e = Start("From");
+  e.Run(2);
+  ASSERT_EQ(Stats().textures, 2);
+  engine::SceneLoad* load = e.LoadSceneAsync("To");
+  for (int i = 0; i < 20 && scene().name() != "To"; ++i) e.Run(1);
+  ASSERT_EQ(scene().name(), "To");
+  e.Run(1);
+  EXPECT_EQ(Stats().textures, 1);
+  EXPECT_EQ(Stats().texture_bytes, 18 * 18 * 4);
+  EXPECT_TRUE(load->isDone());
+}
+
 TEST_F(RasterTest, ASecondRunReadsThePixelsItRasterisedBefore) {
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}},
