@@ -1,9 +1,10 @@
 // Peak memory and wall time of long bot runs, against the bare program of the same
 // libraries (bare/bare_start.cpp), side by side in one run: every iteration starts the bare
-// program, then `--headless --autoplay 1000` and `--autoplay 10000` over fresh folders
-// (the same seed). The counters are the medians: the peak resident memory of each child
-// (ru_maxrss; short-lived pictures coming together make it), how far the long run's peak
-// lies above the short one's, the resident memory at each run's end as the bot reports it
+// program, then `--headless --autoplay 1000`, `--autoplay 2000` and `--autoplay 10000`
+// over fresh folders (the same seed). The counters are the medians: the peak resident
+// memory of each child (ru_maxrss; short-lived pictures coming together make it), the
+// 2000 throws' peak as a ratio to the bare program's, how far the long run's peak lies
+// above the short one's, the resident memory at each run's end as the bot reports it
 // (the goal: within 1 MiB of each other), and the wall time per throw.
 //
 //   bench_autoplay                          # 3 iterations, some five minutes
@@ -94,19 +95,23 @@ Child Autoplay(long throws, int run) {
 }
 
 void BM_AutoplayMemory(benchmark::State& state) {
-  std::vector<double> bare, short_run, long_run, growth, end_short, end_long, ms_short, ms_long;
+  std::vector<double> bare, short_run, middle_run, middle_ratio, long_run, growth, end_short, end_long, ms_short,
+      ms_long;
   int run = 0;
   for (auto _ : state) {
     Child b = Run({SLINGHOOPS_BARE, "--headless", std::string(SLINGHOOPS_ASSETS) + "/texture/ball55.svg",
                    std::string(SLINGHOOPS_ASSETS) + "/font/font.ttf"});
     Child s = Autoplay(1000, run);
+    Child m = Autoplay(2000, run);
     Child l = Autoplay(10000, run++);
-    if (!b.ok || !s.ok || !l.ok) {
+    if (!b.ok || !s.ok || !m.ok || !l.ok) {
       state.SkipWithError("a run failed");
       return;
     }
     bare.push_back(b.mib);
     short_run.push_back(s.mib);
+    middle_run.push_back(m.mib);
+    middle_ratio.push_back(m.mib / b.mib);
     long_run.push_back(l.mib);
     growth.push_back(l.mib - s.mib);
     end_short.push_back(s.end_mib);
@@ -116,6 +121,8 @@ void BM_AutoplayMemory(benchmark::State& state) {
   }
   state.counters["bare_MiB"] = Median(bare);
   state.counters["1000_MiB"] = Median(short_run);
+  state.counters["2000_MiB"] = Median(middle_run);
+  state.counters["2000_vs_bare"] = Median(middle_ratio);
   state.counters["10000_MiB"] = Median(long_run);
   state.counters["growth_MiB"] = Median(growth);
   state.counters["1000_end_MiB"] = Median(end_short);

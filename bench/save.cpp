@@ -1,12 +1,18 @@
 // The cost of the save file: encoding and decoding the record, and a whole SaveData with
-// and without the flush to disk (the flush is what the game does; the difference is the
-// price of surviving a power cut).
+// and without the flush to disk written at once (the flush is what the game does; the
+// difference is the price of surviving a power cut), against what a frame pays for a save
+// handed to the file writer's thread as the game does it (the writes themselves go on
+// behind). Beside them, a line of the run's log into its file, which a frame writes itself.
+//
+//   bench_save --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 
 #include "engine/clock.h"
+#include "engine/file_writer.h"
+#include "engine/log.h"
 #include "engine/services.h"
 #include "state/exchange.h"
 #include "state/player_data.h"
@@ -97,6 +103,27 @@ BENCHMARK(BM_SaveData_FlushToDisk)->UseRealTime();
 
 void BM_SaveData_NoFlush(benchmark::State& state) { SaveDataBench(state, save_file::Flush::kSkip); }
 BENCHMARK(BM_SaveData_NoFlush)->UseRealTime();
+
+// What the frame pays: the checks, the encoding and the handover. The writer's thread
+// writes behind it, the newest state superseding what it has not begun.
+void BM_SaveData_HandedToTheWriter(benchmark::State& state) {
+  engine::file_writer().Start();
+  SaveDataBench(state, save_file::Flush::kToDisk);
+  engine::file_writer().Stop();
+}
+BENCHMARK(BM_SaveData_HandedToTheWriter)->UseRealTime();
+
+void BM_LogLineToItsFile(benchmark::State& state) {
+  BenchServices services;
+  const std::string path = (std::filesystem::temp_directory_path() / "slinghoops-bench-log.txt").string();
+  std::string error;
+  engine::log().KeepLines(false);
+  if (!engine::log().OpenFile(path, error)) state.SkipWithError(error.c_str());
+  for (auto _ : state) engine::Debug("bot: throw 123 from (1.25, -0.5) with a drag of (0.9, -3.1)");
+  engine::log().OpenFile("", error);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LogLineToItsFile)->UseRealTime();
 
 }  // namespace
 

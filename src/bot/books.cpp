@@ -93,7 +93,7 @@ void Books::Frame(std::vector<std::string>& problems) {
   slots_ = slots;
 }
 
-void Books::CheckSave(const std::string& path, std::vector<std::string>& problems) {
+void Books::CheckSave(const std::string& path, const PlayerData& memory, std::vector<std::string>& problems) {
   std::vector<uint8_t> bytes;
   std::string error;
   if (!engine::ReadAllBytes(path, save_file::kMaxFileBytes, bytes, error)) {
@@ -106,7 +106,6 @@ void Books::CheckSave(const std::string& path, std::vector<std::string>& problem
     problems.push_back("the save just written does not read: " + decode_error.Message());
     return;
   }
-  const PlayerData memory = save_file::InMemory();
   if (read == memory) return;
   std::string fields;
   for (const PlayerDataField& f : kPlayerDataFields)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "state/grid.h"
+#include "state/player_data.h"
 
 namespace bot {
 
@@ -18,8 +19,8 @@ class Books {
   // Once a frame: what moved since the last one. A frame whose books do not add up is a
   // problem line, and the books start again from what the game holds.
   void Frame(std::vector<std::string>& problems);
-  // After a save wrote `path`: the file read back against the state in memory.
-  static void CheckSave(const std::string& path, std::vector<std::string>& problems);
+  // After a save wrote `path`: the file read back against the state it saved.
+  static void CheckSave(const std::string& path, const PlayerData& saved, std::vector<std::string>& problems);
 
   long long earned() const { return earned_; }    // points scored
   long long granted() const { return granted_; }  // free points collected

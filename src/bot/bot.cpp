@@ -90,7 +90,12 @@ Bot& Bot::Install(engine::Engine& engine, Settings settings, Report& report) {
 
 Bot::Bot(engine::Engine& engine, Settings settings, Report& report)
     : engine_(engine), settings_(settings), report_(report), dice_(settings.seed) {
-  save_file::OnSaved([this](const std::string& path) { Books::CheckSave(path, save_problems_); });
+  save_file::OnSaved([this](const std::string& path, const PlayerData& saved) {
+    std::vector<std::string> problems;
+    Books::CheckSave(path, saved, problems);
+    std::lock_guard<std::mutex> lock(save_problems_mutex_);
+    save_problems_.insert(save_problems_.end(), problems.begin(), problems.end());
+  });
 }
 
 Bot::~Bot() {
@@ -121,8 +126,11 @@ void Bot::Step() {
   }
   std::vector<std::string> problems;
   books_.Frame(problems);
-  problems.insert(problems.end(), save_problems_.begin(), save_problems_.end());
-  save_problems_.clear();
+  {
+    std::lock_guard<std::mutex> lock(save_problems_mutex_);
+    problems.insert(problems.end(), save_problems_.begin(), save_problems_.end());
+    save_problems_.clear();
+  }
   for (const std::string& p : problems) Problem(p);
 
   engine::Scene* s = engine_.scene();

@@ -12,6 +12,7 @@
 // queues its input for the next frame, as the window's events are queued.
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ class Bot : public engine::Extension {
   Dice dice_;
   Launch launch_;
   Books books_;
+  // What the read-back of each save found, from the file writer's thread.
+  std::mutex save_problems_mutex_;
   std::vector<std::string> save_problems_;
   bool opened_ = false;
   bool finished_ = false;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/app_host.h"
+#include "engine/file_writer.h"
 #include "engine/log.h"
 #include "engine/product.h"
 #include "engine/resources.h"
@@ -56,6 +57,9 @@ std::string Prepare(EngineOptions& eo) {
 #ifdef M_ARENA_MAX
   mallopt(M_ARENA_MAX, 1);
 #endif
+  // No frame waits on the disk: the saves are written on the writer's own thread, from
+  // the first start's on.
+  file_writer().Start();
   return eo.cache_dir;
 }
 
@@ -75,6 +79,7 @@ int Run(std::unique_ptr<Engine>& owned_engine, const RunOptions& o) {
     engine.Run(o.frames < 0 ? -1 : std::max(0L, o.frames - 1));
   }
   engine.Finish();
+  file_writer().Stop();
   if (!engine.ScreenshotsWritten()) code = code ? code : 1;
   // Asked for a log and given less (standard error said so when it happened).
   if (log().file_failed()) code = code ? code : 1;

@@ -15,6 +15,7 @@
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "engine/file_writer.h"
 #include "engine/files.h"
 #include "engine/finger_reach.h"
 #include "engine/log.h"
@@ -585,6 +586,8 @@ void Engine::Finish() {
   if (quit_notified_) return;
   quit_notified_ = true;
   if (scene_) scene_->NotifyQuit();
+  // The quit's save, and every file handed over before it, is on disk before the run ends.
+  file_writer().WaitUntilWritten();
 }
 
 void Engine::NotifyPause(bool paused) {
@@ -594,6 +597,9 @@ void Engine::NotifyPause(bool paused) {
   paused_ = paused;
   resumed_ = !paused;
   if (scene_) scene_->NotifyPause(paused);
+  // An application in the background may be ended without a word: what it saved going
+  // there is on disk first.
+  if (paused) file_writer().WaitUntilWritten();
 }
 
 void Engine::Quit() { quit_ = true; }

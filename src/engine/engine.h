@@ -108,7 +108,8 @@ class Engine : public Services {
   bool Frame();
   // Runs frames until quit or, when max_frames >= 0, that many frames.
   void Run(long max_frames = -1);
-  // The application ends: the quit hooks run (once, also after a quit from the game).
+  // The application ends: the quit hooks run (once, also after a quit from the game), and
+  // the files they and the frames handed to the file writer are on disk when it returns.
   void Finish();
 
   Scene* scene() { return scene_.get(); }
@@ -168,7 +169,8 @@ class Engine : public Services {
   void UseRenderer(std::unique_ptr<Renderer> r);
 
   // The application going to the background (or the window losing the focus) and back,
-  // and quitting. A notice of the state the application is in already is dropped.
+  // and quitting. A notice of the state the application is in already is dropped. Going
+  // to the background returns once the files handed to the file writer are on disk.
   void NotifyPause(bool paused);
   bool paused() const { return paused_; }
   bool quitting() const { return quit_; }

@@ -18,6 +18,7 @@ Log& log() {
 }
 
 void Log::Write(const std::string& line) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (keep_) lines_.push_back(line);
   if (file_) {
     errno = 0;

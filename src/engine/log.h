@@ -1,8 +1,10 @@
 #pragma once
 // The engine's log. Every line the game writes goes to the log file of the run when one
 // is set, and is kept in memory for tests to read; the application keeps none (a long
-// run would hold every line it ever wrote).
+// run would hold every line it ever wrote). Lines may be written from any thread (the file
+// writer's reports its failures); the tests' readers read on the main thread.
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ class Log {
   ~Log();
 
  private:
+  std::mutex mutex_;  // held while a line is written
   std::vector<std::string> lines_;
   std::FILE* file_ = nullptr;
   std::string file_path_;

@@ -51,6 +51,7 @@ int ReachPixels(double v) {
   return static_cast<int>(std::lround(std::clamp(std::isnan(v) ? 0 : v, -kFarthestPixel, kFarthestPixel)));
 }
 
+constexpr size_t kKeptDims = 2;           // dims of two colours lie on the screen together
 constexpr uint64_t kUnseenFrames = 60;    // a texture not drawn for a second goes
 constexpr long kBigPicture = 256 * 1024;  // pixels: such art is rasterised in bands
 
@@ -176,6 +177,15 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
       d.used = frame_;
       return d.texture;
     }
+  // A screen-size picture each: a third colour first lets go of those not drawn in this
+  // frame (one a screen left behind), so that no more than two are kept.
+  while (dims_.size() >= kKeptDims) {
+    auto oldest =
+        std::min_element(dims_.begin(), dims_.end(), [](const Dim& a, const Dim& b) { return a.used < b.used; });
+    if (oldest->used == frame_) break;
+    if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+    dims_.erase(oldest);
+  }
   Dim d{colour, nullptr, frame_};
   ++stats_.dims_made;
   // Filled in place: the software renderer's texture is its own pixels, no copy made.
@@ -501,7 +511,10 @@ void Renderer::Evict() {
     if (t.used == frame_) drawn[t.path] = true;
   for (auto it = textures_.begin(); it != textures_.end();) {
     const Texture& t = it->second;
-    bool gone = !t.prepared && t.used != frame_ && (drawn.count(t.path) || frame_ - t.used > kUnseenFrames);
+    // The first frame of a scene shows what the scene before it no longer needs: the last
+    // scene's pictures go then rather than lie beside the new scene's for a second.
+    bool gone = !t.prepared && t.used != frame_ &&
+                (drawn.count(t.path) || frame_ - t.used > kUnseenFrames || frame_ == entered_);
     if (gone) {
       if (t.texture) SDL_DestroyTexture(t.texture);
       it = textures_.erase(it);
@@ -805,7 +818,7 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
   ++frame_;
-  if (scene_ != &scene) EnterScene(scene);
+  if (scene_ != scene.serial()) EnterScene(scene);
   items_.clear();
   // The scene's items by depth, then the layer's over all of them.
   Collect(scene, false);
@@ -834,7 +847,8 @@ void Renderer::EnterScene(Scene& scene) {
     if (t.tex.texture) SDL_DestroyTexture(t.tex.texture);
   texts_.clear();
   steady_.clear();
-  scene_ = &scene;
+  scene_ = scene.serial();
+  entered_ = frame_;
   kept_ = false;
   still_count_ = 0;
   last_order_.clear();

@@ -246,7 +246,8 @@ class Renderer {
   int width_, height_;
   int band_ = 0;
   uint64_t frame_ = 0;
-  const Scene* scene_ = nullptr;
+  uint64_t scene_ = 0;    // the serial of the scene drawn last
+  uint64_t entered_ = 0;  // the frame it was first drawn in
   float cam_x_ = 0, cam_y_ = 0;
   std::unordered_map<std::string, Texture> textures_;
   // Dims over the whole screen, for the software renderer: a blended fill is slow, a

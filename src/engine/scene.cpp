@@ -10,8 +10,16 @@
 
 namespace engine {
 
+namespace {
+uint64_t scenes_made = 0;
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name, ObjectId first_id)
-    : engine_(&engine), name_(std::move(name)), physics_(std::make_unique<Physics>(*this)), next_id_(first_id) {
+    : engine_(&engine),
+      name_(std::move(name)),
+      physics_(std::make_unique<Physics>(*this)),
+      next_id_(first_id),
+      serial_(++scenes_made) {
   camera_.pixel_width = engine.screen_width();
   camera_.pixel_height = engine.screen_height();
 }

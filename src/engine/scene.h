@@ -26,6 +26,9 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
+  // This scene among all the scenes of the run, the first 1: a scene made where the last
+  // one was freed has another address only by chance.
+  uint64_t serial() const { return serial_; }
   Engine& engine() const { return *engine_; }
   Camera& camera() { return camera_; }
   Physics& physics() { return *physics_; }
@@ -83,6 +86,7 @@ class Scene {
   std::vector<Behaviour*> awaiting_awake_;  // built by Instantiate, woken when it ends
   int building_ = 0;
   bool awake_ = false;
+  uint64_t serial_;
 };
 
 }  // namespace engine

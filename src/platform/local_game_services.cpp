@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/file_writer.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/services.h"
@@ -223,18 +224,20 @@ void LocalGameServices::Write() {
     j["leaderboards"][b.id] = list;
   }
   std::string text = j.dump(1) + "\n";
-  std::string error;
-  if (engine::ReplaceFileAtomically(settings_.store_path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
-                                    error)) {
-    write_failed_ = false;
-    return;
-  }
-  // A full disk fails every write until space is made: said once, then only logged.
-  const std::string line =
-      "game services: cannot write " + settings_.store_path + ": " + error + "; this run's progress is kept in memory";
-  if (write_failed_) engine::Debug(line);
-  else engine::ReportError(line);
-  write_failed_ = true;
+  // Written on the file writer's thread, as the save is: no frame waits on the disk.
+  engine::file_writer().Replace(settings_.store_path, std::vector<uint8_t>(text.begin(), text.end()),
+                                engine::Durability::kFlushToDisk,
+                                [path = settings_.store_path, failed = write_failed_](const std::string& error) {
+                                  if (error.empty()) {
+                                    *failed = false;
+                                    return;
+                                  }
+                                  // A full disk fails every write until space is made: said once, then only logged.
+                                  const std::string line = "game services: cannot write " + path + ": " + error +
+                                                           "; this run's progress is kept in memory";
+                                  if (failed->exchange(true)) engine::Debug(line);
+                                  else engine::ReportError(line);
+                                });
 }
 
 void LocalGameServices::Changed() {

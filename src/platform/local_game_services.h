@@ -8,6 +8,7 @@
 // or the back key. The scene stands still under them.
 //
 // Answers come a frame later, at the platform's point of the frame.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,7 +111,8 @@ class LocalGameServices : public engine::Extension, public GameServices {
   LocalGameServicesSettings settings_;
   bool initialized_ = false, activated_ = false, signed_in_ = false;
   bool store_writable_ = true;
-  bool write_failed_ = false;  // the last write failed, and was said
+  // The last write failed, and was said; set on the file writer's thread.
+  std::shared_ptr<std::atomic<bool>> write_failed_ = std::make_shared<std::atomic<bool>>(false);
   bool screen_stale_ = false;  // the open screen shows less than the service holds
   std::vector<std::pair<std::string, Kept>> kept_;
   std::vector<Board> boards_;

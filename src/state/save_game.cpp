@@ -1,5 +1,6 @@
 #include "state/save_game.h"
 
+#include "engine/file_writer.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/services.h"
@@ -18,7 +19,7 @@ std::string damaged_file_in_place;
 std::string unreadable_file;
 bool refusal_reported = false;    // the first save refused because of it was reported
 bool read_only_reported = false;  // a save refused for a read-only file was reported since the last save
-std::function<void(const std::string&)> saved_observer;
+std::function<void(const std::string&, const PlayerData&)> saved_observer;
 
 PlayerData FromExchange() {
   PlayerData d;
@@ -83,6 +84,17 @@ void Unreadable(const std::string& path, const std::string& what) {
   unreadable_file = path;
 }
 
+// The bytes of a save, read from the file or still on their way to it.
+void Take(const std::string& path, const std::vector<uint8_t>& bytes) {
+  PlayerData data;
+  nrbf::Error decode_error;
+  if (!DecodePlayerData(bytes, data, decode_error)) {
+    Damaged(path, decode_error.Message());
+    return;
+  }
+  TakeSavedData(std::move(data));
+}
+
 }  // namespace
 
 namespace save_file {
@@ -125,20 +137,25 @@ bool Save(Flush flush) {
     damaged_file_in_place.clear();
   }
 
-  std::vector<uint8_t> bytes = EncodePlayerData(FromExchange());
-  std::string error;
+  // The frame hands the bytes over; the writer's thread replaces the file.
+  PlayerData saved = FromExchange();
+  std::vector<uint8_t> bytes = EncodePlayerData(saved);
   auto durability = flush == Flush::kToDisk ? engine::Durability::kFlushToDisk : engine::Durability::kNoFlush;
-  if (!engine::ReplaceFileAtomically(path, bytes, error, durability)) {
-    engine::ReportError("save file: not saved: " + error);
-    return false;
-  }
-  if (saved_observer) saved_observer(path);
-  return true;
+  return engine::file_writer().Replace(
+      path, std::move(bytes), durability,
+      [path, saved = std::move(saved), observer = saved_observer](const std::string& error) {
+        if (!error.empty()) engine::ReportError("save file: not saved: " + error);
+        else if (observer) observer(path, saved);
+      });
 }
 
 PlayerData InMemory() { return FromExchange(); }
 
-void OnSaved(std::function<void(const std::string& path)> observer) { saved_observer = std::move(observer); }
+void OnSaved(std::function<void(const std::string& path, const PlayerData& saved)> observer) {
+  // The saves under way call the observer they were handed over with.
+  engine::file_writer().WaitUntilWritten();
+  saved_observer = std::move(observer);
+}
 
 }  // namespace save_file
 
@@ -153,6 +170,14 @@ void TakeSavedData(PlayerData data) {
 void LoadData() {
   if (Exchange::loading != 0) return;
   const std::string path = save_file::Path();
+  std::vector<uint8_t> bytes;
+  // The save of a first start may still be on its way to the disk (its temporary file is
+  // no leftover): what it handed over is what the file will hold.
+  if (engine::file_writer().Pending(path, bytes)) {
+    Exchange::loading = 1;
+    Take(path, bytes);
+    return;
+  }
   // Saves killed midway in earlier runs left their temporary files. Only the owner of the
   // folder removes them: another copy's may belong to a save in progress.
   if (engine::services().OwnsDataFolder())
@@ -175,7 +200,6 @@ void LoadData() {
   }
   // From here on this run does not read the file again, whatever it holds.
   Exchange::loading = 1;
-  std::vector<uint8_t> bytes;
   engine::ReadFailure why;
   if (!engine::ReadAllBytes(path, save_file::kMaxFileBytes, bytes, error, &why)) {
     // Only what was read and is no save is damaged; a file that could not be read is the
@@ -184,11 +208,5 @@ void LoadData() {
     else Damaged(path, error);
     return;
   }
-  PlayerData data;
-  nrbf::Error decode_error;
-  if (!DecodePlayerData(bytes, data, decode_error)) {
-    Damaged(path, decode_error.Message());
-    return;
-  }
-  TakeSavedData(std::move(data));
+  Take(path, bytes);
 }

@@ -148,9 +148,9 @@ TEST_F(BooksTest, FreePointsCollectedAreAGrantOfFifteen) {
 
 TEST_F(BooksTest, EverySaveIsReadBackAgainstTheStateInMemory) {
   std::vector<std::string> saved, problems;
-  save_file::OnSaved([&](const std::string& path) {
+  save_file::OnSaved([&](const std::string& path, const PlayerData& state) {
     saved.push_back(path);
-    bot::Books::CheckSave(path, problems);
+    bot::Books::CheckSave(path, state, problems);
   });
   SaveData();
   ASSERT_EQ(saved, std::vector<std::string>{save_file::Path()});
@@ -159,7 +159,7 @@ TEST_F(BooksTest, EverySaveIsReadBackAgainstTheStateInMemory) {
   // A file that says otherwise than memory names the fields that differ.
   Exchange::life = 3;
   Exchange::pt = 42;
-  bot::Books::CheckSave(save_file::Path(), problems);
+  bot::Books::CheckSave(save_file::Path(), save_file::InMemory(), problems);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0], "the save read back differs from the game's state in lifes, pt");
 
@@ -167,9 +167,9 @@ TEST_F(BooksTest, EverySaveIsReadBackAgainstTheStateInMemory) {
   std::string error;
   const std::vector<uint8_t> junk{1, 2, 3};
   ASSERT_TRUE(engine::WriteAllBytes(save_file::Path(), junk, error)) << error;
-  bot::Books::CheckSave(save_file::Path(), problems);
+  bot::Books::CheckSave(save_file::Path(), save_file::InMemory(), problems);
   std::filesystem::remove(save_file::Path());
-  bot::Books::CheckSave(save_file::Path(), problems);
+  bot::Books::CheckSave(save_file::Path(), save_file::InMemory(), problems);
   ASSERT_EQ(problems.size(), 3u);
   EXPECT_EQ(problems[1].rfind("the save just written does not read: ", 0), 0u) << problems[1];
   EXPECT_EQ(problems[2].rfind("the save just written cannot be read back: ", 0), 0u) << problems[2];

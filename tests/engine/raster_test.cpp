@@ -9,6 +9,7 @@
 #include "engine/raster.h"
 #include "engine/raster_cache.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -182,6 +183,27 @@ TEST_F(RasterTest, LabelsOfObjectsGoneOrHiddenGiveUpTheirTexturesAfterAWhile) {
   EXPECT_EQ(Stats().labels, 1);
 }
 
+// The allocator often puts a new scene where the last one was freed: the renderer tells the
+// two apart all the same, and what belonged to the old one (its labels, the art made for
+// its load, kept until its first frame) is let go as at any switch.
+TEST_F(RasterTest, ASceneMadeWhereTheLastOneWasFreedIsANewSceneToTheRenderer) {
+  WriteScene("S", R"({"objects": []})");
+  auto& e = Start("S");
+  e.Run(1);
+  alignas(engine::Scene) unsigned char place[sizeof(engine::Scene)];
+  auto* first = new (place) engine::Scene(e, "First");
+  engine::TextLabel& score = first->CreateEmpty("score", nullptr)->AddText();
+  score.text = "12";
+  score.font_size = 40;
+  e.renderer()->Draw(*first, nullptr);
+  EXPECT_EQ(Stats().labels, 1);
+  first->~Scene();
+  auto* second = new (place) engine::Scene(e, "Second");
+  e.renderer()->Draw(*second, nullptr);
+  EXPECT_EQ(Stats().labels, 0) << "the first scene's label outlived it";
+  second->~Scene();
+}
+
 TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
   WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
                   "\n"
@@ -314,6 +336,26 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   ASSERT_EQ(scene().name(), "To");
   EXPECT_EQ(Stats().rasterised, 4);  // nothing more at the switch
   EXPECT_EQ(Stats().textures, 4);
+}
+
+// The pictures of the scene left behind go at the new scene's first frame, rather than lie
+// beside its own for a second; what both draw stays.
+TEST_F(RasterTest, TheLastScenesPicturesGoAtTheFirstFrameOfTheNext) {
+  WriteArt("disc", kDisc);
+  WriteArt("other", kDisc);
+  WriteScene("From", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}},
+                                      {"name": "b", "sprite": {"path": "texture/other"}}]})");
+  WriteScene("To", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}}]})");
+  auto& e = Start("From");
+  e.Run(2);
+  ASSERT_EQ(Stats().textures, 2);
+  engine::SceneLoad* load = e.LoadSceneAsync("To");
+  for (int i = 0; i < 20 && scene().name() != "To"; ++i) e.Run(1);
+  ASSERT_EQ(scene().name(), "To");
+  e.Run(1);
+  EXPECT_EQ(Stats().textures, 1);
+  EXPECT_EQ(Stats().texture_bytes, 18 * 18 * 4);
+  EXPECT_TRUE(load->isDone());
 }
 
 TEST_F(RasterTest, ASecondRunReadsThePixelsItRasterisedBefore) {

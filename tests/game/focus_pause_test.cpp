@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/app.h"
+#include "engine/file_writer.h"
 #include "lives_fixture.h"
 
 namespace {
@@ -71,6 +72,24 @@ TEST_F(FocusPauseTest, AGameThatIsOverOrPausedAlreadyKeepsItsMenu) {
   Window(SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_EQ(Exchange::GameMode, 1);
   EXPECT_EQ(MenusOpened(), 1);
+}
+
+// The saves go to the file writer's thread as in the application: the save of the pause
+// and the quit's are on disk once the hooks return, though no frame waited for a save.
+TEST_F(FocusPauseTest, TheBackgroundAndTheQuitReturnWithTheirSavesOnDisk) {
+  engine::file_writer().Start();
+  Start();
+  Step(2);
+  std::filesystem::remove(save_file::Path());
+  Exchange::current_score = 12;
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(std::filesystem::exists(save_file::Path()));
+  EXPECT_EQ(Saved().current_score, 12);
+  Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Exchange::current_score = 30;
+  engine().Finish();
+  EXPECT_EQ(Saved().current_score, 30);
+  engine::file_writer().Stop();
 }
 
 }  // namespace
