@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     if (ads_off) Exchange::AreAdsAvailable = false;
     // Every game is recorded, into the data folder.
     if (!e.PersistentDataPath().empty())
-      replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in});
+      replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in}, {.all = autoplay.throws > 0});
     platform::HouseAds::Install(e, GameHouseAds(fill));
     platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
     if (autoplay.throws > 0) bot::Bot::Install(e, autoplay, bot_report);
