@@ -1,5 +1,6 @@
 #include "replay/playback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -170,6 +171,10 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
     e.clock_mut().UseNowTape(&p);
     p.Load(s.start);
     if (!e.StartWith(game_record::kGameScene)) return Fail(v, "the game's scene does not load");
+    // Every segment ends on a check: no frame goes unchecked.
+    const auto& ends_on = s.frames.empty() ? s.start : s.frames.back().items;
+    if (std::none_of(ends_on.begin(), ends_on.end(), [](const Item& i) { return i.kind == Item::Kind::kCheck; }))
+      return Fail(v, where + "it does not end on a check");
     const engine::replay::Frame* current = nullptr;
     e.poll_events = [&](engine::Engine&) { p.Poll(*current); };
     for (const engine::replay::Frame& f : s.frames) {

@@ -1,5 +1,6 @@
 #include "replay/recorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/files.h"
@@ -82,6 +83,11 @@ void Recorder::Paused(bool paused) {
     engine::replay::Replay copy = *game_;
     engine::replay::Segment& s = copy.segments.back();
     s.ending = Ending::kCut;
+    // It ends on its last check: the frames after it are played again when the game goes on.
+    auto checked = std::find_if(s.frames.rbegin(), s.frames.rend(), [](const engine::replay::Frame& f) {
+      return std::any_of(f.items.begin(), f.items.end(), [](const Item& i) { return i.kind == Item::Kind::kCheck; });
+    });
+    s.frames.erase(checked.base(), s.frames.end());
     writer_.WriteCurrent(engine::replay::Encode(copy));
   }
 }
