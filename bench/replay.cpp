@@ -78,8 +78,8 @@ void BM_PlayBack(benchmark::State& state) {
     for (const auto& s : r.segments) frames += static_cast<int64_t>(s.frames.size());
   }
   state.counters["games_per_s"] = benchmark::Counter(static_cast<double>(played), benchmark::Counter::kIsRate);
-  state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames) * static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+  state.counters["frames_per_s"] = benchmark::Counter(
+      static_cast<double>(frames) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlayBack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
