@@ -4,9 +4,11 @@
 //                      the other (games a second on one core, and frames a second)
 //   BM_BareStart       the bare program of the same libraries (bare/bare_start.cpp)
 //                      started and ended, the floor to read the playback against
-//   BM_SizePerMinute/N the same games timed as on a screen of N Hz: every frame's real
-//                      length 1/N s with a jitter of 0.5 ms (normal), through the live
-//                      clock's ticks, and the pointer at whole pixels as a mouse gives it
+//   BM_SizePerMinute/N/M the same games timed as on a screen of N Hz through the live
+//                      clock's ticks, M = 0: each frame comes at its refresh 0.5 ms early
+//                      or late (normal), as a screen's frames do; M = 1: each frame's length
+//                      is off by that much on its own (the frames' times wander: a worse
+//                      case); and the pointer at whole pixels as a mouse gives it
 //                      (at 120 Hz each frame of the game becomes two, the pointer half way
 //                      in the second while it moves); bytes a minute, as written
 //
@@ -95,9 +97,10 @@ BENCHMARK(BM_BareStart)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTi
 float Whole(float v) { return std::round(v); }
 
 // A game's frames timed as on a screen of `hz`.
-engine::replay::Replay Retimed(const engine::replay::Replay& game, int hz, std::mt19937& random) {
+engine::replay::Replay Retimed(const engine::replay::Replay& game, int hz, bool wandering, std::mt19937& random) {
   engine::replay::Replay r = game;
   std::normal_distribution<double> jitter(0, 0.0005);
+  double late = 0;
   for (auto& s : r.segments) {
     engine::Clock clock;
     clock.Configure(0);
@@ -106,7 +109,9 @@ engine::replay::Replay Retimed(const engine::replay::Replay& game, int hz, std::
     for (const auto& f : s.frames) {
       const int split = hz / 60;
       for (int part = 0; part < split; ++part) {
-        clock.BeginFrame(std::max(0.0, 1.0 / hz + jitter(random)));
+        const double off = jitter(random);
+        clock.BeginFrame(std::max(0.0, 1.0 / hz + off - (wandering ? 0 : late)));
+        late = off;
         engine::replay::Frame out{clock.LastUnits(), {}};
         for (auto item : part == 0 ? f.items : std::vector<engine::replay::Item>{}) {
           if (item.kind == engine::replay::Item::Kind::kCheck) continue;
@@ -148,7 +153,7 @@ void BM_SizePerMinute(benchmark::State& state) {
       engine::replay::Replay r;
       std::string error;
       if (!engine::replay::Decode(g, r, error)) return state.SkipWithError(error.c_str());
-      const engine::replay::Replay timed = Retimed(r, hz, random);
+      const engine::replay::Replay timed = Retimed(r, hz, state.range(1) == 1, random);
       bytes += static_cast<double>(engine::replay::Encode(timed).size());
       for (const auto& s : timed.segments)
         for (const auto& f : s.frames) seconds += static_cast<double>(f.units) / engine::Clock::kTicksPerSecond;
@@ -157,7 +162,13 @@ void BM_SizePerMinute(benchmark::State& state) {
   state.counters["bytes_per_minute"] = bytes / seconds * 60;
   state.counters["minutes"] = seconds / 60;
 }
-BENCHMARK(BM_SizePerMinute)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SizePerMinute)
+    ->Args({60, 0})
+    ->Args({120, 0})
+    ->Args({60, 1})
+    ->Args({120, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

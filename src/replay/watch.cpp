@@ -46,10 +46,10 @@ class Watch : public engine::Extension {
     const auto& frames = r_.segments[seg_].frames;
     if (frame_ >= frames.size()) return;
     // At the recorded pace, sped up.
-    played_ += static_cast<double>(frames[frame_].units) /
-               (r_.segments[seg_].clock.fixed_dt > 0 ? 1 / r_.segments[seg_].clock.fixed_dt
-                                                      : engine::Clock::kTicksPerSecond) /
-               kSpeeds[speed_];
+    played_ +=
+        static_cast<double>(frames[frame_].units) /
+        (r_.segments[seg_].clock.fixed_dt > 0 ? 1 / r_.segments[seg_].clock.fixed_dt : engine::Clock::kTicksPerSecond) /
+        kSpeeds[speed_];
     const double ahead = played_ - std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
     if (ahead > 0) SDL_Delay(static_cast<Uint32>(ahead * 1000));
     player_->Poll(frames[frame_]);
