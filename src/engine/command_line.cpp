@@ -47,6 +47,11 @@ std::string UsageText() {
          "                        summary, checks the game's books after every throw, and quits\n"
          "                        (headless, every frame lasts 1/60 s unless --fixed-dt says)\n"
          "  --seed S              the bot's seed, 0 to 4294967295 (default 1; needs --autoplay)\n"
+         "  --replay FILE         play a recorded game (the data folder's replays/) back in the\n"
+         "                        window (the arrow keys: x1, x2, x8), nothing saved; with\n"
+         "                        --headless to its end, printing its score, lives and points\n"
+         "                        earned: exit 0 when it ended as recorded, 1 naming the first\n"
+         "                        second that differs\n"
          "  --help                this text\n"
          "A switch's value may also come in the same word, as --switch=VALUE: the way to give\n"
          "one that starts with -- (--data-dir=--saves), which alone would be the next switch.\n";

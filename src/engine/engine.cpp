@@ -136,6 +136,7 @@ void Engine::SetScreenSize(int w, int h) {
     height_ = renderer_->height();
   }
   if (width_ == old_w && height_ == old_h) return;
+  if (tap_) tap_->Resized(width_, height_);
   if (scene_) scene_->NotifyResize();
   if (layer_) layer_->NotifyResize();
 }
@@ -173,6 +174,7 @@ bool Engine::Activate(const std::string& name) {
   }
   // The old scene ends first, with all of its behaviours and routines.
   scene_.reset();
+  if (tap_) tap_->SceneActivating(name);
   Debug("scene: " + name);
   if (audio_) audio_->StopAll();
   pressed_object_ = 0;
@@ -355,6 +357,7 @@ void Engine::ApplyInput() {
   }
   bool pressed_now = false;
   for (const InputEvent& e : input_.TakeQueued()) {
+    if (tap_) tap_->InputApplied(e);
     if (e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::KeyDown) {
       // A key held already does not go down again.
       if (e.kind == InputEvent::Kind::KeyDown && input_.GetKey(e.key)) continue;
@@ -457,6 +460,7 @@ void Engine::StepPhysics() {
 
 bool Engine::Frame() {
   if (quit_) return false;
+  if (tap_) tap_->FrameStarting();
   auto now = std::chrono::steady_clock::now();
   // Back from a pause (the background, a phone held upright), the time away is not
   // played: the game goes on from where it stood.
@@ -582,6 +586,7 @@ void Engine::WaitForEvents(std::chrono::steady_clock::time_point until) {
 }
 
 void Engine::Finish() {
+  if (tap_ && !quit_) tap_->Quitting();
   quit_ = true;
   if (quit_notified_) return;
   quit_notified_ = true;
@@ -596,13 +601,17 @@ void Engine::NotifyPause(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   resumed_ = !paused;
+  if (tap_) tap_->Paused(paused);
   if (scene_) scene_->NotifyPause(paused);
   // An application in the background may be ended without a word: what it saved going
   // there is on disk first.
   if (paused) file_writer().WaitUntilWritten();
 }
 
-void Engine::Quit() { quit_ = true; }
+void Engine::Quit() {
+  if (tap_ && !quit_) tap_->Quitting();
+  quit_ = true;
+}
 
 std::string Engine::SystemLanguage() const {
   if (!options_.language.empty()) return LanguageFromOption(options_.language);
