@@ -1,10 +1,13 @@
 // Art is rasterised once per size it is drawn at, only where it shows, and kept in the
 // raster cache so that the next run reads pixels instead; a damaged cache entry is a miss.
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "engine/raster.h"
 #include "engine/raster_cache.h"
@@ -88,6 +91,73 @@ TEST(SvgInfo, PlainRectanglesOverTheCanvasAreFlat) {
       EXPECT_EQ(info.a, c.alpha) << c.body;
     }
   }
+}
+
+// What the loader of SDL_image makes of the art with the part as its canvas (how each
+// part was made before the art was parsed once for all its bands), in ARGB8888.
+SDL_Surface* LoaderPart(const std::vector<unsigned char>& bytes, const engine::SvgInfo& info, int out_w, int out_h,
+                        engine::PixelRect part) {
+  const float sx = info.view_w / out_w, sy = info.view_h / out_h;
+  char head[400];
+  int n = std::snprintf(head, sizeof head,
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                        "viewBox=\"%.7g %.7g %.7g %.7g\" preserveAspectRatio=\"none\">",
+                        part.w, part.h, info.view_x + part.x * sx, info.view_y + part.y * sy, part.w * sx, part.h * sy);
+  std::vector<unsigned char> text(head, head + n);
+  text.insert(text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(info.body), bytes.end());
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, part.w, part.h);
+  SDL_RWclose(rw);
+  if (!s) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return argb;
+}
+
+bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+  if (!a || !b || a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y)
+    if (std::memcmp(static_cast<uint8_t*>(a->pixels) + static_cast<size_t>(y) * a->pitch,
+                    static_cast<uint8_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch,
+                    static_cast<size_t>(a->w) * 4) != 0)
+      return false;
+  return true;
+}
+
+TEST(SvgArt, EveryPieceOfTheGamesArtParsedOnceIsTheLoadersOwnPictureToTheByte) {
+  // Each band and part comes from the one parse of the art; it is byte for byte what the
+  // loader makes of the art with that band as its canvas: whole, stretched, in bands, cut.
+  int checked = 0;
+  for (const auto& f : fs::directory_iterator(fs::path(SLINGHOOPS_ASSETS) / "texture")) {
+    if (f.path().extension() != ".svg") continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const engine::SvgInfo info = engine::ReadSvgInfo(bytes);
+    ASSERT_TRUE(info.ok) << f.path();
+    const int w = std::max(8, static_cast<int>(info.width * 0.45f)),
+              h = std::max(8, static_cast<int>(info.height * 0.3f));
+    const engine::PixelRect whole{0, 0, w, h}, cut{w / 5, h / 4, w / 2, h / 2};
+    // Three bands: the loader's picture of each band's rows.
+    SDL_Surface* banded = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(engine::RasteriseSvgInto(bytes, info, w, h, whole, 1, banded->pixels, banded->pitch));
+    for (int k = 0, band_h = (h + 2) / 3; k < 3; ++k) {
+      engine::PixelRect rows{0, k * band_h, w, std::min(band_h, h - k * band_h)};
+      SDL_Surface* ours = engine::RasteriseSvg(bytes, info, w, h, rows, 1);
+      SDL_Surface* loader = LoaderPart(bytes, info, w, h, rows);
+      EXPECT_TRUE(SamePixels(ours, loader)) << f.path() << " band " << k;
+      SDL_FreeSurface(ours);
+      SDL_FreeSurface(loader);
+    }
+    SDL_Surface* ours = engine::RasteriseSvg(bytes, info, w, h, cut, 1);
+    SDL_Surface* loader = LoaderPart(bytes, info, w, h, cut);
+    EXPECT_TRUE(SamePixels(ours, loader)) << f.path() << " cut";
+    SDL_Surface* loader_whole = LoaderPart(bytes, info, w, h, whole);
+    SDL_Surface* one = engine::RasteriseSvg(bytes, info, w, h, whole, 1);
+    EXPECT_TRUE(SamePixels(one, loader_whole)) << f.path() << " whole";
+    for (SDL_Surface* s : {ours, loader, loader_whole, one, banded}) SDL_FreeSurface(s);
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
 }
 
 TEST(SvgInfo, APartOfTheArtIsThoseRowsAndColumnsOfTheWhole) {
