@@ -221,14 +221,21 @@ void Engine::AdvanceLoads() {
       l->pending_.pop_back();
     }
     if (renderer_) renderer_->MakePrepared();
+    // The bar follows the files read and the pictures made for the first frame (on the
+    // helpers, while the frames go on); it reaches 0.9 only when both are done.
     float read = l->total_ ? static_cast<float>(l->total_ - l->pending_.size()) / l->total_ : 1.0f;
-    l->progress_ = 0.9f * read;
+    const size_t making = renderer_ ? renderer_->prepared_under_way() : 0;
+    l->art_ordered_ = std::max(l->art_ordered_, making);
+    const float made = l->art_ordered_ ? 1.0f - static_cast<float>(making) / l->art_ordered_ : 1.0f;
+    l->progress_ = std::max(l->progress_, 0.9f * read * made);
+    if (making > 0) l->progress_ = std::min(l->progress_, 0.89f);
   }
 }
 
 void Engine::ActivatePending() {
   for (auto& l : loads_) {
     if (l->failed_ || !l->pending_.empty() || !l->allowSceneActivation) continue;
+    if (renderer_ && renderer_->prepared_under_way() > 0) continue;
     if (!SceneExists(l->name_)) {
       // Its file went away during the load: the load fails, the scene stays.
       Debug("error: scene '" + l->name_ + "' does not exist");
@@ -443,6 +450,10 @@ bool Engine::Frame() {
   if (renderer_ && !DrawsThisFrame()) {
     renderer_->SkipFrame();
   } else if (renderer_) {
+    // A screenshot shows the frame's art finished.
+    if (std::any_of(screenshots_.begin(), screenshots_.end(),
+                    [&](const Shot& shot) { return shot.frame == clock_.FrameCount(); }))
+      renderer_->FinishArt();
     Draw();
     TakeScreenshots();
     renderer_->Present();

@@ -59,6 +59,7 @@ class SceneLoad {
   // pixels a world unit at the screen's size, so their art is made during the load.
   std::map<std::string, std::vector<std::pair<float, float>>> sprites_;
   float pixels_per_unit_ = 0;
+  size_t art_ordered_ = 0;  // the most pictures in the making for it at once
 };
 
 // A part of the platform that lives beside the scenes for the whole run: the stand-ins

@@ -157,6 +157,35 @@ bool RasteriseSvgInto(const std::vector<unsigned char>& bytes, const SvgInfo& in
   return !failed;
 }
 
+// Whether art covers its whole canvas. Full-canvas art rasterised at a size that is not a
+// whole multiple of its own leaves its last row or column partly (or not at all) covered:
+// those edge pixels take their inner neighbour's colour, solid, so the art still counts as
+// opaque and is copied, not blended. The difference is under a pixel at its edge.
+bool MakeOpaque(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4) return false;
+  if (!s->format->Amask) return true;
+  const Uint32 amask = s->format->Amask;
+  SDL_LockSurface(s);
+  auto at = [&](int x, int y) -> Uint32& {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+  };
+  auto edge = [&](int x, int y) { return x == 0 || y == 0 || x == s->w - 1 || y == s->h - 1; };
+  bool opaque = s->w >= 3 && s->h >= 3;
+  for (int y = 1; y < s->h - 1 && opaque; ++y)
+    for (int x = 1; x < s->w - 1; ++x)
+      if ((at(x, y) & amask) != amask) {
+        opaque = false;
+        break;
+      }
+  if (opaque)
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        if (edge(x, y) && (at(x, y) & amask) != amask)
+          at(x, y) = at(std::clamp(x, 1, s->w - 2), std::clamp(y, 1, s->h - 2));
+  SDL_UnlockSurface(s);
+  return opaque;
+}
+
 void ParallelFor(int n, int threads, const std::function<void(int)>& fn) {
   std::atomic<int> next{0};
   auto work = [&] {

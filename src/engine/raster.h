@@ -41,6 +41,12 @@ SDL_Surface* RasteriseSvg(const std::vector<unsigned char>& bytes, const SvgInfo
 bool RasteriseSvgInto(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
                       PixelRect part, int threads, void* pixels, int pitch);
 
+// Whether the pixels cover their whole canvas (ARGB8888). Full-canvas art rasterised at a
+// size that is not a whole multiple of its own leaves its last row or column partly
+// covered: those edge pixels take their inner neighbour's colour, so the art still counts
+// as opaque and is copied, not blended.
+bool MakeOpaque(SDL_Surface* s);
+
 // Runs fn(0) ... fn(n - 1) on up to `threads` threads (this one among them) and returns when
 // all are done.
 void ParallelFor(int n, int threads, const std::function<void(int)>& fn);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/art_maker.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/raster_cache.h"
@@ -50,41 +51,17 @@ int ReachPixels(double v) {
   return static_cast<int>(std::lround(std::clamp(std::isnan(v) ? 0 : v, -kFarthestPixel, kFarthestPixel)));
 }
 
-constexpr uint64_t kUnseenFrames = 60;    // a texture not drawn for a second goes
-constexpr long kBigPicture = 256 * 1024;  // pixels: such art is rasterised in bands
+constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
 
-// Whether art covers its whole canvas. Full-canvas art rasterised at a size that is not a
-// whole multiple of its own leaves its last row or column partly (or not at all) covered:
-// those edge pixels take their inner neighbour's colour, solid, so the art still counts as
-// opaque and is copied, not blended. The difference is under a pixel at its edge.
-bool MakeOpaque(SDL_Surface* s) {
-  if (s->format->BytesPerPixel != 4) return false;
-  if (!s->format->Amask) return true;
-  const Uint32 amask = s->format->Amask;
-  SDL_LockSurface(s);
-  auto at = [&](int x, int y) -> Uint32& {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
-  };
-  auto edge = [&](int x, int y) { return x == 0 || y == 0 || x == s->w - 1 || y == s->h - 1; };
-  bool opaque = s->w >= 3 && s->h >= 3;
-  for (int y = 1; y < s->h - 1 && opaque; ++y)
-    for (int x = 1; x < s->w - 1; ++x)
-      if ((at(x, y) & amask) != amask) {
-        opaque = false;
-        break;
-      }
-  if (opaque)
-    for (int y = 0; y < s->h; ++y)
-      for (int x = 0; x < s->w; ++x)
-        if (edge(x, y) && (at(x, y) & amask) != amask)
-          at(x, y) = at(std::clamp(x, 1, s->w - 2), std::clamp(y, 1, s->h - 2));
-  SDL_UnlockSurface(s);
-  return opaque;
-}
 }  // namespace
 
 Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const std::string& cache_dir)
-    : resources_(resources), window_(window), width_(w), height_(h), cache_(std::make_unique<RasterCache>(cache_dir)) {
+    : resources_(resources),
+      window_(window),
+      width_(w),
+      height_(h),
+      cache_(std::make_unique<RasterCache>(cache_dir)),
+      maker_(std::make_unique<ArtMaker>(*cache_)) {
   if (!TTF_WasInit()) TTF_Init();
   if (window_) {
     renderer_ = SDL_CreateRenderer(window_, -1,
@@ -266,43 +243,6 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   return true;
 }
 
-bool Renderer::FromCache(Missing& m) {
-  RasterKey key{m.art->content, m.out_w, m.out_h, m.part};
-  if (!cache_->Has(key)) return false;
-  // Straight into the texture's own pixels where the renderer lets them be written (the
-  // software one), else through a surface.
-  SDL_Texture* tex = nullptr;
-  bool opaque = false, read = false;
-  if (software_) {
-    tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, m.part.w, m.part.h);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
-      read = cache_->ReadInto(key, pixels, pitch, &opaque);
-      SDL_UnlockTexture(tex);
-    }
-  } else if (SDL_Surface* s = cache_->Read(key, &opaque)) {
-    tex = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    read = tex != nullptr;
-  }
-  if (!read) {
-    if (tex) SDL_DestroyTexture(tex);
-    return false;
-  }
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  Texture t;
-  t.texture = tex;
-  t.w = m.part.w;
-  t.h = m.part.h;
-  t.opaque = opaque;
-  t.used = frame_;
-  t.path = m.path;
-  textures_[m.key] = t;
-  ++stats_.cache_reads;
-  return true;
-}
-
 void Renderer::Prepare(const std::string& path, float scale_x, float scale_y, float ppu) {
   const Art* art = ArtOf(path);
   if (!art || !art->svg || art->info.flat || !renderer_) return;
@@ -324,55 +264,87 @@ void Renderer::Prepare(const std::string& path, float scale_x, float scale_y, fl
 }
 
 void Renderer::MakePrepared() {
-  std::vector<std::string> keys;
-  for (const Missing& m : missing_) keys.push_back(m.key);
-  MakeMissing();
-  for (const std::string& k : keys)
-    if (auto it = textures_.find(k); it != textures_.end()) it->second.prepared = true;
+  // Kept for the scene's first frames however long they take to come.
+  for (const Missing& m : missing_) prepared_.insert(m.key);
+  OrderMissing();
+  TakeMade(offscreen());
 }
 
-void Renderer::MakeMissing() {
-  if (missing_.empty()) return;
-  // What the raster cache has is read on this thread, into the textures themselves.
-  missing_.erase(std::remove_if(missing_.begin(), missing_.end(), [this](Missing& m) { return FromCache(m); }),
-                 missing_.end());
-  if (missing_.empty()) return;
-  // The pixels of each: from the raster cache, else rasterised. Big pictures one at a time,
-  // each in bands over the cores, then the small ones side by side.
-  auto make = [this](Missing& m, int threads) {
-    if (const auto* bytes = resources_.Bytes(m.path))
-      m.pixels = RasteriseSvg(*bytes, m.art->info, m.out_w, m.out_h, m.part, threads);
-  };
-  const int threads = RasterThreads();
-  std::vector<Missing*> small;
-  for (Missing& m : missing_) {
-    if (static_cast<long>(m.part.w) * m.part.h >= kBigPicture) make(m, threads);
-    else small.push_back(&m);
+size_t Renderer::prepared_under_way() const { return prepared_.size(); }
+
+void Renderer::MakeMissing(bool entering) {
+  OrderMissing();
+  // Offscreen (tests, screenshots, the bot's runs) every frame shows its art finished, as
+  // do the first frame of each scene (the run's first among them) and a frame asked to; a window's
+  // frames go on meanwhile, each showing what it has.
+  const bool wait = offscreen() || finish_art_ || entering;
+  finish_art_ = false;
+  TakeMade(wait);
+  if (!wait) StandIn();
+}
+
+void Renderer::OrderMissing() {
+  for (const Missing& m : missing_) {
+    if (textures_.count(m.key) || ordered_.count(m.key)) continue;
+    ordered_[m.key] = {m.path, m.out_w, m.out_h, m.part};
+    maker_->Order({m.key, resources_.Bytes(m.path), m.art->info, {m.art->content, m.out_w, m.out_h, m.part}});
   }
-  ParallelFor(static_cast<int>(small.size()), threads, [&](int i) { make(*small[i], 1); });
-  for (Missing& m : missing_) AddTexture(m);
   missing_.clear();
 }
 
-Renderer::Texture* Renderer::AddTexture(Missing& m) {
+void Renderer::TakeMade(bool wait) {
+  if (ordered_.empty()) return;
+  for (MadeArt& made : wait ? maker_->Finish() : maker_->Take()) AddTexture(made);
+}
+
+void Renderer::StandIn() {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (!shown_[i] || items_[i].text) continue;
+    SpritePlan& p = plans_[i];
+    if (p.flat || !p.art->svg || textures_.count(p.key)) continue;
+    // Still in the making: the nearest other size of the whole picture stands in for it,
+    // stretched to its place; without one the sprite waits, unseen, for its picture.
+    const bool whole = p.part.x == 0 && p.part.y == 0 && p.part.w == p.out_w && p.part.h == p.out_h;
+    const std::string* best = nullptr;
+    int best_off = 0;
+    for (const auto& [key, t] : textures_) {
+      if (!whole || !t.whole || !t.texture || t.path != p.path) continue;
+      int off = std::abs(t.w - p.out_w) + std::abs(t.h - p.out_h);
+      if (!best || off < best_off) best = &key, best_off = off;
+    }
+    if (best) p.key = *best;
+    else shown_[i] = false;
+  }
+}
+
+void Renderer::AddTexture(MadeArt& made) {
+  auto order = ordered_.find(made.key);
+  if (order == ordered_.end()) {
+    if (made.pixels) SDL_FreeSurface(made.pixels);
+    return;
+  }
+  const Ordered o = order->second;
+  ordered_.erase(order);
+  if (!made.note.empty()) Debug(made.note);
   Texture t;
-  t.path = m.path;
+  t.path = o.path;
   t.used = frame_;
-  if (SDL_Surface* s = m.pixels) {
-    ++stats_.rasterised;
-    t.opaque = MakeOpaque(s);
-    cache_->Write({m.art->content, m.out_w, m.out_h, m.part}, s, t.opaque);
+  t.whole = o.part.x == 0 && o.part.y == 0 && o.part.w == o.out_w && o.part.h == o.out_h;
+  t.prepared = prepared_.erase(made.key) > 0;
+  if (SDL_Surface* s = made.pixels) {
+    ++(made.from_cache ? stats_.cache_reads : stats_.rasterised);
+    t.opaque = made.opaque;
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;
     SDL_FreeSurface(s);
-    m.pixels = nullptr;
+    made.pixels = nullptr;
     if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-  } else {
-    resources_.ReportBroken(m.path, "error: cannot draw '" + m.path + "': " + SDL_GetError());
   }
-  auto& slot = textures_[m.key] = t;
-  return slot.texture ? &slot : nullptr;
+  if (!t.texture)
+    resources_.ReportBroken(
+        o.path, "error: cannot draw '" + o.path + "': " + (made.error.empty() ? SDL_GetError() : made.error));
+  textures_[made.key] = t;
 }
 
 Renderer::Texture* Renderer::BitmapTexture(const std::string& path) {
@@ -677,13 +649,14 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
   ++frame_;
-  if (scene_ != &scene) EnterScene(scene);
+  const bool entering = scene_ != &scene;
+  if (entering) EnterScene(scene);
   items_.clear();
   // The scene's items by depth, then the layer's over all of them.
   Collect(scene, false);
   if (layer) Collect(*layer, true);
   PlanItems(scene, layer);
-  MakeMissing();
+  MakeMissing(entering);
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();
@@ -711,6 +684,7 @@ void Renderer::EnterScene(Scene& scene) {
   scene_ = &scene;
   kept_ = false;
   // What was made for this scene during its load is now under the usual rules.
+  prepared_.clear();
   for (auto& [k, t] : textures_)
     if (t.prepared) {
       t.prepared = false;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/math.h"
@@ -39,6 +40,8 @@ class Scene;
 class Object;
 class Resources;
 class RasterCache;
+class ArtMaker;
+struct MadeArt;
 
 // What the renderer has done, for tests and benchmarks.
 struct RenderStats {
@@ -79,6 +82,10 @@ class Renderer {
   // rasterised) by the next MakePrepared and kept for the scene's first frames.
   void Prepare(const std::string& path, float scale_x, float scale_y, float pixels_per_unit);
   void MakePrepared();
+  // The pictures made for the scene being loaded that are still in the making.
+  size_t prepared_under_way() const;
+  // The next frame waits for its art to be finished (a screenshot is taken of it).
+  void FinishArt() { finish_art_ = true; }
   // A sprite's natural size in world units (its pixels / 100), zero when missing.
   Vec2 SpriteSize(const std::string& path);
   // The size a label takes in world units (before its object's scale).
@@ -98,6 +105,7 @@ class Renderer {
     uint64_t used = 0;
     std::string path;
     bool prepared = false;  // for the scene being loaded: kept until it is drawn
+    bool whole = true;      // the whole picture, not a part of it
   };
   struct Area {
     float x = 0, y = 0, w = 0, h = 0;  // on the screen, in pixels
@@ -158,9 +166,14 @@ class Renderer {
   uint64_t Signature(Object& o, const Item& it, size_t i) const;
   // False when the sprite shows nothing this frame.
   bool PlanSprite(Object& o, float ppu, SpritePlan& plan);
-  void MakeMissing();
-  bool FromCache(Missing& m);
-  Texture* AddTexture(Missing& m);
+  // Orders the art still to make (missing_) from the helpers and takes what they finished,
+  // waiting for all of it where the frame must show it (the first of a scene: entering).
+  void MakeMissing(bool entering);
+  void OrderMissing();
+  void TakeMade(bool wait);
+  // A sprite whose picture is still in the making is drawn from another size of it.
+  void StandIn();
+  void AddTexture(MadeArt& made);
   Texture* BitmapTexture(const std::string& path);
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
@@ -211,6 +224,15 @@ class Renderer {
   bool software_ = false;
   std::unordered_map<std::string, Art> art_;
   std::unique_ptr<RasterCache> cache_;
+  std::unique_ptr<ArtMaker> maker_;  // after the cache: it goes first
+  struct Ordered {
+    std::string path;
+    int out_w = 0, out_h = 0;
+    PixelRect part;
+  };
+  std::unordered_map<std::string, Ordered> ordered_;  // by key: pictures in the making
+  std::unordered_set<std::string> prepared_;          // ... of those, made for the scene being loaded
+  bool finish_art_ = false;
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;
   std::vector<SDL_Rect> clips_;  // per item: the viewport that cuts it, if any
