@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,29 @@ class RasterTest : public EngineTest {
     for (auto& f : fs::directory_iterator(scratch_ / "cache" / "raster", ec)) out.push_back(f.path());
     return out;
   }
+  // The same screen in a window (on the test's video driver): its frames do not wait for
+  // art in the making.
+  engine::Engine& StartInWindow(const std::string& scene) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
+    window_ = SDL_CreateWindow("raster test", 0, 0, 320, 180, 0);
+    auto& e = Make(false);
+    e.UseRenderer(std::make_unique<engine::Renderer>(e.resources(), window_, 320, 180, (scratch_ / "cache").string()));
+    EXPECT_TRUE(e.StartWith(scene));
+    return e;
+  }
+  void TearDown() override {
+    engine_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+  }
+  // Art that takes the rasteriser a good while: a great many large shapes of one colour.
+  void WriteHeavyArt(const std::string& name) {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200" viewBox="0 0 400 200">)";
+    for (int i = 0; i < 1500; ++i)
+      svg += "<ellipse cx=\"" + std::to_string(100 + i % 200) + "\" cy=\"" + std::to_string(60 + i % 80) +
+             "\" rx=\"90\" ry=\"50\" fill=\"#20c040\" fill-opacity=\"0.9\"/>";
+    WriteArt(name, svg + "</svg>");
+  }
+  SDL_Window* window_ = nullptr;
   void EndRun() {
     engine_->renderer()->raster_cache()->Flush();
     engine_.reset();
@@ -384,6 +408,54 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   ASSERT_EQ(scene().name(), "To");
   EXPECT_EQ(Stats().rasterised, 4);  // nothing more at the switch
   EXPECT_EQ(Stats().textures, 4);
+}
+
+TEST_F(RasterTest, AWindowsFrameShowsAnotherSizeWhileTheNewOneIsMadeAndAScreenshotWaitsForIt) {
+  WriteHeavyArt("heavy");
+  WriteScene("W", R"({"camera": {"background": [0, 0, 0]}, "objects": [
+    {"name": "pop", "sprite": {"path": "texture/heavy"}}]})");
+  auto& e = StartInWindow("W");
+  e.Run(1);
+  EXPECT_EQ(Stats().rasterised, 1);  // the scene's first frame waits for its art
+  // Grown: the new size is made on the helpers; the frame goes on, the old size stretched
+  // in its place.
+  Find("pop")->SetLocalScale({3, 3, 1});
+  e.Run(1);
+  EXPECT_EQ(Stats().rasterised, 1);
+  Rgb middle = At(e.renderer()->Capture(), 160, 90);
+  EXPECT_GT(middle.g, 150) << "the sprite is drawn from the size it had";
+  // A frame a screenshot is taken of shows its art finished.
+  Find("pop")->SetLocalScale({4, 4, 1});
+  const fs::path shot = scratch_ / "shot.png";
+  e.AddScreenshot(e.clock().FrameCount() + 1, shot.string());
+  e.Run(1);
+  EXPECT_EQ(Stats().rasterised, 3);  // the size before it too, finished meanwhile
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_F(RasterTest, AWindowsSceneLoadHoldsItsBarBackUntilTheArtOfTheFirstFrameIsMade) {
+  WriteHeavyArt("heavy");
+  WriteScene("From", R"({"objects": []})");
+  WriteScene("To", R"({"objects": [{"name": "pop", "scale": 2, "sprite": {"path": "texture/heavy"}}]})");
+  auto& e = StartInWindow("From");
+  e.Run(1);
+  engine::SceneLoad* load = e.LoadSceneAsync("To");
+  int making = 0;
+  // Frames as fast as they come, for as long as the art may take on a loaded machine.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < give_up) {
+    e.Run(1);
+    if (scene().name() != "From") break;
+    if (e.renderer()->prepared_under_way() > 0) {
+      ++making;
+      EXPECT_LT(load->progress(), 0.9f);
+    }
+  }
+  EXPECT_GT(making, 0) << "the frames went on while the art was made";
+  ASSERT_EQ(scene().name(), "To");
+  EXPECT_EQ(Stats().rasterised, 1);  // during the load, not at the switch
+  e.Run(1);
+  EXPECT_EQ(Stats().rasterised, 1);
 }
 
 TEST_F(RasterTest, ASecondRunReadsThePixelsItRasterisedBefore) {
