@@ -102,8 +102,8 @@ void BM_BotFramesWhole(benchmark::State& state) {
     double floor_ms = 0;
     {
       auto e = std::make_unique<engine::Engine>(o);
-      e->UseRenderer(std::make_unique<engine::Renderer>(e->resources(), window, kWidth, kHeight,
-                                                        (dir / "cache").string()));
+      e->UseRenderer(
+          std::make_unique<engine::Renderer>(e->resources(), window, kWidth, kHeight, (dir / "cache").string()));
       floor_ms = FloorMs(e->renderer()->sdl());
       Exchange::ResetToDefaults(e->clock().Now());
       platform::HouseAds::Install(*e, GameHouseAds(platform::HouseAdSettings::Fill::kFill));
@@ -129,7 +129,8 @@ void BM_BotFramesWhole(benchmark::State& state) {
         if (long now = SaveStamp(save); now != stamp) what += " save", stamp = now;
         if (after.rasterised != before.rasterised)
           what += " rasterised " + std::to_string(after.rasterised - before.rasterised);
-        if (after.cache_reads != before.cache_reads) what += " read " + std::to_string(after.cache_reads - before.cache_reads);
+        if (after.cache_reads != before.cache_reads)
+          what += " read " + std::to_string(after.cache_reads - before.cache_reads);
         if (e->scene()->name() != scene) what += " scene switch to " + e->scene()->name();
         slow.push_back({frame, took, what.empty() ? " other" : what});
       }
@@ -142,8 +143,10 @@ void BM_BotFramesWhole(benchmark::State& state) {
     state.counters["p99_ms"] = p99;
     state.counters["p999_ms"] = p999;
     state.counters["max_ms"] = worst;
-    state.counters["over_16_7"] = static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16.7; }));
-    state.counters["over_8_3"] = static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 8.3; }));
+    state.counters["over_16_7"] =
+        static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16.7; }));
+    state.counters["over_8_3"] =
+        static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 8.3; }));
     state.counters["floor_ms"] = floor_ms;
     state.counters["median_vs_floor"] = floor_ms > 0 ? p50 / floor_ms : 0;
     state.counters["bot_errors"] = static_cast<double>(report.errors);

@@ -39,8 +39,7 @@ void ArtMaker::Order(ArtOrder order) {
     queue_.push_back(std::move(order));
     // Pictures side by side on the cores there are, one of them left to the frames.
     const size_t most = static_cast<size_t>(std::max(1, RasterThreads() - 1));
-    if (threads_.size() < std::min(most, queue_.size() + threads_.size()))
-      threads_.emplace_back([this] { Work(); });
+    if (threads_.size() < std::min(most, queue_.size() + threads_.size())) threads_.emplace_back([this] { Work(); });
   }
   wake_.notify_one();
 }
@@ -89,7 +88,8 @@ void ArtMaker::Work() {
     lock.unlock();
     MadeArt made = Make(order);
     lock.lock();
-    auto slot = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return !s.done && s.key == order.key; });
+    auto slot =
+        std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return !s.done && s.key == order.key; });
     if (slot != slots_.end()) {
       slot->made = std::move(made);
       slot->done = true;

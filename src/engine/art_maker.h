@@ -21,7 +21,7 @@ struct SDL_Surface;
 namespace engine {
 
 struct ArtOrder {
-  std::string key;                                 // the renderer's name for the picture
+  std::string key;                                    // the renderer's name for the picture
   const std::vector<unsigned char>* bytes = nullptr;  // the art's file, kept by the resources
   SvgInfo info;
   RasterKey cache_key;

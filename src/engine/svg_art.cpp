@@ -199,11 +199,11 @@ bool SvgArt::Rasterise(int out_w, int out_h, PixelRect part, void* pixels, int p
   if (!r) return false;
   // The rasteriser's bytes are R, G, B, A; the screen's layout is ARGB8888.
   for (int y = 0; y < part.h; ++y) {
-    auto* row = reinterpret_cast<uint8_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+    uint8_t* row = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
     for (int x = 0; x < part.w; ++x) {
       uint8_t* px = row + static_cast<size_t>(x) * 4;
       const uint32_t argb = (uint32_t{px[3]} << 24) | (uint32_t{px[0]} << 16) | (uint32_t{px[1]} << 8) | px[2];
-      memcpy(px, &argb, 4);
+      __builtin_memcpy(px, &argb, 4);  // the plain copy, not the C library's call the macros name
     }
   }
   return true;
