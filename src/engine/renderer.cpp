@@ -243,17 +243,27 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   return true;
 }
 
-void Renderer::Prepare(const std::string& path, float scale_x, float scale_y, float ppu) {
-  const Art* art = ArtOf(path);
+void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
+  const Art* art = ArtOf(use.path);
   if (!art || !art->svg || art->info.flat || !renderer_) return;
-  float w = art->natural.x * std::fabs(scale_x) * ppu, h = art->natural.y * std::fabs(scale_y) * ppu;
+  float w = art->natural.x * std::fabs(use.scale_x) * ppu, h = art->natural.y * std::fabs(use.scale_y) * ppu;
   if (w < 0.5f || h < 0.5f) return;
-  int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
-  // Art bigger than the screen keeps only the part that shows, known once it is placed.
-  if (iw > width_ || ih > height_) return;
+  int iw = std::max(1, ReachPixels(w)), ih = std::max(1, ReachPixels(h));
+  PixelRect part{0, 0, iw, ih};
+  if (iw > width_ || ih > height_) {
+    // Art bigger than the screen keeps only the part that shows: where the sprite stands
+    // in the scene's file, worked out as the frame will (nothing turned or flipped).
+    if (!use.placed || use.scale_x < 0 || use.scale_y < 0) return;
+    float cx = (use.x - camera.x) * ppu + width_ * 0.5f, cy = height_ * 0.5f - (use.y - camera.y) * ppu;
+    float left = std::round(cx - iw * 0.5f), top = std::round(cy - ih * 0.5f);
+    int x0 = std::max(0, static_cast<int>(-left)), y0 = std::max(0, static_cast<int>(-top));
+    int x1 = std::min(iw, static_cast<int>(width_ - left)), y1 = std::min(ih, static_cast<int>(height_ - top));
+    if (x1 <= x0 || y1 <= y0) return;
+    part = {x0, y0, x1 - x0, y1 - y0};
+  }
   char key[96];
-  std::snprintf(key, sizeof key, "@%dx%d+0,0,%dx%d", iw, ih, iw, ih);
-  Missing m{path + key, path, art, iw, ih, {0, 0, iw, ih}};
+  std::snprintf(key, sizeof key, "@%dx%d+%d,%d,%dx%d", iw, ih, part.x, part.y, part.w, part.h);
+  Missing m{use.path + key, use.path, art, iw, ih, part};
   auto it = textures_.find(m.key);
   if (it != textures_.end()) {
     it->second.prepared = true;
@@ -263,11 +273,11 @@ void Renderer::Prepare(const std::string& path, float scale_x, float scale_y, fl
     missing_.push_back(std::move(m));
 }
 
-void Renderer::MakePrepared() {
+void Renderer::MakePrepared(bool finish) {
   // Kept for the scene's first frames however long they take to come.
   for (const Missing& m : missing_) prepared_.insert(m.key);
   OrderMissing();
-  TakeMade(offscreen());
+  TakeMade(finish);
 }
 
 size_t Renderer::prepared_under_way() const { return prepared_.size(); }

@@ -40,6 +40,7 @@ class Scene;
 class Object;
 class Resources;
 class RasterCache;
+struct SpriteUse;
 class ArtMaker;
 struct MadeArt;
 
@@ -77,11 +78,13 @@ class Renderer {
   void Draw(Scene& scene, Scene* layer = nullptr);
   void Present();
   ImageRGB Capture();
-  // For a scene being loaded: the art of a sprite it shows at that world scale, at the
-  // pixels a world unit its screen will have, made (read from the raster cache or
-  // rasterised) by the next MakePrepared and kept for the scene's first frames.
-  void Prepare(const std::string& path, float scale_x, float scale_y, float pixels_per_unit);
-  void MakePrepared();
+  // For a scene being loaded: the art of a sprite it shows at its world scale (and, for
+  // art bigger than the screen, its place seen from the camera), at the pixels a world unit
+  // its screen will have, made (read from the raster cache or rasterised) from the next
+  // MakePrepared on and kept for the scene's first frames.
+  void Prepare(const SpriteUse& use, float pixels_per_unit, Vec2 camera);
+  // Orders the art prepared so far; finish: waits for it (offscreen loads).
+  void MakePrepared(bool finish);
   // The pictures made for the scene being loaded that are still in the making.
   size_t prepared_under_way() const;
   // The next frame waits for its art to be finished (a screenshot is taken of it).
