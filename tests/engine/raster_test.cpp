@@ -386,8 +386,12 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   std::ofstream(scratch_ / "prefabs" / "big_disc.json") << R"({"scale": 3, "sprite": {"path": "texture/disc"}})";
   WriteScene("From", R"({"objects": []})");
   // 18 pixels a world unit: discs of 18, 36 (a parent's scale times its own), 54 (a prefab's
-  // scale) and 27 px (a prefab's scale given over); none for the hidden one.
-  WriteScene("To", R"({"objects": [
+  // scale) and 27 px (a prefab's scale given over); none for the hidden one; and of one
+  // bigger than the screen, the part that shows where it stands under its parent, seen
+  // from the camera.
+  WriteScene("To", R"({"camera": {"position": [1, -0.5, -10]}, "objects": [
+    {"name": "backdrop", "position": [0.5, 0.25, 6], "scale": 2, "children": [
+      {"name": "big", "position": [1, 0.5, 0], "scale": 11, "sprite": {"path": "texture/disc"}}]},
     {"name": "a", "sprite": {"path": "texture/disc"}},
     {"name": "group", "position": [3, 0, 0], "scale": 2, "children": [
       {"name": "b", "sprite": {"path": "texture/disc"}},
@@ -402,12 +406,12 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   for (int i = 0; i < 20 && load->progress() < 0.9f; ++i) e.Run(1);
   ASSERT_FLOAT_EQ(load->progress(), 0.9f);
   EXPECT_EQ(scene().name(), "From");
-  EXPECT_EQ(Stats().rasterised, 4);  // during the load
+  EXPECT_EQ(Stats().rasterised, 5);  // during the load
   load->allowSceneActivation = true;
   e.Run(3);
   ASSERT_EQ(scene().name(), "To");
-  EXPECT_EQ(Stats().rasterised, 4);  // nothing more at the switch
-  EXPECT_EQ(Stats().textures, 4);
+  EXPECT_EQ(Stats().rasterised, 5);  // nothing more at the switch
+  EXPECT_EQ(Stats().textures, 5);
 }
 
 TEST_F(RasterTest, AWindowsFrameShowsAnotherSizeWhileTheNewOneIsMadeAndAScreenshotWaitsForIt) {
