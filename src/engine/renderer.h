@@ -9,8 +9,11 @@
 //   - a sprite bigger than the screen keeps only the part of it on the screen;
 //   - art that is one plain rectangle over its canvas (a dim layer) is a filled rectangle;
 //   - textures of sizes no longer drawn go at the end of the frame (after a second unseen);
-//   - the frame's missing art is rasterised on several cores at once, and kept in the
-//     raster cache on disk (raster_cache.h), so the next start reads pixels instead;
+//   - the frame's missing art is made on helper threads (art_maker.h), several at once,
+//     and kept in the raster cache on disk (raster_cache.h), so the next start reads
+//     pixels instead; a window's frame goes on meanwhile with another size of the picture
+//     stretched in its place, while the first frame of a scene, a screenshot's frame and
+//     offscreen frames wait for it;
 //   - a scene being loaded has the art of its first frame made during the load (Prepare);
 //   - offscreen, the picture stays from frame to frame, and only the part of the screen
 //     where an item changed, appeared or went is drawn again.
