@@ -44,16 +44,6 @@ void ArtMaker::Order(ArtOrder order) {
   wake_.notify_one();
 }
 
-bool ArtMaker::Ordered(const std::string& key) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.key == key; });
-}
-
-size_t ArtMaker::under_way() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.done; }));
-}
-
 std::vector<MadeArt> ArtMaker::TakeLocked() {
   std::vector<MadeArt> out;
   for (auto it = slots_.begin(); it != slots_.end();) {

@@ -44,9 +44,6 @@ class ArtMaker {
   ArtMaker& operator=(const ArtMaker&) = delete;
 
   void Order(ArtOrder order);
-  // Whether a picture of that key is ordered and not taken yet.
-  bool Ordered(const std::string& key) const;
-  size_t under_way() const;
   // The pictures finished so far, in the order they were ordered.
   std::vector<MadeArt> Take();
   // Waits for every picture ordered so far, and takes them all.
@@ -58,7 +55,7 @@ class ArtMaker {
   std::vector<MadeArt> TakeLocked();
 
   RasterCache& cache_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::deque<ArtOrder> queue_;
   struct Slot {
