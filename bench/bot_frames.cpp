@@ -4,8 +4,10 @@
 // Every frame is timed, from its start to its present; the counters are the median, the
 // 99th and 99.9th percentiles, the slowest frame and the frames over 16.7 ms and 8.3 ms, and
 // the floor beside them in the same run: one full-screen opaque copy and a present into the
-// same window. The histogram goes to standard output with what each slow frame did (a save
-// written, pictures made or taken from the helpers, a scene switched).
+// same window. The same for the frames' work before their drawing (input, physics, the
+// game's hooks and routines, scene loads and switches: Engine::frame_work). The histogram
+// goes to standard output with what each slow frame did (a save written, pictures taken
+// from the helpers, a scene switched).
 //
 //   bench_bot_frames                                   # 300 throws
 //   bench_bot_frames --benchmark_filter=/1000          # the longer run
@@ -92,7 +94,7 @@ void BM_BotFramesWhole(benchmark::State& state) {
     o.height = kHeight;
     o.fixed_dt = 1.0 / 60;
     bot::Report report;
-    std::vector<double> ms;
+    std::vector<double> ms, work;
     struct Slow {
       long frame;
       double ms;
@@ -123,6 +125,7 @@ void BM_BotFramesWhole(benchmark::State& state) {
         const double took = Ms(std::chrono::steady_clock::now() - start);
         if (!going) break;
         ms.push_back(took);
+        work.push_back(e->frame_work() * 1000);
         if (took <= 8.3) continue;
         const engine::RenderStats& after = e->renderer()->stats();
         std::string what;
@@ -132,7 +135,9 @@ void BM_BotFramesWhole(benchmark::State& state) {
         if (after.cache_reads != before.cache_reads)
           what += " read " + std::to_string(after.cache_reads - before.cache_reads);
         if (e->scene()->name() != scene) what += " scene switch to " + e->scene()->name();
-        slow.push_back({frame, took, what.empty() ? " other" : what});
+        char before_drawing[48];
+        std::snprintf(before_drawing, sizeof before_drawing, " (%.1f ms before drawing)", work.back());
+        slow.push_back({frame, took, (what.empty() ? " other" : what) + before_drawing});
       }
     }
     SDL_DestroyWindow(window);
@@ -147,6 +152,8 @@ void BM_BotFramesWhole(benchmark::State& state) {
         static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16.7; }));
     state.counters["over_8_3"] =
         static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 8.3; }));
+    state.counters["work_p999_ms"] = Percentile(work, 0.999);
+    state.counters["work_max_ms"] = work.empty() ? 0 : *std::max_element(work.begin(), work.end());
     state.counters["floor_ms"] = floor_ms;
     state.counters["median_vs_floor"] = floor_ms > 0 ? p50 / floor_ms : 0;
     state.counters["bot_errors"] = static_cast<double>(report.errors);
@@ -159,6 +166,9 @@ void BM_BotFramesWhole(benchmark::State& state) {
       else std::printf("  %5.1f -        %7ld\n", low, n);
       low = high;
     }
+    std::printf("work before drawing: frames over 4 ms %ld, over 8.3 ms %ld\n",
+                static_cast<long>(std::count_if(work.begin(), work.end(), [](double m) { return m > 4; })),
+                static_cast<long>(std::count_if(work.begin(), work.end(), [](double m) { return m > 8.3; })));
     for (const Slow& s : slow) std::printf("  slow frame %ld: %.1f ms:%s\n", s.frame, s.ms, s.what.c_str());
   }
   fs::remove_all(dir);
