@@ -7,7 +7,8 @@
 // same window. The same for the frames' work before their drawing (input, physics, the
 // game's hooks and routines, scene loads and switches: Engine::frame_work). The histogram
 // goes to standard output with what each slow frame did (a save written, pictures taken
-// from the helpers, a scene switched).
+// from the helpers, a scene switched), and the counters say how long the frames spent on
+// their art (ordering it from the helpers, taking in what they finished).
 //
 //   bench_bot_frames                                   # 300 throws
 //   bench_bot_frames --benchmark_filter=/1000          # the longer run
@@ -94,7 +95,7 @@ void BM_BotFramesWhole(benchmark::State& state) {
     o.height = kHeight;
     o.fixed_dt = 1.0 / 60;
     bot::Report report;
-    std::vector<double> ms, work;
+    std::vector<double> ms, work, art;
     struct Slow {
       long frame;
       double ms;
@@ -126,6 +127,9 @@ void BM_BotFramesWhole(benchmark::State& state) {
         if (!going) break;
         ms.push_back(took);
         work.push_back(e->frame_work() * 1000);
+        // The art the frame made, waited for or took in; the run's first frame waits for all
+        // of its own, as a start does.
+        if (frame > 0) art.push_back((e->renderer()->stats().art_seconds - before.art_seconds) * 1000);
         if (took <= 8.3) continue;
         const engine::RenderStats& after = e->renderer()->stats();
         std::string what;
@@ -135,8 +139,9 @@ void BM_BotFramesWhole(benchmark::State& state) {
         if (after.cache_reads != before.cache_reads)
           what += " read " + std::to_string(after.cache_reads - before.cache_reads);
         if (e->scene()->name() != scene) what += " scene switch to " + e->scene()->name();
-        char before_drawing[48];
-        std::snprintf(before_drawing, sizeof before_drawing, " (%.1f ms before drawing)", work.back());
+        char before_drawing[80];
+        std::snprintf(before_drawing, sizeof before_drawing, " (%.1f ms before drawing, %.1f ms on art)", work.back(),
+                      (after.art_seconds - before.art_seconds) * 1000);
         slow.push_back({frame, took, (what.empty() ? " other" : what) + before_drawing});
       }
     }
@@ -154,6 +159,8 @@ void BM_BotFramesWhole(benchmark::State& state) {
         static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 8.3; }));
     state.counters["work_p999_ms"] = Percentile(work, 0.999);
     state.counters["work_max_ms"] = work.empty() ? 0 : *std::max_element(work.begin(), work.end());
+    state.counters["art_p999_ms"] = Percentile(art, 0.999);
+    state.counters["art_max_ms"] = art.empty() ? 0 : *std::max_element(art.begin(), art.end());
     state.counters["floor_ms"] = floor_ms;
     state.counters["median_vs_floor"] = floor_ms > 0 ? p50 / floor_ms : 0;
     state.counters["bot_errors"] = static_cast<double>(report.errors);

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -274,15 +275,18 @@ void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
 }
 
 void Renderer::MakePrepared(bool finish) {
+  const auto start = std::chrono::steady_clock::now();
   // Kept for the scene's first frames however long they take to come.
   for (const Missing& m : missing_) prepared_.insert(m.key);
   OrderMissing();
   TakeMade(finish);
+  stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 size_t Renderer::prepared_under_way() const { return prepared_.size(); }
 
 void Renderer::MakeMissing(bool entering) {
+  const auto start = std::chrono::steady_clock::now();
   OrderMissing();
   // Offscreen (tests, screenshots, the bot's runs) every frame shows its art finished, as
   // do the first frame of each scene (the run's first among them) and a frame asked to; a window's
@@ -291,6 +295,7 @@ void Renderer::MakeMissing(bool entering) {
   finish_art_ = false;
   TakeMade(wait);
   if (!wait) StandIn();
+  stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Renderer::OrderMissing() {

@@ -58,6 +58,7 @@ struct RenderStats {
   long labels = 0;          // label textures alive after the last frame
   long frames = 0;          // frames drawn
   long redrawn_pixels = 0;  // screen pixels drawn again, all frames together
+  double art_seconds = 0;   // spent ordering, waiting for and taking in art, all frames together
 };
 
 class Renderer {
