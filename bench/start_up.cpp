@@ -7,6 +7,7 @@
 //   - first start: no save and the raster cache empty (new folders each time);
 //   - second start: the save and the cache left by the start before;
 //   - 600 frames with the pause menu open, and without it: wall time a frame and peak memory.
+// The starts at 1280 x 720 and at a phone's 2400 x 1080 (both programs at that size).
 // Headless always; in a window too when there is a display (run it under xvfb-run):
 //
 //   bench_start_up --benchmark_min_warmup_time=0
@@ -88,9 +89,12 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-std::vector<std::string> Bare(bool window) {
+std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+std::vector<std::string> Bare(bool window, int w, int h) {
   std::vector<std::string> a{SLINGHOOPS_BARE};
   if (!window) a.push_back("--headless");
+  a.insert(a.end(), {"--size", Size(w, h)});
   a.push_back(std::string(SLINGHOOPS_ASSETS) + "/texture/ball55.svg");
   a.push_back(std::string(SLINGHOOPS_ASSETS) + "/font/font.ttf");
   return a;
@@ -99,11 +103,12 @@ std::vector<std::string> Bare(bool window) {
 // A run of the game over the data and cache folders given: on the main menu, as a player
 // starts it, unless a scene is named.
 std::vector<std::string> Game(bool window, const fs::path& data, const fs::path& cache, long frames = 1,
-                              const std::string& scene = "") {
+                              const std::string& scene = "", int w = 1280, int h = 720) {
   std::vector<std::string> a{SLINGHOOPS_BINARY, "--frames",    std::to_string(frames), "--data-dir",
                              data.string(),     "--cache-dir", cache.string(),         "--time-first-frame"};
   if (!scene.empty()) a.insert(a.end(), {"--scene", scene});
   if (!window) a.push_back("--headless");
+  a.insert(a.end(), {"--size", Size(w, h)});
   return a;
 }
 
@@ -112,17 +117,18 @@ void StartUp(benchmark::State& state, bool window, bool warm) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
-  const std::string kind = window ? "window" : "headless";
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const std::string kind = (window ? "window-" : "headless-") + Size(w, h);
   const fs::path warm_cache = Scratch() / ("cache-" + kind), warm_data = Scratch() / ("data-" + kind);
-  if (warm) Run(Game(window, warm_data, warm_cache));  // writes the save, fills the cache
+  if (warm) Run(Game(window, warm_data, warm_cache, 1, "", w, h));  // writes the save, fills the cache
   std::vector<double> bare_s, game_s, bare_run, game_run, bare_mib, game_mib;
   int n = 0;
   for (auto _ : state) {
-    RunResult b = Run(Bare(window));
+    RunResult b = Run(Bare(window, w, h));
     const std::string cold = std::to_string(n++);
     fs::path cache = warm ? warm_cache : Scratch() / ("cold-cache-" + cold);
     fs::path data = warm ? warm_data : Scratch() / ("cold-data-" + cold);
-    RunResult g = Run(Game(window, data, cache));
+    RunResult g = Run(Game(window, data, cache, 1, "", w, h));
     if (!b.ok || !g.ok) {
       state.SkipWithError("a run failed");
       return;
@@ -149,10 +155,30 @@ void BM_StartUpHeadlessFirst(benchmark::State& s) { StartUp(s, false, false); }
 void BM_StartUpHeadlessSecond(benchmark::State& s) { StartUp(s, false, true); }
 void BM_StartUpWindowFirst(benchmark::State& s) { StartUp(s, true, false); }
 void BM_StartUpWindowSecond(benchmark::State& s) { StartUp(s, true, true); }
-BENCHMARK(BM_StartUpHeadlessFirst)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpHeadlessSecond)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpWindowFirst)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpWindowSecond)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpHeadlessFirst)
+    ->Args({1280, 720})
+    ->Args({2400, 1080})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpHeadlessSecond)
+    ->Args({1280, 720})
+    ->Args({2400, 1080})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpWindowFirst)
+    ->Args({1280, 720})
+    ->Args({2400, 1080})
+    ->Iterations(11)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpWindowSecond)
+    ->Args({1280, 720})
+    ->Args({2400, 1080})
+    ->Iterations(11)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A long headless run of the game scene, with the pause menu opened at frame 3 (its button
 // pressed and let go as a player does) or not: the time of a frame, and the peak memory.

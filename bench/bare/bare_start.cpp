@@ -4,7 +4,7 @@
 // window, the sound device, as the game does; makes a physics world, rasterises one SVG,
 // renders one label, draws them, presents (printing when, as the game logs it) and quits.
 //
-//   bench_bare_start [--headless] SVG FONT
+//   bench_bare_start [--headless] [--size WxH] SVG FONT
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -16,14 +16,20 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
-  bool headless = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
-  if (argc < 3 + headless) {
-    std::fprintf(stderr, "usage: bench_bare_start [--headless] SVG FONT\n");
+  int at = 1;
+  const bool headless = argc > at && std::strcmp(argv[at], "--headless") == 0;
+  at += headless;
+  int w = 1280, h = 720;
+  if (argc > at + 1 && std::strcmp(argv[at], "--size") == 0) {
+    if (std::sscanf(argv[at + 1], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return 2;
+    at += 2;
+  }
+  if (argc < at + 2) {
+    std::fprintf(stderr, "usage: bench_bare_start [--headless] [--size WxH] SVG FONT\n");
     return 2;
   }
-  const char* svg = argv[1 + headless];
-  const char* font = argv[2 + headless];
-  const int w = 1280, h = 720;
+  const char* svg = argv[at];
+  const char* font = argv[at + 1];
   SDL_Window* window = nullptr;
   SDL_Surface* screen = nullptr;
   SDL_Renderer* r = nullptr;

@@ -189,7 +189,38 @@ bool Engine::Activate(const std::string& name) {
   return true;
 }
 
-bool Engine::StartWith(const std::string& name) { return Activate(name); }
+bool Engine::StartWith(const std::string& name) {
+  // The art of the first frame is made on the helpers while the scene is built and starts.
+  if (const nlohmann::json* file = renderer_ ? resources_->SceneFile(name) : nullptr) {
+    SceneLoad first;
+    PlanArt(*file, first);
+    for (const auto& [path, uses] : first.sprites_) PrepareArt(first, path);
+    renderer_->MakePrepared(false);
+  }
+  return Activate(name);
+}
+
+void Engine::PlanArt(const nlohmann::json& file, SceneLoad& load) {
+  float size = 5;
+  if (file.contains("camera") && file["camera"].is_object()) {
+    const nlohmann::json& camera = file["camera"];
+    size = camera.value("size", size);
+    if (camera.contains("position") && camera["position"].is_array() && camera["position"].size() >= 2 &&
+        camera["position"][0].is_number() && camera["position"][1].is_number()) {
+      load.camera_x_ = camera["position"][0].get<float>();
+      load.camera_y_ = camera["position"][1].get<float>();
+    }
+  }
+  load.pixels_per_unit_ = size > 0 ? renderer_->height() / (2 * size) : 0;
+  for (const SpriteUse& u : resources_->SpriteUses(file)) load.sprites_[u.path].push_back(u);
+}
+
+void Engine::PrepareArt(const SceneLoad& load, const std::string& path) {
+  auto uses = load.sprites_.find(path);
+  if (uses == load.sprites_.end() || load.pixels_per_unit_ <= 0) return;
+  for (const SpriteUse& u : uses->second)
+    renderer_->Prepare(u, load.pixels_per_unit_, {load.camera_x_, load.camera_y_});
+}
 
 SceneLoad* Engine::LoadSceneAsync(const std::string& name) {
   auto load = std::make_unique<SceneLoad>();
@@ -197,12 +228,7 @@ SceneLoad* Engine::LoadSceneAsync(const std::string& name) {
   if (const nlohmann::json* file = resources_->SceneFile(name)) {
     load->pending_ = resources_->Dependencies(*file);
     load->total_ = load->pending_.size();
-    if (renderer_) {
-      float size = 5;
-      if (file->contains("camera") && (*file)["camera"].is_object()) size = (*file)["camera"].value("size", size);
-      load->pixels_per_unit_ = size > 0 ? renderer_->height() / (2 * size) : 0;
-      for (const SpriteUse& u : resources_->SpriteUses(*file)) load->sprites_[u.path].push_back({u.scale_x, u.scale_y});
-    }
+    if (renderer_) PlanArt(*file, *load);
   } else {
     // The current scene stays, as it is.
     Debug(SceneExists(name) ? "error: scene '" + name + "' does not load"
@@ -220,20 +246,25 @@ void Engine::AdvanceLoads() {
       const std::string& path = l->pending_.back();
       resources_->Bytes(path);
       // The art of the scene's first picture is made now, so the switch has it ready.
-      auto uses = l->sprites_.find(path);
-      if (uses != l->sprites_.end() && l->pixels_per_unit_ > 0)
-        for (auto [sx, sy] : uses->second) renderer_->Prepare(path, sx, sy, l->pixels_per_unit_);
+      if (renderer_) PrepareArt(*l, path);
       l->pending_.pop_back();
     }
-    if (renderer_) renderer_->MakePrepared();
+    if (renderer_) renderer_->MakePrepared(renderer_->offscreen());
+    // The bar follows the files read and the pictures made for the first frame (on the
+    // helpers, while the frames go on); it reaches 0.9 only when both are done.
     float read = l->total_ ? static_cast<float>(l->total_ - l->pending_.size()) / l->total_ : 1.0f;
-    l->progress_ = 0.9f * read;
+    const size_t making = renderer_ ? renderer_->prepared_under_way() : 0;
+    l->art_ordered_ = std::max(l->art_ordered_, making);
+    const float made = l->art_ordered_ ? 1.0f - static_cast<float>(making) / l->art_ordered_ : 1.0f;
+    l->progress_ = std::max(l->progress_, 0.9f * read * made);
+    if (making > 0) l->progress_ = std::min(l->progress_, 0.89f);
   }
 }
 
 void Engine::ActivatePending() {
   for (auto& l : loads_) {
     if (l->failed_ || !l->pending_.empty() || !l->allowSceneActivation) continue;
+    if (renderer_ && renderer_->prepared_under_way() > 0) continue;
     if (!SceneExists(l->name_)) {
       // Its file went away during the load: the load fails, the scene stays.
       Debug("error: scene '" + l->name_ + "' does not exist");
@@ -494,6 +525,10 @@ bool Engine::Frame() {
   if (renderer_ && !DrawsThisFrame()) {
     renderer_->SkipFrame();
   } else if (renderer_) {
+    // A screenshot shows the frame's art finished.
+    if (std::any_of(screenshots_.begin(), screenshots_.end(),
+                    [&](const Shot& shot) { return shot.frame == clock_.FrameCount(); }))
+      renderer_->FinishArt();
     Draw();
     TakeScreenshots();
     renderer_->Present();

@@ -28,6 +28,7 @@
 #include "engine/data_folder.h"
 #include "engine/frame_tap.h"
 #include "engine/input.h"
+#include "engine/resources.h"
 #include "engine/services.h"
 
 namespace engine {
@@ -58,8 +59,10 @@ class SceneLoad {
   size_t total_ = 0;
   // The sprites the scene shows when it starts, by art: their scales in the world, and the
   // pixels a world unit at the screen's size, so their art is made during the load.
-  std::map<std::string, std::vector<std::pair<float, float>>> sprites_;
+  std::map<std::string, std::vector<SpriteUse>> sprites_;
   float pixels_per_unit_ = 0;
+  float camera_x_ = 0, camera_y_ = 0;
+  size_t art_ordered_ = 0;  // the most pictures in the making for it at once
 };
 
 // A part of the platform that lives beside the scenes for the whole run: the stand-ins
@@ -201,6 +204,9 @@ class Engine : public Services {
   void DeliverPointer(const InputEvent& e);
   void QueueTap(const std::string& name);
   void StepPhysics();
+  // What a scene file's first frame shows, for the renderer to make (see SceneLoad).
+  void PlanArt(const nlohmann::json& file, SceneLoad& load);
+  void PrepareArt(const SceneLoad& load, const std::string& path);
   void AdvanceLoads();
   void ActivatePending();
   bool Activate(const std::string& name);

@@ -1,7 +1,6 @@
 #include "engine/raster.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/svg_art.h"
 #include "engine/threads.h"
 
 namespace engine {
@@ -80,34 +80,6 @@ void FindFlat(const std::string& text, SvgInfo& info) {
   info.flat = true;
 }
 
-// One rasteriser call for `part`, converted to ARGB8888.
-SDL_Surface* RasteriseOne(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
-                          PixelRect part) {
-  // The same art behind a new <svg> tag: its canvas is the part, its viewBox the part's
-  // place in the art, and the art is stretched to the size asked for.
-  float sx = info.view_w / out_w, sy = info.view_h / out_h;
-  char head[400];
-  int n = std::snprintf(head, sizeof head,
-                        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
-                        "viewBox=\"%.7g %.7g %.7g %.7g\" preserveAspectRatio=\"none\">",
-                        part.w, part.h, info.view_x + part.x * sx, info.view_y + part.y * sy, part.w * sx, part.h * sy);
-  std::vector<unsigned char> text(head, head + n);
-  text.insert(text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(info.body), bytes.end());
-  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, part.w, part.h);
-  SDL_RWclose(rw);
-  if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(s);
-    s = converted;
-  }
-  if (s && (s->w != part.w || s->h != part.h)) {
-    SDL_SetError("the rasteriser made %dx%d pixels for %dx%d", s->w, s->h, part.w, part.h);
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
-  return s;
-}
 }  // namespace
 
 SvgInfo ReadSvgInfo(const std::vector<unsigned char>& bytes) {
@@ -150,31 +122,68 @@ SDL_Surface* RasteriseSvg(const std::vector<unsigned char>& bytes, const SvgInfo
     SDL_SetError("no art to rasterise");
     return nullptr;
   }
-  int bands = std::clamp(static_cast<int>(static_cast<long>(part.w) * part.h / kBandPixels), 1, std::max(1, threads));
-  bands = std::min(bands, part.h);
-  if (bands == 1) return RasteriseOne(bytes, info, out_w, out_h, part);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
+  if (!RasteriseSvgInto(bytes, info, out_w, out_h, part, threads, out->pixels, out->pitch)) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+bool RasteriseSvgInto(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
+                      PixelRect part, int threads, void* pixels, int pitch) {
+  if (!info.ok || out_w <= 0 || out_h <= 0 || part.w <= 0 || part.h <= 0) {
+    SDL_SetError("no art to rasterise");
+    return false;
+  }
+  // Parsed once, whatever the number of bands; each band is its rows of the picture.
+  const SvgArt art(bytes, info);
+  if (!art.ok()) {
+    SDL_SetError("the art does not parse");
+    return false;
+  }
+  int bands = std::clamp(static_cast<int>(static_cast<long>(part.w) * part.h / kBandPixels), 1, std::max(1, threads));
+  bands = std::min(bands, part.h);
   std::atomic<bool> failed{false};
   int band_h = (part.h + bands - 1) / bands;
   ParallelFor(bands, bands, [&](int k) {
     PixelRect b{part.x, part.y + k * band_h, part.w, std::min(band_h, part.h - k * band_h)};
     if (b.h <= 0) return;
-    SDL_Surface* s = RasteriseOne(bytes, info, out_w, out_h, b);
-    if (!s) {
+    if (!art.Rasterise(out_w, out_h, b, static_cast<uint8_t*>(pixels) + static_cast<size_t>(k * band_h) * pitch, pitch))
       failed = true;
-      return;
-    }
-    for (int y = 0; y < b.h; ++y)
-      std::memcpy(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(k * band_h + y) * out->pitch,
-                  static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, static_cast<size_t>(b.w) * 4);
-    SDL_FreeSurface(s);
   });
-  if (failed) {
-    SDL_FreeSurface(out);
-    return nullptr;
-  }
-  return out;
+  if (failed) SDL_SetError("the art could not be rasterised");
+  return !failed;
+}
+
+// Whether art covers its whole canvas. Full-canvas art rasterised at a size that is not a
+// whole multiple of its own leaves its last row or column partly (or not at all) covered:
+// those edge pixels take their inner neighbour's colour, solid, so the art still counts as
+// opaque and is copied, not blended. The difference is under a pixel at its edge.
+bool MakeOpaque(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4) return false;
+  if (!s->format->Amask) return true;
+  const Uint32 amask = s->format->Amask;
+  SDL_LockSurface(s);
+  auto at = [&](int x, int y) -> Uint32& {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+  };
+  auto edge = [&](int x, int y) { return x == 0 || y == 0 || x == s->w - 1 || y == s->h - 1; };
+  bool opaque = s->w >= 3 && s->h >= 3;
+  for (int y = 1; y < s->h - 1 && opaque; ++y)
+    for (int x = 1; x < s->w - 1; ++x)
+      if ((at(x, y) & amask) != amask) {
+        opaque = false;
+        break;
+      }
+  if (opaque)
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        if (edge(x, y) && (at(x, y) & amask) != amask)
+          at(x, y) = at(std::clamp(x, 1, s->w - 2), std::clamp(y, 1, s->h - 2));
+  SDL_UnlockSurface(s);
+  return opaque;
 }
 
 void ParallelFor(int n, int threads, const std::function<void(int)>& fn) {

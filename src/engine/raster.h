@@ -1,8 +1,9 @@
 #pragma once
-// SVG art to pixels. The rasteriser (SDL_image's) parses the whole file and sweeps every
-// element over every row of the picture it makes, so the engine asks it for exactly the
+// SVG art to pixels. The rasteriser (the one SDL_image draws with, svg_art.h) sweeps every
+// shape over every row of the picture it makes, so the engine asks it for exactly the
 // pixels it will show: the size the sprite takes on the screen, only the part of it that is
-// on the screen, stretched when the sprite is, and big pictures in bands on several cores.
+// on the screen, stretched when the sprite is, and big pictures in bands on several cores,
+// the art parsed once for all of them.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +36,16 @@ struct PixelRect {
 // says why).
 SDL_Surface* RasteriseSvg(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
                           PixelRect part, int threads);
+// The same into memory of the caller's (part.w x part.h pixels, rows `pitch` bytes apart),
+// such as a texture's; false on failure.
+bool RasteriseSvgInto(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
+                      PixelRect part, int threads, void* pixels, int pitch);
+
+// Whether the pixels cover their whole canvas (ARGB8888). Full-canvas art rasterised at a
+// size that is not a whole multiple of its own leaves its last row or column partly
+// covered: those edge pixels take their inner neighbour's colour, so the art still counts
+// as opaque and is copied, not blended.
+bool MakeOpaque(SDL_Surface* s);
 
 // Runs fn(0) ... fn(n - 1) on up to `threads` threads (this one among them) and returns when
 // all are done.

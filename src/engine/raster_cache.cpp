@@ -98,7 +98,7 @@ bool RasterCache::Has(const RasterKey& key) const {
   return ::lstat(FileOf(key).c_str(), &st) == 0;
 }
 
-bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* opaque) {
+bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* opaque, std::string* dropped) {
   if (dir_.empty() || key.part.w <= 0 || key.part.h <= 0) return false;
   const std::string file = FileOf(key);
   // Only a plain file of the cache's own is an entry. Without O_NONBLOCK a named pipe put
@@ -142,8 +142,11 @@ bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* 
     return true;
   }
   // A damaged entry is no entry: it goes, and the art is rasterised and written again.
-  Debug(std::string("raster cache: dropped ") + (plain ? "a damaged entry " : "what is no plain file: ") +
-        fs::path(file).filename().string());
+  const std::string line = std::string("raster cache: dropped ") +
+                           (plain ? "a damaged entry " : "what is no plain file: ") +
+                           fs::path(file).filename().string();
+  if (dropped) *dropped = line;
+  else Debug(line);
   std::error_code ec;
   fs::remove(file, ec);
   return false;

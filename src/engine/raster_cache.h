@@ -42,7 +42,9 @@ class RasterCache {
   bool Has(const RasterKey& key) const;
   // The same, read into memory of the caller's (key.part.w x key.part.h pixels, rows
   // `pitch` bytes apart), such as a texture's: false on a miss, the memory then undefined.
-  bool ReadInto(const RasterKey& key, void* pixels, int pitch, bool* opaque);
+  // A damaged entry is dropped and said in the log, or in `dropped` when it is given (the
+  // log is the main thread's).
+  bool ReadInto(const RasterKey& key, void* pixels, int pitch, bool* opaque, std::string* dropped = nullptr);
   // Keeps a copy of the pixels; the file is written in the background.
   void Write(const RasterKey& key, const SDL_Surface* pixels, bool opaque);
   // Waits until every write so far is on disk (or has failed).

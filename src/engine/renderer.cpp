@@ -5,10 +5,12 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
+#include "engine/art_maker.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/raster_cache.h"
@@ -51,38 +53,8 @@ int ReachPixels(double v) {
   return static_cast<int>(std::lround(std::clamp(std::isnan(v) ? 0 : v, -kFarthestPixel, kFarthestPixel)));
 }
 
-constexpr size_t kKeptDims = 2;           // dims of two colours lie on the screen together
-constexpr uint64_t kUnseenFrames = 60;    // a texture not drawn for a second goes
-constexpr long kBigPicture = 256 * 1024;  // pixels: such art is rasterised in bands
-
-// Whether art covers its whole canvas. Full-canvas art rasterised at a size that is not a
-// whole multiple of its own leaves its last row or column partly (or not at all) covered:
-// those edge pixels take their inner neighbour's colour, solid, so the art still counts as
-// opaque and is copied, not blended. The difference is under a pixel at its edge.
-bool MakeOpaque(SDL_Surface* s) {
-  if (s->format->BytesPerPixel != 4) return false;
-  if (!s->format->Amask) return true;
-  const Uint32 amask = s->format->Amask;
-  SDL_LockSurface(s);
-  auto at = [&](int x, int y) -> Uint32& {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
-  };
-  auto edge = [&](int x, int y) { return x == 0 || y == 0 || x == s->w - 1 || y == s->h - 1; };
-  bool opaque = s->w >= 3 && s->h >= 3;
-  for (int y = 1; y < s->h - 1 && opaque; ++y)
-    for (int x = 1; x < s->w - 1; ++x)
-      if ((at(x, y) & amask) != amask) {
-        opaque = false;
-        break;
-      }
-  if (opaque)
-    for (int y = 0; y < s->h; ++y)
-      for (int x = 0; x < s->w; ++x)
-        if (edge(x, y) && (at(x, y) & amask) != amask)
-          at(x, y) = at(std::clamp(x, 1, s->w - 2), std::clamp(y, 1, s->h - 2));
-  SDL_UnlockSurface(s);
-  return opaque;
-}
+constexpr size_t kKeptDims = 2;         // dims of two colours lie on the screen together
+constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
 
 // The opaque middle of a picture that is not opaque all over (a rounded card, a disc, a
 // pill): the rectangle its bounds give inset evenly until its edge is opaque, if all of it
@@ -138,7 +110,12 @@ bool GlWithoutGpu(SDL_Renderer* r) {
 }  // namespace
 
 Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const std::string& cache_dir)
-    : resources_(resources), window_(window), width_(w), height_(h), cache_(std::make_unique<RasterCache>(cache_dir)) {
+    : resources_(resources),
+      window_(window),
+      width_(w),
+      height_(h),
+      cache_(std::make_unique<RasterCache>(cache_dir)),
+      maker_(std::make_unique<ArtMaker>(*cache_)) {
   if (!TTF_WasInit()) TTF_Init();
   if (window_) {
     if (HasGpu())
@@ -356,59 +333,27 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   return true;
 }
 
-bool Renderer::FromCache(Missing& m) {
-  RasterKey key{m.art->content, m.out_w, m.out_h, m.part};
-  if (!cache_->Has(key)) return false;
-  // Straight into the texture's own pixels where the renderer lets them be written (the
-  // software one), else through a surface.
-  SDL_Texture* tex = nullptr;
-  bool opaque = false, read = false;
-  PixelRect inside;
-  if (software_) {
-    tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, m.part.w, m.part.h);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
-      read = cache_->ReadInto(key, pixels, pitch, &opaque);
-      if (read && !opaque) inside = OpaqueInside(pixels, pitch, m.part.w, m.part.h);
-      SDL_UnlockTexture(tex);
-    }
-  } else if (SDL_Surface* s = cache_->Read(key, &opaque)) {
-    if (!opaque && s->format->format == SDL_PIXELFORMAT_ARGB8888)
-      inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
-    tex = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    read = tex != nullptr;
-  }
-  if (!read) {
-    if (tex) SDL_DestroyTexture(tex);
-    return false;
-  }
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  Texture t;
-  t.texture = tex;
-  t.w = m.part.w;
-  t.h = m.part.h;
-  t.opaque = opaque;
-  t.inside = inside;
-  t.used = frame_;
-  t.path = m.path;
-  textures_[m.key] = t;
-  ++stats_.cache_reads;
-  return true;
-}
-
-void Renderer::Prepare(const std::string& path, float scale_x, float scale_y, float ppu) {
-  const Art* art = ArtOf(path);
+void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
+  const Art* art = ArtOf(use.path);
   if (!art || !art->svg || art->info.flat || !renderer_) return;
-  float w = art->natural.x * std::fabs(scale_x) * ppu, h = art->natural.y * std::fabs(scale_y) * ppu;
+  float w = art->natural.x * std::fabs(use.scale_x) * ppu, h = art->natural.y * std::fabs(use.scale_y) * ppu;
   if (w < 0.5f || h < 0.5f) return;
-  int iw = std::max(1, static_cast<int>(std::lround(w))), ih = std::max(1, static_cast<int>(std::lround(h)));
-  // Art bigger than the screen keeps only the part that shows, known once it is placed.
-  if (iw > width_ || ih > height_) return;
+  int iw = std::max(1, ReachPixels(w)), ih = std::max(1, ReachPixels(h));
+  PixelRect part{0, 0, iw, ih};
+  if (iw > width_ || ih > height_) {
+    // Art bigger than the screen keeps only the part that shows: where the sprite stands
+    // in the scene's file, worked out as the frame will (nothing turned or flipped).
+    if (!use.placed || use.scale_x < 0 || use.scale_y < 0) return;
+    float cx = (use.x - camera.x) * ppu + width_ * 0.5f, cy = height_ * 0.5f - (use.y - camera.y) * ppu;
+    float left = std::round(cx - iw * 0.5f), top = std::round(cy - ih * 0.5f);
+    int x0 = std::max(0, static_cast<int>(-left)), y0 = std::max(0, static_cast<int>(-top));
+    int x1 = std::min(iw, static_cast<int>(width_ - left)), y1 = std::min(ih, static_cast<int>(height_ - top));
+    if (x1 <= x0 || y1 <= y0) return;
+    part = {x0, y0, x1 - x0, y1 - y0};
+  }
   char key[96];
-  std::snprintf(key, sizeof key, "@%dx%d+0,0,%dx%d", iw, ih, iw, ih);
-  Missing m{path + key, path, art, iw, ih, {0, 0, iw, ih}};
+  std::snprintf(key, sizeof key, "@%dx%d+%d,%d,%dx%d", iw, ih, part.x, part.y, part.w, part.h);
+  Missing m{use.path + key, use.path, art, iw, ih, part};
   auto it = textures_.find(m.key);
   if (it != textures_.end()) {
     it->second.prepared = true;
@@ -418,58 +363,94 @@ void Renderer::Prepare(const std::string& path, float scale_x, float scale_y, fl
     missing_.push_back(std::move(m));
 }
 
-void Renderer::MakePrepared() {
-  std::vector<std::string> keys;
-  for (const Missing& m : missing_) keys.push_back(m.key);
-  MakeMissing();
-  for (const std::string& k : keys)
-    if (auto it = textures_.find(k); it != textures_.end()) it->second.prepared = true;
+void Renderer::MakePrepared(bool finish) {
+  const auto start = std::chrono::steady_clock::now();
+  // Kept for the scene's first frames however long they take to come.
+  for (const Missing& m : missing_) prepared_.insert(m.key);
+  OrderMissing();
+  TakeMade(finish);
+  stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Renderer::MakeMissing() {
-  if (missing_.empty()) return;
-  // What the raster cache has is read on this thread, into the textures themselves.
-  missing_.erase(std::remove_if(missing_.begin(), missing_.end(), [this](Missing& m) { return FromCache(m); }),
-                 missing_.end());
-  if (missing_.empty()) return;
-  // The pixels of each: from the raster cache, else rasterised. Big pictures one at a time,
-  // each in bands over the cores, then the small ones side by side.
-  auto make = [this](Missing& m, int threads) {
-    if (const auto* bytes = resources_.Bytes(m.path))
-      m.pixels = RasteriseSvg(*bytes, m.art->info, m.out_w, m.out_h, m.part, threads);
-  };
-  const int threads = RasterThreads();
-  std::vector<Missing*> small;
-  for (Missing& m : missing_) {
-    if (static_cast<long>(m.part.w) * m.part.h >= kBigPicture) make(m, threads);
-    else small.push_back(&m);
+size_t Renderer::prepared_under_way() const { return prepared_.size(); }
+
+void Renderer::MakeMissing(bool entering) {
+  const auto start = std::chrono::steady_clock::now();
+  OrderMissing();
+  // Offscreen (tests, screenshots, the bot's runs) every frame shows its art finished, as
+  // do the first frame of each scene (the run's first among them) and a frame asked to; a window's
+  // frames go on meanwhile, each showing what it has.
+  const bool wait = offscreen() || finish_art_ || entering;
+  finish_art_ = false;
+  TakeMade(wait);
+  if (!wait) StandIn();
+  stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Renderer::OrderMissing() {
+  for (const Missing& m : missing_) {
+    if (textures_.count(m.key) || ordered_.count(m.key)) continue;
+    ordered_[m.key] = {m.path, m.out_w, m.out_h, m.part};
+    maker_->Order({m.key, resources_.Bytes(m.path), m.art->info, {m.art->content, m.out_w, m.out_h, m.part}});
   }
-  ParallelFor(static_cast<int>(small.size()), threads, [&](int i) { make(*small[i], 1); });
-  for (Missing& m : missing_) AddTexture(m);
   missing_.clear();
 }
 
-Renderer::Texture* Renderer::AddTexture(Missing& m) {
+void Renderer::TakeMade(bool wait) {
+  if (ordered_.empty()) return;
+  for (MadeArt& made : wait ? maker_->Finish() : maker_->Take()) AddTexture(made);
+}
+
+void Renderer::StandIn() {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (!shown_[i] || items_[i].text) continue;
+    SpritePlan& p = plans_[i];
+    if (p.flat || !p.art->svg || textures_.count(p.key)) continue;
+    // Still in the making: the nearest other size of the whole picture stands in for it,
+    // stretched to its place; without one the sprite waits, unseen, for its picture.
+    const bool whole = p.part.x == 0 && p.part.y == 0 && p.part.w == p.out_w && p.part.h == p.out_h;
+    const std::string* best = nullptr;
+    int best_off = 0;
+    for (const auto& [key, t] : textures_) {
+      if (!whole || !t.whole || !t.texture || t.path != p.path) continue;
+      int off = std::abs(t.w - p.out_w) + std::abs(t.h - p.out_h);
+      if (!best || off < best_off) best = &key, best_off = off;
+    }
+    if (best) p.key = *best;
+    else shown_[i] = false;
+  }
+}
+
+void Renderer::AddTexture(MadeArt& made) {
+  auto order = ordered_.find(made.key);
+  if (order == ordered_.end()) {
+    if (made.pixels) SDL_FreeSurface(made.pixels);
+    return;
+  }
+  const Ordered o = order->second;
+  ordered_.erase(order);
+  if (!made.note.empty()) Debug(made.note);
   Texture t;
-  t.path = m.path;
+  t.path = o.path;
   t.used = frame_;
-  if (SDL_Surface* s = m.pixels) {
-    ++stats_.rasterised;
-    t.opaque = MakeOpaque(s);
+  t.whole = o.part.x == 0 && o.part.y == 0 && o.part.w == o.out_w && o.part.h == o.out_h;
+  t.prepared = prepared_.erase(made.key) > 0;
+  if (SDL_Surface* s = made.pixels) {
+    ++(made.from_cache ? stats_.cache_reads : stats_.rasterised);
+    t.opaque = made.opaque;
     if (!t.opaque && s->format->format == SDL_PIXELFORMAT_ARGB8888)
       t.inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
-    cache_->Write({m.art->content, m.out_w, m.out_h, m.part}, s, t.opaque);
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;
     SDL_FreeSurface(s);
-    m.pixels = nullptr;
+    made.pixels = nullptr;
     if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-  } else {
-    resources_.ReportBroken(m.path, "error: cannot draw '" + m.path + "': " + SDL_GetError());
   }
-  auto& slot = textures_[m.key] = t;
-  return slot.texture ? &slot : nullptr;
+  if (!t.texture)
+    resources_.ReportBroken(
+        o.path, "error: cannot draw '" + o.path + "': " + (made.error.empty() ? SDL_GetError() : made.error));
+  textures_[made.key] = t;
 }
 
 Renderer::Texture* Renderer::BitmapTexture(const std::string& path) {
@@ -818,13 +799,14 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
   ++frame_;
-  if (scene_ != scene.serial()) EnterScene(scene);
+  const bool entering = scene_ != scene.serial();
+  if (entering) EnterScene(scene);
   items_.clear();
   // The scene's items by depth, then the layer's over all of them.
   Collect(scene, false);
   if (layer) Collect(*layer, true);
   PlanItems(scene, layer);
-  MakeMissing();
+  MakeMissing(entering);
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();
@@ -854,6 +836,7 @@ void Renderer::EnterScene(Scene& scene) {
   last_order_.clear();
   calm_.clear();
   // What was made for this scene during its load is now under the usual rules.
+  prepared_.clear();
   for (auto& [k, t] : textures_)
     if (t.prepared) {
       t.prepared = false;

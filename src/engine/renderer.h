@@ -9,8 +9,11 @@
 //   - a sprite bigger than the screen keeps only the part of it on the screen;
 //   - art that is one plain rectangle over its canvas (a dim layer) is a filled rectangle;
 //   - textures of sizes no longer drawn go at the end of the frame (after a second unseen);
-//   - the frame's missing art is rasterised on several cores at once, and kept in the
-//     raster cache on disk (raster_cache.h), so the next start reads pixels instead;
+//   - the frame's missing art is made on helper threads (art_maker.h), several at once,
+//     and kept in the raster cache on disk (raster_cache.h), so the next start reads
+//     pixels instead; a window's frame goes on meanwhile with another size of the picture
+//     stretched in its place, while the first frame of a scene, a screenshot's frame and
+//     offscreen frames wait for it;
 //   - a scene being loaded has the art of its first frame made during the load (Prepare);
 //   - the picture stays from frame to frame (in the offscreen surface or the software
 //     renderer's window, else in a texture copied to the screen), and only the part of the screen where an item
@@ -27,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/math.h"
@@ -46,6 +50,9 @@ class Scene;
 class Object;
 class Resources;
 class RasterCache;
+struct SpriteUse;
+class ArtMaker;
+struct MadeArt;
 
 // What the renderer has done, for tests and benchmarks.
 struct RenderStats {
@@ -63,6 +70,7 @@ struct RenderStats {
   long presented = 0;       // pictures put on the window
   long stills_made = 0;     // still pictures composed
   long stretched = 0;       // bitmaps stretched to a size they are drawn at
+  double art_seconds = 0;   // spent ordering, waiting for and taking in art, all frames together
 };
 
 class Renderer {
@@ -102,11 +110,17 @@ class Renderer {
   // on a lost context): the kept pictures and, with lost_art, every texture are made anew.
   void Invalidate(bool lost_art);
   ImageRGB Capture();
-  // For a scene being loaded: the art of a sprite it shows at that world scale, at the
-  // pixels a world unit its screen will have, made (read from the raster cache or
-  // rasterised) by the next MakePrepared and kept for the scene's first frames.
-  void Prepare(const std::string& path, float scale_x, float scale_y, float pixels_per_unit);
-  void MakePrepared();
+  // For a scene being loaded: the art of a sprite it shows at its world scale (and, for
+  // art bigger than the screen, its place seen from the camera), at the pixels a world unit
+  // its screen will have, made (read from the raster cache or rasterised) from the next
+  // MakePrepared on and kept for the scene's first frames.
+  void Prepare(const SpriteUse& use, float pixels_per_unit, Vec2 camera);
+  // Orders the art prepared so far; finish: waits for it (offscreen loads).
+  void MakePrepared(bool finish);
+  // The pictures made for the scene being loaded that are still in the making.
+  size_t prepared_under_way() const;
+  // The next frame waits for its art to be finished (a screenshot is taken of it).
+  void FinishArt() { finish_art_ = true; }
   // A sprite's natural size in world units (its pixels / 100), zero when missing.
   Vec2 SpriteSize(const std::string& path);
   // The size a label takes in world units (before its object's scale).
@@ -127,6 +141,7 @@ class Renderer {
     uint64_t used = 0;
     std::string path;
     bool prepared = false;  // for the scene being loaded: kept until it is drawn
+    bool whole = true;      // the whole picture, not a part of it
   };
   struct Area {
     float x = 0, y = 0, w = 0, h = 0;  // on the screen, in pixels
@@ -189,9 +204,14 @@ class Renderer {
   uint64_t Signature(Object& o, const Item& it, size_t i) const;
   // False when the sprite shows nothing this frame.
   bool PlanSprite(Object& o, float ppu, SpritePlan& plan);
-  void MakeMissing();
-  bool FromCache(Missing& m);
-  Texture* AddTexture(Missing& m);
+  // Orders the art still to make (missing_) from the helpers and takes what they finished,
+  // waiting for all of it where the frame must show it (the first of a scene: entering).
+  void MakeMissing(bool entering);
+  void OrderMissing();
+  void TakeMade(bool wait);
+  // A sprite whose picture is still in the making is drawn from another size of it.
+  void StandIn();
+  void AddTexture(MadeArt& made);
   Texture* BitmapTexture(const std::string& path);
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
@@ -265,6 +285,15 @@ class Renderer {
   bool software_ = false;
   std::unordered_map<std::string, Art> art_;
   std::unique_ptr<RasterCache> cache_;
+  std::unique_ptr<ArtMaker> maker_;  // after the cache: it goes first
+  struct Ordered {
+    std::string path;
+    int out_w = 0, out_h = 0;
+    PixelRect part;
+  };
+  std::unordered_map<std::string, Ordered> ordered_;  // by key: pictures in the making
+  std::unordered_set<std::string> prepared_;          // ... of those, made for the scene being loaded
+  bool finish_art_ = false;
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;
   std::vector<SDL_Rect> clips_;  // per item: the viewport that cuts it, if any

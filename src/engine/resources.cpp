@@ -211,6 +211,8 @@ std::vector<std::string> Resources::Dependencies(const nlohmann::json& descripti
 // An object as built: a prefab's parts first, then the description's own over them.
 struct Resources::Resolved {
   float sx = 1, sy = 1;
+  float x = 0, y = 0;
+  bool turned = false;
   std::string sprite;
   std::vector<const nlohmann::json*> children;
 };
@@ -227,26 +229,54 @@ void Resources::Resolve(const nlohmann::json& d, Resolved& r, int depth) {
       r.sy = s[1].get<float>();
     }
   }
+  if (d.contains("position")) {
+    const nlohmann::json& p = d["position"];
+    if (p.is_number()) r.x = r.y = p.get<float>();
+    else if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number()) {
+      r.x = p[0].get<float>();
+      r.y = p[1].get<float>();
+    }
+  }
+  if (d.contains("rotation") && d["rotation"].is_number()) r.turned = d["rotation"].get<float>() != 0;
   if (d.contains("sprite") && d["sprite"].is_object()) r.sprite = d["sprite"].value("path", std::string());
   if (d.contains("children") && d["children"].is_array())
     for (const nlohmann::json& c : d["children"]) r.children.push_back(&c);
 }
 
-void Resources::WalkSprites(const nlohmann::json& d, float sx, float sy, std::vector<SpriteUse>& out, int depth) {
+void Resources::WalkSprites(const nlohmann::json& d, std::vector<Step>& chain, bool turned, std::vector<SpriteUse>& out,
+                            int depth) {
   if (depth > 16) return;
   Resolved r;
   Resolve(d, r, 0);
+  turned = turned || r.turned;
+  // The world scale as the object works it out: its parents' first.
+  float sx = 1, sy = 1;
+  for (const Step& s : chain) sx *= s.sx, sy *= s.sy;
   sx *= r.sx;
   sy *= r.sy;
   if (sx == 0 || sy == 0) return;  // hidden, and its children with it
-  if (!r.sprite.empty()) out.push_back({r.sprite, sx, sy});
-  for (const nlohmann::json* c : r.children) WalkSprites(*c, sx, sy, out, depth + 1);
+  if (!r.sprite.empty()) {
+    SpriteUse use{r.sprite, sx, sy};
+    if (!turned) {
+      // The world place as the object works it out: through each parent, nearest first.
+      float x = r.x, y = r.y;
+      for (auto s = chain.rbegin(); s != chain.rend(); ++s) x = x * s->sx + s->x, y = y * s->sy + s->y;
+      use.placed = true;
+      use.x = x;
+      use.y = y;
+    }
+    out.push_back(use);
+  }
+  chain.push_back({r.x, r.y, r.sx, r.sy});
+  for (const nlohmann::json* c : r.children) WalkSprites(*c, chain, turned, out, depth + 1);
+  chain.pop_back();
 }
 
 std::vector<SpriteUse> Resources::SpriteUses(const nlohmann::json& description) {
   std::vector<SpriteUse> out;
+  std::vector<Step> chain;
   if (description.contains("objects") && description["objects"].is_array())
-    for (const nlohmann::json& d : description["objects"]) WalkSprites(d, 1, 1, out, 0);
+    for (const nlohmann::json& d : description["objects"]) WalkSprites(d, chain, false, out, 0);
   return out;
 }
 

@@ -14,10 +14,13 @@
 namespace engine {
 
 // A sprite a description shows as soon as it is built: its art and its scale in the world
-// (its own and its parents', prefabs followed).
+// (its own and its parents', prefabs followed), and its place in the world where nothing
+// on the way is turned.
 struct SpriteUse {
   std::string path;
   float scale_x = 1, scale_y = 1;
+  bool placed = false;
+  float x = 0, y = 0;
 };
 
 struct PhysicsMaterial {
@@ -67,7 +70,12 @@ class Resources {
   void Collect(const nlohmann::json& j, std::vector<std::string>& out, int depth);
   struct Resolved;
   void Resolve(const nlohmann::json& d, Resolved& r, int depth);
-  void WalkSprites(const nlohmann::json& d, float sx, float sy, std::vector<SpriteUse>& out, int depth);
+  // An object on the way down to a sprite: its local place and scale.
+  struct Step {
+    float x, y, sx, sy;
+  };
+  void WalkSprites(const nlohmann::json& d, std::vector<Step>& chain, bool turned, std::vector<SpriteUse>& out,
+                   int depth);
 
   struct Check {
     bool done = false;

@@ -1,10 +1,14 @@
 // Art is rasterised once per size it is drawn at, only where it shows, and kept in the
 // raster cache so that the next run reads pixels instead; a damaged cache entry is a miss.
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "engine/raster.h"
 #include "engine/raster_cache.h"
@@ -53,6 +57,29 @@ class RasterTest : public EngineTest {
     for (auto& f : fs::directory_iterator(scratch_ / "cache" / "raster", ec)) out.push_back(f.path());
     return out;
   }
+  // The same screen in a window (on the test's video driver): its frames do not wait for
+  // art in the making.
+  engine::Engine& StartInWindow(const std::string& scene) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
+    window_ = SDL_CreateWindow("raster test", 0, 0, 320, 180, 0);
+    auto& e = Make(false);
+    e.UseRenderer(std::make_unique<engine::Renderer>(e.resources(), window_, 320, 180, (scratch_ / "cache").string()));
+    EXPECT_TRUE(e.StartWith(scene));
+    return e;
+  }
+  void TearDown() override {
+    engine_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+  }
+  // Art that takes the rasteriser a good while: a great many large shapes of one colour.
+  void WriteHeavyArt(const std::string& name) {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200" viewBox="0 0 400 200">)";
+    for (int i = 0; i < 1500; ++i)
+      svg += "<ellipse cx=\"" + std::to_string(100 + i % 200) + "\" cy=\"" + std::to_string(60 + i % 80) +
+             "\" rx=\"90\" ry=\"50\" fill=\"#20c040\" fill-opacity=\"0.9\"/>";
+    WriteArt(name, svg + "</svg>");
+  }
+  SDL_Window* window_ = nullptr;
   void EndRun() {
     engine_->renderer()->raster_cache()->Flush();
     engine_.reset();
@@ -89,6 +116,73 @@ TEST(SvgInfo, PlainRectanglesOverTheCanvasAreFlat) {
       EXPECT_EQ(info.a, c.alpha) << c.body;
     }
   }
+}
+
+// What the loader of SDL_image makes of the art with the part as its canvas (how each
+// part was made before the art was parsed once for all its bands), in ARGB8888.
+SDL_Surface* LoaderPart(const std::vector<unsigned char>& bytes, const engine::SvgInfo& info, int out_w, int out_h,
+                        engine::PixelRect part) {
+  const float sx = info.view_w / out_w, sy = info.view_h / out_h;
+  char head[400];
+  int n = std::snprintf(head, sizeof head,
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                        "viewBox=\"%.7g %.7g %.7g %.7g\" preserveAspectRatio=\"none\">",
+                        part.w, part.h, info.view_x + part.x * sx, info.view_y + part.y * sy, part.w * sx, part.h * sy);
+  std::vector<unsigned char> text(head, head + n);
+  text.insert(text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(info.body), bytes.end());
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, part.w, part.h);
+  SDL_RWclose(rw);
+  if (!s) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return argb;
+}
+
+bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+  if (!a || !b || a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y)
+    if (std::memcmp(static_cast<uint8_t*>(a->pixels) + static_cast<size_t>(y) * a->pitch,
+                    static_cast<uint8_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch,
+                    static_cast<size_t>(a->w) * 4) != 0)
+      return false;
+  return true;
+}
+
+TEST(SvgArt, EveryPieceOfTheGamesArtParsedOnceIsTheLoadersOwnPictureToTheByte) {
+  // Each band and part comes from the one parse of the art; it is byte for byte what the
+  // loader makes of the art with that band as its canvas: whole, stretched, in bands, cut.
+  int checked = 0;
+  for (const auto& f : fs::directory_iterator(fs::path(SLINGHOOPS_ASSETS) / "texture")) {
+    if (f.path().extension() != ".svg") continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const engine::SvgInfo info = engine::ReadSvgInfo(bytes);
+    ASSERT_TRUE(info.ok) << f.path();
+    const int w = std::max(8, static_cast<int>(info.width * 0.45f)),
+              h = std::max(8, static_cast<int>(info.height * 0.3f));
+    const engine::PixelRect whole{0, 0, w, h}, cut{w / 5, h / 4, w / 2, h / 2};
+    // Three bands: the loader's picture of each band's rows.
+    SDL_Surface* banded = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(engine::RasteriseSvgInto(bytes, info, w, h, whole, 1, banded->pixels, banded->pitch));
+    for (int k = 0, band_h = (h + 2) / 3; k < 3; ++k) {
+      engine::PixelRect rows{0, k * band_h, w, std::min(band_h, h - k * band_h)};
+      SDL_Surface* ours = engine::RasteriseSvg(bytes, info, w, h, rows, 1);
+      SDL_Surface* loader = LoaderPart(bytes, info, w, h, rows);
+      EXPECT_TRUE(SamePixels(ours, loader)) << f.path() << " band " << k;
+      SDL_FreeSurface(ours);
+      SDL_FreeSurface(loader);
+    }
+    SDL_Surface* ours = engine::RasteriseSvg(bytes, info, w, h, cut, 1);
+    SDL_Surface* loader = LoaderPart(bytes, info, w, h, cut);
+    EXPECT_TRUE(SamePixels(ours, loader)) << f.path() << " cut";
+    SDL_Surface* loader_whole = LoaderPart(bytes, info, w, h, whole);
+    SDL_Surface* one = engine::RasteriseSvg(bytes, info, w, h, whole, 1);
+    EXPECT_TRUE(SamePixels(one, loader_whole)) << f.path() << " whole";
+    for (SDL_Surface* s : {ours, loader, loader_whole, one, banded}) SDL_FreeSurface(s);
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
 }
 
 TEST(SvgInfo, APartOfTheArtIsThoseRowsAndColumnsOfTheWhole) {
@@ -314,8 +408,12 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   std::ofstream(scratch_ / "prefabs" / "big_disc.json") << R"({"scale": 3, "sprite": {"path": "texture/disc"}})";
   WriteScene("From", R"({"objects": []})");
   // 18 pixels a world unit: discs of 18, 36 (a parent's scale times its own), 54 (a prefab's
-  // scale) and 27 px (a prefab's scale given over); none for the hidden one.
-  WriteScene("To", R"({"objects": [
+  // scale) and 27 px (a prefab's scale given over); none for the hidden one; and of one
+  // bigger than the screen, the part that shows where it stands under its parent, seen
+  // from the camera.
+  WriteScene("To", R"({"camera": {"position": [1, -0.5, -10]}, "objects": [
+    {"name": "backdrop", "position": [0.5, 0.25, 6], "scale": 2, "children": [
+      {"name": "big", "position": [1, 0.5, 0], "scale": 11, "sprite": {"path": "texture/disc"}}]},
     {"name": "a", "sprite": {"path": "texture/disc"}},
     {"name": "group", "position": [3, 0, 0], "scale": 2, "children": [
       {"name": "b", "sprite": {"path": "texture/disc"}},
@@ -330,12 +428,60 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   for (int i = 0; i < 20 && load->progress() < 0.9f; ++i) e.Run(1);
   ASSERT_FLOAT_EQ(load->progress(), 0.9f);
   EXPECT_EQ(scene().name(), "From");
-  EXPECT_EQ(Stats().rasterised, 4);  // during the load
+  EXPECT_EQ(Stats().rasterised, 5);  // during the load
   load->allowSceneActivation = true;
   e.Run(3);
   ASSERT_EQ(scene().name(), "To");
-  EXPECT_EQ(Stats().rasterised, 4);  // nothing more at the switch
-  EXPECT_EQ(Stats().textures, 4);
+  EXPECT_EQ(Stats().rasterised, 5);  // nothing more at the switch
+  EXPECT_EQ(Stats().textures, 5);
+}
+
+TEST_F(RasterTest, AWindowsFrameShowsAnotherSizeWhileTheNewOneIsMadeAndAScreenshotWaitsForIt) {
+  WriteHeavyArt("heavy");
+  WriteScene("W", R"({"camera": {"background": [0, 0, 0]}, "objects": [
+    {"name": "pop", "sprite": {"path": "texture/heavy"}}]})");
+  auto& e = StartInWindow("W");
+  e.Run(1);
+  EXPECT_EQ(Stats().rasterised, 1);  // the scene's first frame waits for its art
+  // Grown: the new size is made on the helpers; the frame goes on, the old size stretched
+  // in its place.
+  Find("pop")->SetLocalScale({3, 3, 1});
+  e.Run(1);
+  EXPECT_EQ(Stats().rasterised, 1);
+  Rgb middle = At(e.renderer()->Capture(), 160, 90);
+  EXPECT_GT(middle.g, 150) << "the sprite is drawn from the size it had";
+  // A frame a screenshot is taken of shows its art finished.
+  Find("pop")->SetLocalScale({4, 4, 1});
+  const fs::path shot = scratch_ / "shot.png";
+  e.AddScreenshot(e.clock().FrameCount() + 1, shot.string());
+  e.Run(1);
+  EXPECT_EQ(Stats().rasterised, 3);  // the size before it too, finished meanwhile
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_F(RasterTest, AWindowsSceneLoadHoldsItsBarBackUntilTheArtOfTheFirstFrameIsMade) {
+  WriteHeavyArt("heavy");
+  WriteScene("From", R"({"objects": []})");
+  WriteScene("To", R"({"objects": [{"name": "pop", "scale": 2, "sprite": {"path": "texture/heavy"}}]})");
+  auto& e = StartInWindow("From");
+  e.Run(1);
+  engine::SceneLoad* load = e.LoadSceneAsync("To");
+  int making = 0;
+  // Frames as fast as they come, for as long as the art may take on a loaded machine.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < give_up) {
+    e.Run(1);
+    if (scene().name() != "From") break;
+    if (e.renderer()->prepared_under_way() > 0) {
+      ++making;
+      EXPECT_LT(load->progress(), 0.9f);
+    }
+  }
+  EXPECT_GT(making, 0) << "the frames went on while the art was made";
+  ASSERT_EQ(scene().name(), "To");
+  EXPECT_EQ(Stats().rasterised, 1);  // during the load, not at the switch
+  e.Run(1);
+  EXPECT_EQ(Stats().rasterised, 1);
 }
 
 // The pictures of the scene left behind go at the new scene's first frame, rather than lie

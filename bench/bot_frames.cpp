@@ -1,0 +1,188 @@
+// The bot's play drawn whole at a phone's pixels: every frame drawn and presented, whole, as
+// a window without a GPU draws it (SDL's software renderer into a window on the dummy video
+// driver), at 2400 x 1080, with the saves on, from a first start (no save, no raster cache).
+// Every frame is timed, from its start to its present; the counters are the median, the
+// 99th and 99.9th percentiles, the slowest frame and the frames over 16.7 ms and 8.3 ms, and
+// the floor beside them in the same run: one full-screen opaque copy and a present into the
+// same window. The same for the frames' work before their drawing (input, physics, the
+// game's hooks and routines, scene loads and switches: Engine::frame_work). The histogram
+// goes to standard output with what each slow frame did (a save written, pictures taken
+// from the helpers, a scene switched), and the counters say how long the frames spent on
+// their art (ordering it from the helpers, taking in what they finished).
+//
+//   bench_bot_frames                                   # 300 throws
+//   bench_bot_frames --benchmark_filter=/1000          # the longer run
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/house_creatives.h"
+#include "bot/bot.h"
+#include "engine/engine.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "platform/house_ads.h"
+#include "platform/local_game_services.h"
+#include "services/achievements.h"
+#include "state/exchange.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kWidth = 2400, kHeight = 1080;
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The floor: a full-screen opaque texture copied and presented, frame after frame.
+double FloorMs(SDL_Renderer* r) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
+  std::vector<uint32_t> px(static_cast<size_t>(kWidth) * kHeight, 0xff204080u);
+  SDL_UpdateTexture(t, nullptr, px.data(), kWidth * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  std::vector<double> ms;
+  for (int i = 0; i < 300; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    SDL_RenderCopy(r, t, nullptr, nullptr);
+    SDL_RenderPresent(r);
+    ms.push_back(Ms(std::chrono::steady_clock::now() - start));
+  }
+  SDL_DestroyTexture(t);
+  return Percentile(ms, 0.5);
+}
+
+long SaveStamp(const fs::path& save) {
+  struct stat st {};
+  if (::stat(save.c_str(), &st) != 0) return 0;
+  return st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec;
+}
+
+void BM_BotFramesWhole(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  // One heap for the helpers too, as the game's desktop start sets it.
+  mallopt(M_ARENA_MAX, 1);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  const fs::path dir = fs::temp_directory_path() / "slinghoops-bench-bot-frames";
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, 0);
+    engine::EngineOptions o;
+    o.assets_dir = SLINGHOOPS_ASSETS;
+    o.data_dir = (dir / "data").string();
+    o.cache_dir = (dir / "cache").string();
+    o.render = false;
+    o.audio = false;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.fixed_dt = 1.0 / 60;
+    bot::Report report;
+    std::vector<double> ms, work, art;
+    struct Slow {
+      long frame;
+      double ms;
+      std::string what;
+    };
+    std::vector<Slow> slow;
+    double floor_ms = 0;
+    {
+      auto e = std::make_unique<engine::Engine>(o);
+      e->UseRenderer(
+          std::make_unique<engine::Renderer>(e->resources(), window, kWidth, kHeight, (dir / "cache").string()));
+      floor_ms = FloorMs(e->renderer()->sdl());
+      Exchange::ResetToDefaults(e->clock().Now());
+      platform::HouseAds::Install(*e, GameHouseAds(platform::HouseAdSettings::Fill::kFill));
+      platform::LocalGameServices::Install(*e, GameServicesSettings(true));
+      bot::Bot::Install(*e, {state.range(0), 1}, report);
+      if (!e->StartWith("Main_Menu")) {
+        state.SkipWithError("no main menu");
+        return;
+      }
+      const fs::path save = dir / "data" / "playerInfo.dat";
+      long stamp = SaveStamp(save);
+      for (long frame = 0;; ++frame) {
+        const engine::RenderStats before = e->renderer()->stats();
+        const std::string scene = e->scene()->name();
+        auto start = std::chrono::steady_clock::now();
+        const bool going = e->Frame();
+        const double took = Ms(std::chrono::steady_clock::now() - start);
+        if (!going) break;
+        ms.push_back(took);
+        work.push_back(e->frame_work() * 1000);
+        // The art the frame made, waited for or took in; the run's first frame waits for all
+        // of its own, as a start does.
+        if (frame > 0) art.push_back((e->renderer()->stats().art_seconds - before.art_seconds) * 1000);
+        if (took <= 8.3) continue;
+        const engine::RenderStats& after = e->renderer()->stats();
+        std::string what;
+        if (long now = SaveStamp(save); now != stamp) what += " save", stamp = now;
+        if (after.rasterised != before.rasterised)
+          what += " rasterised " + std::to_string(after.rasterised - before.rasterised);
+        if (after.cache_reads != before.cache_reads)
+          what += " read " + std::to_string(after.cache_reads - before.cache_reads);
+        if (e->scene()->name() != scene) what += " scene switch to " + e->scene()->name();
+        char before_drawing[80];
+        std::snprintf(before_drawing, sizeof before_drawing, " (%.1f ms before drawing, %.1f ms on art)", work.back(),
+                      (after.art_seconds - before.art_seconds) * 1000);
+        slow.push_back({frame, took, (what.empty() ? " other" : what) + before_drawing});
+      }
+    }
+    SDL_DestroyWindow(window);
+    const double p50 = Percentile(ms, 0.5), p99 = Percentile(ms, 0.99), p999 = Percentile(ms, 0.999);
+    const double worst = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    state.counters["frames"] = static_cast<double>(ms.size());
+    state.counters["median_ms"] = p50;
+    state.counters["p99_ms"] = p99;
+    state.counters["p999_ms"] = p999;
+    state.counters["max_ms"] = worst;
+    state.counters["over_16_7"] =
+        static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16.7; }));
+    state.counters["over_8_3"] =
+        static_cast<double>(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 8.3; }));
+    state.counters["work_p999_ms"] = Percentile(work, 0.999);
+    state.counters["work_max_ms"] = work.empty() ? 0 : *std::max_element(work.begin(), work.end());
+    state.counters["art_p999_ms"] = Percentile(art, 0.999);
+    state.counters["art_max_ms"] = art.empty() ? 0 : *std::max_element(art.begin(), art.end());
+    state.counters["floor_ms"] = floor_ms;
+    state.counters["median_vs_floor"] = floor_ms > 0 ? p50 / floor_ms : 0;
+    state.counters["bot_errors"] = static_cast<double>(report.errors);
+    const double edges[] = {0.5, 1, 2, 3, 4, 5, 6, 8.3, 12, 16.7, 25, 50, 1e9};
+    std::printf("frames: %zu, %ld throws; histogram of the frame times (ms):\n", ms.size(), state.range(0));
+    double low = 0;
+    for (double high : edges) {
+      long n = std::count_if(ms.begin(), ms.end(), [&](double m) { return m > low && m <= high; });
+      if (high < 1e9) std::printf("  %5.1f - %5.1f  %7ld\n", low, high, n);
+      else std::printf("  %5.1f -        %7ld\n", low, n);
+      low = high;
+    }
+    std::printf("work before drawing: frames over 4 ms %ld, over 8.3 ms %ld\n",
+                static_cast<long>(std::count_if(work.begin(), work.end(), [](double m) { return m > 4; })),
+                static_cast<long>(std::count_if(work.begin(), work.end(), [](double m) { return m > 8.3; })));
+    for (const Slow& s : slow) std::printf("  slow frame %ld: %.1f ms:%s\n", s.frame, s.ms, s.what.c_str());
+  }
+  fs::remove_all(dir);
+  SDL_Quit();
+}
+BENCHMARK(BM_BotFramesWhole)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

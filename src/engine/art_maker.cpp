@@ -1,0 +1,118 @@
+#include "engine/art_maker.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/threads.h"
+
+namespace engine {
+
+namespace {
+constexpr long kBigPicture = 256 * 1024;  // pixels: such art is rasterised in bands
+}
+
+ArtMaker::ArtMaker(RasterCache& cache) : cache_(cache) {}
+
+ArtMaker::~ArtMaker() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+  for (Slot& s : slots_)
+    if (s.made.pixels) SDL_FreeSurface(s.made.pixels);
+}
+
+void ArtMaker::Order(ArtOrder order) {
+  if constexpr (!kHelperThreads) {
+    Slot slot{order.key, true, Make(order)};
+    std::lock_guard<std::mutex> lock(mutex_);
+    slots_.push_back(std::move(slot));
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slots_.push_back({order.key, false, {}});
+    queue_.push_back(std::move(order));
+    // Pictures side by side on the cores there are, one of them left to the frames.
+    const size_t most = static_cast<size_t>(std::max(1, RasterThreads() - 1));
+    if (threads_.size() < std::min(most, queue_.size() + threads_.size())) threads_.emplace_back([this] { Work(); });
+  }
+  wake_.notify_one();
+}
+
+std::vector<MadeArt> ArtMaker::TakeLocked() {
+  std::vector<MadeArt> out;
+  for (auto it = slots_.begin(); it != slots_.end();) {
+    if (!it->done) {
+      ++it;
+      continue;
+    }
+    out.push_back(std::move(it->made));
+    it = slots_.erase(it);
+  }
+  return out;
+}
+
+std::vector<MadeArt> ArtMaker::Take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return TakeLocked();
+}
+
+std::vector<MadeArt> ArtMaker::Finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.done; }); });
+  return TakeLocked();
+}
+
+void ArtMaker::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    if (stop_) return;
+    ArtOrder order = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    MadeArt made = Make(order);
+    lock.lock();
+    auto slot =
+        std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return !s.done && s.key == order.key; });
+    if (slot != slots_.end()) {
+      slot->made = std::move(made);
+      slot->done = true;
+    } else if (made.pixels) {
+      SDL_FreeSurface(made.pixels);
+    }
+    done_.notify_all();
+  }
+}
+
+MadeArt ArtMaker::Make(const ArtOrder& order) const {
+  MadeArt made;
+  made.key = order.key;
+  const RasterKey& k = order.cache_key;
+  if (cache_.Has(k)) {
+    made.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.part.w, k.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (made.pixels && cache_.ReadInto(k, made.pixels->pixels, made.pixels->pitch, &made.opaque, &made.note)) {
+      made.from_cache = true;
+      return made;
+    }
+    if (made.pixels) SDL_FreeSurface(made.pixels);
+    made.pixels = nullptr;
+  }
+  // Big pictures in bands over the cores; the small ones each on its own thread.
+  const int threads = static_cast<long>(k.part.w) * k.part.h >= kBigPicture ? RasterThreads() : 1;
+  if (order.bytes) made.pixels = RasteriseSvg(*order.bytes, order.info, k.out_w, k.out_h, k.part, threads);
+  if (!made.pixels) {
+    made.error = SDL_GetError();
+    return made;
+  }
+  made.opaque = MakeOpaque(made.pixels);
+  cache_.Write(k, made.pixels, made.opaque);
+  return made;
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// Pictures made on helper threads while the frames go on: each one read from the raster
+// cache when it is there, else rasterised (in bands for big pictures) and written to the
+// cache. The frame that asked for a picture draws what it has meanwhile and takes the
+// finished ones at the start of a later frame (Take), or waits for them (Finish) where it
+// must show them: the first frame, a screenshot. Without helper threads (the browser's
+// build) a picture is made at once, when it is asked for.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/raster.h"
+#include "engine/raster_cache.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+struct ArtOrder {
+  std::string key;                                    // the renderer's name for the picture
+  const std::vector<unsigned char>* bytes = nullptr;  // the art's file, kept by the resources
+  SvgInfo info;
+  RasterKey cache_key;
+};
+
+struct MadeArt {
+  std::string key;
+  SDL_Surface* pixels = nullptr;  // ARGB8888; null when it could not be made (error says why)
+  bool opaque = false;
+  bool from_cache = false;
+  std::string error;
+  std::string note;  // a line for the log (a damaged cache entry dropped)
+};
+
+class ArtMaker {
+ public:
+  explicit ArtMaker(RasterCache& cache);
+  ~ArtMaker();  // waits for the pictures under way and drops them
+  ArtMaker(const ArtMaker&) = delete;
+  ArtMaker& operator=(const ArtMaker&) = delete;
+
+  void Order(ArtOrder order);
+  // The pictures finished so far, in the order they were ordered.
+  std::vector<MadeArt> Take();
+  // Waits for every picture ordered so far, and takes them all.
+  std::vector<MadeArt> Finish();
+
+ private:
+  void Work();
+  MadeArt Make(const ArtOrder& order) const;
+  std::vector<MadeArt> TakeLocked();
+
+  RasterCache& cache_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<ArtOrder> queue_;
+  struct Slot {
+    std::string key;
+    bool done = false;
+    MadeArt made;
+  };
+  std::deque<Slot> slots_;  // ordered, in order; a slot goes when taken
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace engine
