@@ -39,6 +39,9 @@ std::optional<Refusal> CheckStart(Connection& c, const std::string& account, con
           !(save.upgrades_state.Has(row, col) && save.upgrades_state.at(row, col) != 0))
         return Refusal{"not_owned", "the replay plays with upgrade " + std::to_string(row + 1) + " step " +
                                         std::to_string(col + 1) + ", which the account's cloud save has not bought"};
+  // A new game sets its lives and score itself; a game played on from a save starts from
+  // what the save held, which must be a start the game gives.
+  if (start.new_game) return std::nullopt;
   if (start.lives > kStartLives || start.lives < 1)
     return Refusal{"bad_start", "the replay starts with " + std::to_string(start.lives) +
                                     " lives; a game starts with " + std::to_string(kStartLives)};

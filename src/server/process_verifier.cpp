@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <thread>
 
@@ -28,15 +27,21 @@ Grid ReadGrid(const std::string& text) {
   for (const std::string& r : rows) cols = std::max(cols, static_cast<int>(r.size()));
   Grid g(static_cast<int>(rows.size()), cols);
   for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size(); ++c) g.at(static_cast<int>(r), static_cast<int>(c)) = rows[r][c] - '0';
+    for (size_t c = 0; c < rows[r].size(); ++c) g.at(static_cast<int>(r), static_cast<int>(c)) = rows[r][c] != '0';
   return g;
 }
 
-int64_t Number(const std::map<std::string, std::string>& fields, const std::string& name) {
-  auto it = fields.find(name);
-  if (it == fields.end()) return 0;
+// The value after `name ` in a line of "name value, name value, ...".
+std::string Field(const std::string& line, const std::string& name) {
+  size_t at = line.find(name + " ");
+  if (at == std::string::npos) return "";
+  at += name.size() + 1;
+  return line.substr(at, line.find(',', at) - at);
+}
+
+int64_t Number(const std::string& line, const std::string& name) {
   try {
-    return std::stoll(it->second);
+    return std::stoll(Field(line, name));
   } catch (const std::exception&) {
     return 0;
   }
@@ -45,32 +50,50 @@ int64_t Number(const std::map<std::string, std::string>& fields, const std::stri
 }  // namespace
 
 Playback ReadPlaybackReport(const std::string& printed, int exit_code) {
-  std::map<std::string, std::string> fields;
+  Playback p;
+  bool ended = false, game_over = false, started = false;
   std::stringstream in(printed);
   for (std::string line; std::getline(in, line);) {
-    size_t space = line.find(' ');
-    if (space != std::string::npos) fields[line.substr(0, space)] = line.substr(space + 1);
+    constexpr std::string_view kStarted = "replay: started with ", kPlayed = "replay: played ",
+                               kScore = "replay: score ", kDiffers = "replay: differs from the recording ",
+                               kRefused = "replay: refused: ";
+    if (line.starts_with(kStarted)) {
+      started = true;
+      const std::string l = ", " + line.substr(kStarted.size());
+      p.start.ball = static_cast<int>(Number(l, ", ball"));
+      p.start.playfield = static_cast<int>(Number(l, ", field"));
+      p.start.border = static_cast<int>(Number(l, ", border"));
+      p.start.lives = static_cast<int>(Number(l, ", lives"));
+      p.start.score = Number(l, ", score");
+      p.start.new_game = Number(l, ", new game") != 0;
+      p.start.upgrades = ReadGrid(Field(l, ", upgrades"));
+    } else if (line.starts_with(kPlayed)) {
+      const std::string l = line.substr(kPlayed.size());  // "3600 frames, 60000 ms, game over 1"
+      p.frames = std::atoll(l.c_str());
+      const size_t comma = l.find(", ");
+      p.played_ms = comma == std::string::npos ? 0 : std::atoll(l.c_str() + comma + 2);
+      game_over = Number(", " + l, ", game over") != 0;
+    } else if (line.starts_with(kScore)) {
+      const std::string l = ", " + line.substr(kScore.size() - 6);
+      p.score = Number(l, ", score");
+      p.lives = static_cast<int>(Number(l, ", lives"));
+      p.points = Number(l, ", points earned");
+    } else if (line == "replay: the game ended as recorded") {
+      ended = exit_code == 0;
+    } else if (line.starts_with(kDiffers)) {
+      p.outcome = Playback::Outcome::kDiverged;
+      p.reason = line.substr(kDiffers.size());
+    } else if (line.starts_with(kRefused)) {
+      p.reason = line.substr(kRefused.size());
+    }
   }
-  Playback p;
-  const std::string result = fields.count("result") ? fields["result"] : "";
-  p.reason = fields.count("reason") ? fields["reason"] : "";
-  if (result == "ended" && exit_code == 0) p.outcome = Playback::Outcome::kEnded;
-  else if (result == "diverged") p.outcome = Playback::Outcome::kDiverged;
-  else if (result == "ended_early") p.outcome = Playback::Outcome::kEndedEarly;
-  else p.outcome = Playback::Outcome::kUnreadable;
-  if (p.outcome != Playback::Outcome::kEnded && p.reason.empty())
-    p.reason = "the playback did not end as recorded (exit " + std::to_string(exit_code) + ")";
-  p.score = Number(fields, "score");
-  p.lives = static_cast<int>(Number(fields, "lives"));
-  p.points = Number(fields, "points");
-  p.frames = Number(fields, "frames");
-  p.played_ms = Number(fields, "played_ms");
-  p.start.ball = static_cast<int>(Number(fields, "start_ball"));
-  p.start.playfield = static_cast<int>(Number(fields, "start_playfield"));
-  p.start.border = static_cast<int>(Number(fields, "start_border"));
-  p.start.lives = static_cast<int>(Number(fields, "start_lives"));
-  p.start.score = Number(fields, "start_score");
-  if (fields.count("start_upgrades")) p.start.upgrades = ReadGrid(fields["start_upgrades"]);
+  if (ended && started) {
+    p.outcome = game_over ? Playback::Outcome::kEnded : Playback::Outcome::kEndedEarly;
+    if (!game_over) p.reason = "the recording stops before its game over";
+  } else if (p.outcome != Playback::Outcome::kDiverged) {
+    p.outcome = Playback::Outcome::kUnreadable;
+    if (p.reason.empty()) p.reason = "the playback did not end as recorded (exit " + std::to_string(exit_code) + ")";
+  }
   return p;
 }
 

@@ -20,10 +20,13 @@ class ProcessVerifier : public Verifier {
   std::string program_, scratch_;
 };
 
-// What the playback printed, read: lines "name value" (score, lives, points, frames,
-// played_ms, start_ball, start_playfield, start_border, start_lives, start_score,
-// start_upgrades as rows of digits joined by ','; result: ended, diverged, ended_early,
-// unreadable; reason) and its exit status.
+// What the game's playback printed, read (`slinghoops --headless --replay FILE`):
+//   replay: started with ball 55, field 1, border 1, lives 7, score 0, new game 1, upgrades 00000,00000,...
+//   replay: played 3600 frames, 60000 ms, game over 1
+//   replay: score 62, lives -1, points earned 62
+//   replay: the game ended as recorded                        (exit 0)
+//   replay: differs from the recording at second 12: WHY      (exit 1)
+//   replay: refused: WHY                                      (exit 1)
 Playback ReadPlaybackReport(const std::string& printed, int exit_code);
 
 }  // namespace server

@@ -16,6 +16,7 @@ struct ReplayStart {
   Grid upgrades;                            // the upgrade steps it played with (as the save's grid)
   int lives = 0;
   int64_t score = 0;
+  bool new_game = true;  // the game scene starts a new game (its lives and score set anew)
 };
 
 struct Playback {

@@ -40,10 +40,25 @@ TEST_P(AccountsTest, DisplayNamesAreChecked) {
     int status;
   };
   const Case cases[] = {
-      {"Ana", 200},          {"Niccolò 99", 200},   {"a.b-c_d", 200},       {"ab", 422},
-      {"seventeen chars!", 422}, {"abcdefghijklmnopq", 422}, {" Ana", 422}, {"Ana ", 422},
-      {"An  a", 422},        {"Ana\n", 422},        {"<script>", 422},      {"\xc3(zz", 400},
-      {"\xc0\xaf" "zz", 400},   {"Ana\u00d7B", 422},   {"\xe2\x80\xae" "Ana", 422},
+      {"Ana", 200},
+      {"Niccolò 99", 200},
+      {"a.b-c_d", 200},
+      {"ab", 422},
+      {"seventeen chars!", 422},
+      {"abcdefghijklmnopq", 422},
+      {" Ana", 422},
+      {"Ana ", 422},
+      {"An  a", 422},
+      {"Ana\n", 422},
+      {"<script>", 422},
+      {"\xc3(zz", 400},
+      {"\xc0\xaf"
+       "zz",
+       400},
+      {"Ana\u00d7B", 422},
+      {"\xe2\x80\xae"
+       "Ana",
+       422},
   };
   for (const Case& c : cases) {
     // Bytes that are not UTF-8 go as they are (the JSON library would not write them),
@@ -77,7 +92,8 @@ TEST_P(AccountsTest, ALinkCodeGivesASecondDeviceTheAccountOnce) {
   ASSERT_EQ(linked.status, 200) << linked.body;
   EXPECT_EQ(linked.Json()["account_id"], phone.account);
   EXPECT_NE(linked.Json()["secret"].get<std::string>(), phone.credentials.substr(33));
-  tablet.credentials = linked.Json()["account_id"].get<std::string>() + ":" + linked.Json()["secret"].get<std::string>();
+  tablet.credentials =
+      linked.Json()["account_id"].get<std::string>() + ":" + linked.Json()["secret"].get<std::string>();
   EXPECT_EQ(tablet.Call("GET", "/v1/account").Json()["devices"], 2);
   EXPECT_EQ(phone.Call("GET", "/v1/account").status, 200);
 

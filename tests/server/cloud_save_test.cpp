@@ -98,10 +98,10 @@ TEST_P(CloudSaveTest, OnlyASaveTheGameWouldTakeAsItIsKept) {
   }
   EXPECT_EQ(phone.UploadSave(good, 0).status, 200);
   EXPECT_EQ(phone.Call("PUT", "/v1/save", "x", {{"X-Base-Version", "one"}}, "application/octet-stream").status, 400);
-  EXPECT_EQ(phone.Call("PUT", "/v1/save", std::string(65 * 1024, 'x'), {{"X-Base-Version", "1"}},
-                       "application/octet-stream")
-                .status,
-            413);
+  EXPECT_EQ(
+      phone.Call("PUT", "/v1/save", std::string(65 * 1024, 'x'), {{"X-Base-Version", "1"}}, "application/octet-stream")
+          .status,
+      413);
 }
 
 TEST_P(CloudSaveTest, ACloudSaveUnlocksWhatItShows) {

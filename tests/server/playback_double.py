@@ -3,14 +3,14 @@
 
 It plays a replay of its own text form as the game plays its own: the state the game
 started from, the frames, what happened in each second with a check value of the game's
-state then, and the end as recorded; it prints the report the server reads.
+state then, and the end as recorded; it prints what the game's playback prints.
 
     shreplay-double 1
-    start ball=55 playfield=1 border=1 lives=7 score=0 upgrades=00000,00000
+    start ball=55 playfield=1 border=1 lives=7 score=0 new_game=1 upgrades=00000,00000
     frames 3600
     second 1 basket 3          (or: second 2 miss)
     check 1 <hex>              the state after that second, chained from the one before
-    end score=3 lives=7 played_ms=60000
+    end score=3 lives=0 played_ms=60000 game_over=1
 
 Each frame costs a little work, so that a replay of endless frames runs into the CPU limit.
 """
@@ -22,10 +22,9 @@ def fields(words):
     return dict(w.split("=", 1) for w in words if "=" in w)
 
 
-def report(**values):
-    for k, v in values.items():
-        print(k, v)
-    sys.exit(0 if values.get("result") == "ended" else 1)
+def refuse(reason):
+    print("replay: refused: " + reason)
+    sys.exit(1)
 
 
 def main():
@@ -33,10 +32,10 @@ def main():
     try:
         lines = open(path, encoding="utf-8").read().splitlines()
     except (OSError, UnicodeDecodeError):
-        report(result="unreadable", reason="not a replay")
+        refuse("not a replay this game plays")
     if not lines or lines[0] != "shreplay-double 1":
-        report(result="unreadable", reason="not a replay")
-    start, frames, end = {}, 0, None
+        refuse("not a replay this game plays")
+    start, frames, end, seconds = {}, 0, None, 0
     score, lives, points, state = 0, 0, 0, hashlib.sha256()
     for line in lines[1:]:
         words = line.split()
@@ -57,20 +56,25 @@ def main():
         elif words[0] == "second" and words[2] == "miss":
             lives -= 1
         elif words[0] == "check":
+            seconds = int(words[1])
             state.update(f"{words[1]} {score} {lives}".encode())
             if state.hexdigest()[:16] != words[2]:
-                report(result="diverged", reason=f"the check value of second {words[1]} differs")
+                print(f"replay: differs from the recording at second {words[1]}: the check value differs")
+                sys.exit(1)
         elif words[0] == "end":
             end = fields(words[1:])
     if end is None:
-        report(result="ended_early", reason="the recording stops before its game over")
+        refuse("the recording has no end")
+    print(f"replay: started with ball {start.get('ball')}, field {start.get('playfield')}, border {start.get('border')}, "
+          f"lives {start.get('lives')}, score {start.get('score')}, new game {start.get('new_game', '0')}, "
+          f"upgrades {start.get('upgrades', '')}")
+    print(f"replay: played {frames} frames, {end.get('played_ms', '0')} ms, game over {end.get('game_over', '1')}")
+    print(f"replay: score {score}, lives {lives}, points earned {points}")
     if int(end["score"]) != score or int(end["lives"]) != lives:
-        report(result="diverged", reason="the game ends otherwise than recorded")
-    report(result="ended", score=score, lives=lives, points=points, frames=frames,
-           played_ms=end.get("played_ms", "0"), start_ball=start.get("ball", "0"),
-           start_playfield=start.get("playfield", "0"), start_border=start.get("border", "0"),
-           start_lives=start.get("lives", "0"), start_score=start.get("score", "0"),
-           start_upgrades=start.get("upgrades", ""))
+        print(f"replay: differs from the recording at second {seconds}: the game ends with score {score}, "
+              f"recorded as {end['score']}")
+        sys.exit(1)
+    print("replay: the game ended as recorded")
 
 
 main()

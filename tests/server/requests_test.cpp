@@ -48,15 +48,27 @@ TEST_P(RequestsTest, MalformedRequestsAreAnswered4xx) {
       {"GET", "/v1/account", "", {}, 401},
       {"GET", "/v1/account", "", {{"Authorization", "Basic abc"}}, 401},
       {"GET", "/v1/account", "", {{"Authorization", "Bearer "}}, 401},
-      {"GET", "/v1/account", "", {{"Authorization", "Bearer " + std::string(32, 'z') + ":" + std::string(64, 'a')}}, 401},
+      {"GET",
+       "/v1/account",
+       "",
+       {{"Authorization", "Bearer " + std::string(32, 'z') + ":" + std::string(64, 'a')}},
+       401},
       {"GET", "/v1/account", "", {{"Authorization", auth + "0"}}, 401},
-      {"GET", "/v1/account", "", {{"Authorization", "Bearer " + std::string(32, 'a') + ":" + std::string(64, 'a')}}, 401},
+      {"GET",
+       "/v1/account",
+       "",
+       {{"Authorization", "Bearer " + std::string(32, 'a') + ":" + std::string(64, 'a')}},
+       401},
       {"PUT", "/v1/account/name", "", {{"Authorization", auth}}, 400},
       {"PUT", "/v1/account/name", "{", {{"Authorization", auth}}, 400},
       {"PUT", "/v1/account/name", "[1, 2]", {{"Authorization", auth}}, 400},
       {"PUT", "/v1/account/name", deep, {{"Authorization", auth}}, 400},
       {"PUT", "/v1/account/name", R"({"display_name": null})", {{"Authorization", auth}}, 400},
-      {"PUT", "/v1/account/name", "{\"display_name\": \"" + std::string(5000, 'a') + "\"}", {{"Authorization", auth}}, 400},
+      {"PUT",
+       "/v1/account/name",
+       "{\"display_name\": \"" + std::string(5000, 'a') + "\"}",
+       {{"Authorization", auth}},
+       400},
       {"PUT", "/v1/account/name", R"({"display_name": "\u0000\u0000\u0000"})", {{"Authorization", auth}}, 422},
       {"POST", "/v1/accounts/link", R"({"code": 12345678})", {}, 400},
       {"POST", "/v1/accounts/link", R"({"code": "0000-0000"})", {}, 404},
@@ -147,8 +159,8 @@ TEST_P(RequestsTest, AnAccountSavesAndSubmitsOnlySoOften) {
 TEST_P(RequestsTest, OnlyTheConfiguredOriginGetsCors) {
   StartServer({"--cors-origin", "https://play.slinghoops.test"});
   Device d = NewDevice();
-  Reply pre = d.Call("OPTIONS", "/v1/games", "", {{"Origin", "https://play.slinghoops.test"},
-                                                    {"Access-Control-Request-Method", "POST"}});
+  Reply pre = d.Call("OPTIONS", "/v1/games", "",
+                     {{"Origin", "https://play.slinghoops.test"}, {"Access-Control-Request-Method", "POST"}});
   EXPECT_EQ(pre.status, 204);
   EXPECT_EQ(pre.Header("Access-Control-Allow-Origin"), "https://play.slinghoops.test");
   EXPECT_NE(pre.Header("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);

@@ -13,11 +13,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -59,8 +59,8 @@ inline std::string PostgresCluster() {
     static std::string dir;
     char tmpl[] = "/tmp/slinghoops-pg-XXXXXX";
     dir = mkdtemp(tmpl);
-    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
     std::string started = Sh("bash " SLINGHOOPS_TOOLS_DIR "/postgres.sh start " + dir + "/cluster");
     std::atexit([] {
       Sh("bash " SLINGHOOPS_TOOLS_DIR "/postgres.sh stop " + dir + "/cluster");
@@ -98,14 +98,12 @@ class Server {
   void Start() {
     static int runs = 0;
     out_ = dir_ / ("server" + std::to_string(++runs) + ".out");
-    std::vector<std::string> words = {SLINGHOOPS_SERVER,  "--db",          db_,
-                                      "--listen",         "127.0.0.1:0",   "--data-dir",
-                                      (dir_ / "data").string(), "--verifier", SLINGHOOPS_TESTS_DIR "/server/playback_double.py",
-                                      "--workers",        "2",             "--verify-cpu-s",
-                                      "3",                "--verify-memory-mb", "0",
-                                      // The tests play faster than people: their own limits are tested on their own.
-                                      "--save-rate", "100000", "--game-rate", "100000", "--account-rate", "100000",
-                                      "--address-rate", "1000000"};
+    std::vector<std::string> words = {
+        SLINGHOOPS_SERVER, "--db", db_, "--listen", "127.0.0.1:0", "--data-dir", (dir_ / "data").string(), "--verifier",
+        SLINGHOOPS_TESTS_DIR "/server/playback_double.py", "--workers", "2", "--verify-cpu-s", "3",
+        "--verify-memory-mb", "0",
+        // The tests play faster than people: their own limits are tested on their own.
+        "--save-rate", "100000", "--game-rate", "100000", "--account-rate", "100000", "--address-rate", "1000000"};
     words.insert(words.end(), extra_.begin(), extra_.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -126,8 +124,7 @@ class Server {
       const std::string ready = "listening on " + scheme_ + "://127.0.0.1:";
       if (size_t at = printed.find(ready); at != std::string::npos)
         port_ = std::atoi(printed.c_str() + at + ready.size());
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_GT(port_, 0) << ReadText(out_);
   }
@@ -240,7 +237,9 @@ struct FakeGame {
   std::string upgrades = "00000,00000,00000,00000,00000";
   long long frames = 600;
   long long played_ms = 10000;
-  bool ended = true;
+  bool new_game = true;   // false: played on from a game in progress, with its lives and score
+  bool ended = true;      // the recording has its end
+  bool game_over = true;  // ...and it is a game over
 
   int Score() const {
     int s = start_score;
@@ -252,7 +251,8 @@ struct FakeGame {
     std::string r = "shreplay-double 1\n";
     r += "start ball=" + std::to_string(ball) + " playfield=" + std::to_string(playfield) +
          " border=" + std::to_string(border) + " lives=" + std::to_string(lives) +
-         " score=" + std::to_string(start_score) + " upgrades=" + upgrades + "\n";
+         " score=" + std::to_string(start_score) + " new_game=" + (new_game ? "1" : "0") + " upgrades=" + upgrades +
+         "\n";
     r += "frames " + std::to_string(frames) + "\n";
     std::string state;
     int second = 0, score = start_score, left = lives;
@@ -276,7 +276,7 @@ struct FakeGame {
     }
     if (ended)
       r += "end score=" + std::to_string(score) + " lives=" + std::to_string(left) +
-           " played_ms=" + std::to_string(played_ms) + "\n";
+           " played_ms=" + std::to_string(played_ms) + " game_over=" + (game_over ? "1" : "0") + "\n";
     return r;
   }
 };
