@@ -15,6 +15,9 @@ packages=(
   xvfb xauth desktop-file-utils
   # The browser test: the page in headless Chromium, in a network namespace.
   chromium iproute2
+  # The game services' server: HTTP(S), its two databases, and PostgreSQL itself for its
+  # tests (tools/postgres.sh), with openssl for the HTTPS test's certificate.
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql openssl
 )
 
 missing=()
