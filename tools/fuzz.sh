@@ -3,6 +3,8 @@
 #   nrbf_reader   the save file reader, and the state LoadData makes of what it reads;
 #   scene_reader  the scene file reader, and the scene the engine builds and plays of a
 #                 file it takes (with the game's prefabs and materials to name);
+#   server_requests  what the game services' server reads from a request before it
+#                 trusts it (credentials, JSON bodies, display names, link codes, numbers);
 # then replays every input kept in fuzz/regressions/TARGET/.
 #
 #   tools/fuzz.sh [SECONDS]      default 60, in all
@@ -50,6 +52,11 @@ build_scene_reader() {
   "${cxx[@]}" -fsanitize=fuzzer,address,undefined "$objects"/*.o $libs -lbox2d -lpthread -o "$out/fuzz_scene_reader"
 }
 
+build_server_requests() {
+  "${cxx[@]}" "${flags[@]}" "$root/fuzz/server_requests.cpp" "$root/src/server/requests.cpp" \
+    -o "$out/fuzz_server_requests"
+}
+
 # name, extra limits...
 fuzz() {
   local name="$1"
@@ -74,6 +81,8 @@ fuzz() {
 mkdir -p "$out"
 build_nrbf_reader
 build_scene_reader
-share=$(((seconds + 1) / 2))
+build_server_requests
+share=$(((seconds + 2) / 3))
 fuzz nrbf_reader -malloc_limit_mb=4
 SLINGHOOPS_FUZZ_ASSETS="$root/assets" fuzz scene_reader -malloc_limit_mb=64
+fuzz server_requests -malloc_limit_mb=4
