@@ -79,7 +79,8 @@ class PostgresConnection : public Connection {
   const std::string& Prepare(std::string_view sql) {
     auto it = statements_.find(sql);
     if (it != statements_.end()) return it->second;
-    std::string name = "s" + std::to_string(statements_.size() + 1);
+    std::string name = "s";
+    name += std::to_string(statements_.size() + 1);
     std::string text(sql);
     Result res(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr));
     Check(res.r);
