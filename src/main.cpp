@@ -14,6 +14,7 @@
 #include "replay/game_record.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
+#include "replay/watch.h"
 #include "services/achievements.h"
 #include "state/exchange.h"
 #include "state/print_save.h"
@@ -84,6 +85,34 @@ int PlayBack(const std::string& path, const engine::EngineOptions& options) {
   return 1;
 }
 
+// --replay FILE in the window: the game played back at its pace, nothing saved.
+int Watch(const std::string& path, engine::RunOptions& options) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  engine::replay::Replay replay;
+  if (!engine::ReadAllBytes(path, replay_play::Limits{}.most_bytes, bytes, error) ||
+      !engine::replay::Decode(bytes, replay, error)) {
+    std::cerr << engine::product().name << ": " << path << ": " << error << "\n";
+    return 2;
+  }
+  // The screen the game was played on, for the pointer to land where it did; no save.
+  options.engine.width = replay.segments.front().width;
+  options.engine.height = replay.segments.front().height;
+  options.engine.fixed_dt = replay.segments.front().clock.fixed_dt;
+  options.engine.data_dir.clear();
+  options.scene = "Game";
+  bool installed = true;
+  options.on_start = [&](engine::Engine& e) {
+    if (!replay_watch::Install(e, std::move(replay), error)) {
+      std::cerr << engine::product().name << ": " << path << ": " << error << "\n";
+      installed = false;
+      e.Quit();
+    }
+  };
+  const int code = engine::RunApplication(options);
+  return installed ? code : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,11 +174,8 @@ int main(int argc, char** argv) {
     options.engine.draw_every = 30;
   }
   if (!replay_file.empty()) {
-    if (!options.engine.headless) {
-      std::cerr << engine::product().name << ": --replay plays back with --headless only\n";
-      return 2;
-    }
-    return PlayBack(replay_file, options.engine);
+    if (options.engine.headless) return PlayBack(replay_file, options.engine);
+    return Watch(replay_file, options);
   }
   bot::Report bot_report;
   if (options.scene.empty()) options.scene = "Main_Menu";
@@ -165,7 +191,7 @@ int main(int argc, char** argv) {
     if (ads_off) Exchange::AreAdsAvailable = false;
     // Every game is recorded, into the data folder.
     if (!e.PersistentDataPath().empty())
-      replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in});
+      replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in}, {.all = autoplay.throws > 0});
     platform::HouseAds::Install(e, GameHouseAds(fill));
     platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
     if (autoplay.throws > 0) bot::Bot::Install(e, autoplay, bot_report);

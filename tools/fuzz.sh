@@ -3,6 +3,7 @@
 #   nrbf_reader   the save file reader, and the state LoadData makes of what it reads;
 #   scene_reader  the scene file reader, and the scene the engine builds and plays of a
 #                 file it takes (with the game's prefabs and materials to name);
+#   replay_reader the replay reader, and the replay written again from what it reads;
 #   server_requests  what the game services' server reads from a request before it
 #                 trusts it (credentials, JSON bodies, display names, link codes, numbers);
 # then replays every input kept in fuzz/regressions/TARGET/.
@@ -57,6 +58,12 @@ build_server_requests() {
     -o "$out/fuzz_server_requests"
 }
 
+build_replay_reader() {
+  # shellcheck disable=SC2046
+  "${cxx[@]}" "${flags[@]}" "$root/fuzz/replay_reader.cpp" "$root/src/engine/replay_file.cpp" \
+    $(pkg-config --cflags --libs zlib) -o "$out/fuzz_replay_reader"
+}
+
 # name, extra limits...
 fuzz() {
   local name="$1"
@@ -81,8 +88,10 @@ fuzz() {
 mkdir -p "$out"
 build_nrbf_reader
 build_scene_reader
+build_replay_reader
 build_server_requests
-share=$(((seconds + 2) / 3))
+share=$(((seconds + 3) / 4))
 fuzz nrbf_reader -malloc_limit_mb=4
+fuzz replay_reader -malloc_limit_mb=4
 SLINGHOOPS_FUZZ_ASSETS="$root/assets" fuzz scene_reader -malloc_limit_mb=64
 fuzz server_requests -malloc_limit_mb=4

@@ -9,6 +9,8 @@ namespace engine {
 
 namespace {
 // A scripted run starts on this local date, so its file names and countdowns repeat.
+// How far a live clock's time may run from the real time before its frames change length.
+constexpr double kHoldTicks = 2;
 constexpr int64_t kScriptedStartUnixMs = 1798761600000;  // 2027-01-01 00:00:00 UTC
 
 int64_t SystemUnixMs() {
@@ -88,11 +90,15 @@ void Clock::BeginFrame(double real_dt, bool scene_runs) {
   int64_t units = fed_;
   fed_ = -1;
   if (units < 0) {
-    // Held at the last frame's length while that keeps within two ticks of the real time.
+    // Held at the last frame's length while that keeps within two ticks of the real time,
+    // a tick nearer beyond that, the real time itself after a stall.
     real_ticks_ += real_dt * kTicksPerSecond;
     units = frames_ == 1 ? std::llround(real_dt * kTicksPerSecond) : last_units_;
-    if (std::fabs(static_cast<double>(ticks_ + units) - real_ticks_) > 2)
-      units = std::max<int64_t>(0, std::llround(real_ticks_ - static_cast<double>(ticks_)));
+    const double ahead = static_cast<double>(ticks_ + units) - real_ticks_;
+    if (std::fabs(ahead) > 4 * kHoldTicks) units = std::llround(real_ticks_ - static_cast<double>(ticks_));
+    else if (ahead > kHoldTicks) --units;
+    else if (ahead < -kHoldTicks) ++units;
+    units = std::max<int64_t>(0, units);
   }
   last_units_ = units;
   ticks_ += units;

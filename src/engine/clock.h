@@ -7,10 +7,11 @@
 // bonus, a fade or a wait has as much left after the view as before it. The run's time,
 // the tick count and the date go on, as a phone's clock does behind an ad.
 //
-// A live run's frames last whole ticks of 1/480 s (kTicksPerSecond): the measured time,
-// held at the last frame's length while it stays within two ticks of the real time, so a
-// steady 60 or 120 Hz screen gives the same length frame after frame and a recording of
-// the frames' times stays small. Its tick count follows the ticks too; only the date is
+// A live run's frames last whole ticks of 1/720 s (kTicksPerSecond, which 60, 90, 120,
+// 144 and 240 Hz divide): the measured time, held at the last frame's length while it
+// stays within two ticks of the real time and moved a tick at a time towards it beyond
+// that (at once after a stall), so a steady screen gives the same length frame after
+// frame and a recording of the frames' times stays small. Its tick count follows the ticks too; only the date is
 // read from the system, and a recording keeps each reading (NowTape).
 #include <cstdint>
 #include <string>
@@ -58,14 +59,14 @@ struct ClockState {
   int64_t start_unix_ms = 0, start_tick = 0;
   // The date the clock's own time gives (what a fixed clock's Now reads).
   int64_t PredictedUnixMs() const {
-    return start_unix_ms + (fixed_dt > 0 ? static_cast<int64_t>(time * 1000.0) : ticks * 1000 / 480);
+    return start_unix_ms + (fixed_dt > 0 ? static_cast<int64_t>(time * 1000.0) : ticks * 1000 / 720);
   }
   friend bool operator==(const ClockState&, const ClockState&) = default;
 };
 
 class Clock {
  public:
-  static constexpr int64_t kTicksPerSecond = 480;
+  static constexpr int64_t kTicksPerSecond = 720;
 
   // fixed_dt > 0: every frame lasts exactly that long and the date starts at a fixed moment.
   void Configure(double fixed_dt);

@@ -34,10 +34,12 @@ enum Token : uint8_t {
   kCheck = 0x5D,
   kQuit = 0x5E,
   kStarted = 0x5F,
+  kMediumMove = 0x60,
   kSmallMove = 0x80,
 };
-constexpr int kSmallReach = 5;  // whole pixels each way of a one-byte move
-constexpr int kKeys = 7;        // engine::Key's values
+constexpr int kSmallReach = 5;     // whole pixels each way of a one-byte move
+constexpr int kMediumReach = 127;  // ... of a three-byte move
+constexpr int kKeys = 7;           // engine::Key's values
 
 uint64_t ZigZag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
 int64_t UnZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
@@ -206,17 +208,22 @@ float GetCoordinate(In& in, float& last) {
   return f;
 }
 
-// Whether the pointer moved by whole pixels within the one-byte move's reach.
-bool SmallMove(const InputEvent& e, Vec2 last, int& code) {
+// Whether the pointer moved by whole pixels, at most `reach` each way; dx and dy get them.
+bool WholePixelMove(const InputEvent& e, Vec2 last, int reach, int& dx, int& dy) {
   if (e.kind != InputEvent::Kind::Pointer || e.action != PointerAction::Move) return false;
   if (!WholeSixteenths(e.screen.x) || !WholeSixteenths(e.screen.y)) return false;
-  int64_t dx = Sixteenths(e.screen.x) - Sixteenths(last.x), dy = Sixteenths(e.screen.y) - Sixteenths(last.y);
-  if (dx % 16 || dy % 16) return false;
-  dx /= 16;
-  dy /= 16;
-  if (std::abs(dx) > kSmallReach || std::abs(dy) > kSmallReach) return false;
-  code = static_cast<int>((dx + kSmallReach) * (2 * kSmallReach + 1) + dy + kSmallReach);
+  const int64_t x = Sixteenths(e.screen.x) - Sixteenths(last.x), y = Sixteenths(e.screen.y) - Sixteenths(last.y);
+  if (x % 16 || y % 16 || std::abs(x / 16) > reach || std::abs(y / 16) > reach) return false;
+  dx = static_cast<int>(x / 16);
+  dy = static_cast<int>(y / 16);
   return true;
+}
+
+// The position a whole-pixel move from `last` reaches, or false when it is out of range.
+bool MovedBy(Vec2 last, int dx, int dy, Vec2& to) {
+  to = {static_cast<float>((Sixteenths(last.x) + 16 * static_cast<int64_t>(dx)) / 16.0),
+        static_cast<float>((Sixteenths(last.y) + 16 * static_cast<int64_t>(dy)) / 16.0)};
+  return std::fabs(to.x) <= kFarthestScriptedPixels && std::fabs(to.y) <= kFarthestScriptedPixels;
 }
 
 class FrameEncoder {
@@ -228,12 +235,17 @@ class FrameEncoder {
   }
 
   void PutFrame(const Frame& f) {
-    int code = 0;
-    if (f.items.size() == 1 && f.units == length_ && SmallMove(f.items[0].event, last_, code)) {
+    int dx = 0, dy = 0;
+    if (f.items.size() == 1 && f.units == length_ && WholePixelMove(f.items[0].event, last_, kMediumReach, dx, dy)) {
       Flush();
-      o_.U8(static_cast<uint8_t>(kSmallMove + code));
+      if (std::abs(dx) <= kSmallReach && std::abs(dy) <= kSmallReach) {
+        o_.U8(static_cast<uint8_t>(kSmallMove + (dx + kSmallReach) * (2 * kSmallReach + 1) + dy + kSmallReach));
+      } else {
+        o_.U8(kMediumMove);
+        o_.U8(static_cast<uint8_t>(static_cast<int8_t>(dx)));
+        o_.U8(static_cast<uint8_t>(static_cast<int8_t>(dy)));
+      }
       last_ = f.items[0].event.screen;
-      previous_units_ = f.units;
       return;
     }
     if (!f.items.empty()) Flush();
@@ -245,16 +257,15 @@ class FrameEncoder {
     } else {
       Flush();
       const int64_t d = f.units - length_;
-      if (d != 0 && d >= kJitterFirst - kJitterZero && d <= kJitterLast - kJitterZero && previous_units_ != f.units) {
+      length_ = f.units;
+      if (d >= kJitterFirst - kJitterZero && d <= kJitterLast - kJitterZero) {
         o_.U8(static_cast<uint8_t>(kJitterZero + d));
       } else {
         o_.U8(kSetLength);
         o_.V(static_cast<uint64_t>(f.units));
-        length_ = f.units;
         run_ = 1;
       }
     }
-    previous_units_ = f.units;
   }
 
   void Flush() {
@@ -314,7 +325,6 @@ class FrameEncoder {
   Out& o_;
   Vec2 last_;
   int64_t length_ = 0;
-  int64_t previous_units_ = -1;
   int run_ = 0;
 };
 
@@ -338,15 +348,17 @@ void DecodeFrames(In& in, Segment& s) {
   auto add_input = [&](InputEvent e) { items.push_back({Item::Kind::kInput, e}); };
   while (in.ok() && !in.done()) {
     const uint8_t t = in.U8();
-    if (t >= kSmallMove) {
+    if (t >= kSmallMove || t == kMediumMove) {
       const int code = t - kSmallMove, span = 2 * kSmallReach + 1;
+      int dx = code / span - kSmallReach, dy = code % span - kSmallReach;
+      if (t == kMediumMove) {
+        dx = static_cast<int8_t>(in.U8());
+        dy = static_cast<int8_t>(in.U8());
+        if (!in.ok()) return;
+      }
       InputEvent e;
       e.action = PointerAction::Move;
-      const float dx = static_cast<float>(code / span - kSmallReach),
-                  dy = static_cast<float>(code % span - kSmallReach);
-      e.screen = {static_cast<float>((Sixteenths(last.x) + 16 * static_cast<int64_t>(dx)) / 16.0),
-                  static_cast<float>((Sixteenths(last.y) + 16 * static_cast<int64_t>(dy)) / 16.0)};
-      if (!(std::fabs(e.screen.x) <= kFarthestScriptedPixels && std::fabs(e.screen.y) <= kFarthestScriptedPixels)) {
+      if (!MovedBy(last, dx, dy, e.screen)) {
         in.Fail("a pointer position out of range");
         return;
       }
@@ -360,12 +372,12 @@ void DecodeFrames(In& in, Segment& s) {
       continue;
     }
     if (t >= kJitterFirst && t <= kJitterLast) {
-      const int64_t units = length + (t - kJitterZero);
-      if (t == kJitterZero || units < 0 || units > kMostFrameUnits) {
+      length += t - kJitterZero;
+      if (t == kJitterZero || length < 0 || length > kMostFrameUnits) {
         in.Fail("a frame's length out of range");
         return;
       }
-      end_frames(units, 1);
+      end_frames(length, 1);
       continue;
     }
     switch (t) {

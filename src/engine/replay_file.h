@@ -27,7 +27,8 @@
 //
 // The frames: events of a frame, then a token that ends it (and maybe more frames):
 //   0x00-0x3F  n+1 frames of the current length (the first with the events before it)
-//   0x40-0x4F  one frame of the current length + (b - 0x48) units (not 0x48)
+//   0x40-0x4F  the current length changes by (b - 0x48) units (not 0x48), and one frame
+//              of the new length ends
 //   0x50 v     the current length becomes v; no frame ends
 //   0x51 / 0x52 / 0x53 P P   pointer down / up / move; P: v (zz<<1) a whole 16th of a
 //              pixel from the last position's, or v (bits<<1 | 1) the float itself
@@ -38,6 +39,8 @@
 //   0x5D u32   the check value after this frame
 //   0x5E       the application is told to end
 //   0x5F       the scene has begun: what came before happened as it was built
+//   0x60 i8 i8 a pointer move of whole pixels dx, dy and the end of one frame of the
+//              current length
 //   0x80-0xFF  a pointer move of whole pixels dx, dy in -5..5 (b - 0x80 = (dx+5)*11 + dy+5)
 //              and the end of one frame of the current length
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "replay/playback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -17,98 +18,6 @@ namespace replay_play {
 
 namespace {
 
-using engine::replay::Ending;
-using engine::replay::Item;
-
-// Feeds one segment's frames to its engine and compares its check values.
-class Player : public engine::FrameTap, public engine::NowTape {
- public:
-  Player(engine::Engine& e, const engine::replay::Segment& s, double second_base)
-      : e_(e), s_(s), second_base_(second_base) {}
-
-  std::string failure;
-  int64_t failed_second = -1;
-  bool ended = false;  // the recorded scene is over: what comes after is not the game's
-
-  void Load(const std::vector<Item>& items) {
-    items_ = &items;
-    nows_.clear();
-    checks_.clear();
-    for (const Item& i : items) {
-      if (i.kind == Item::Kind::kNow) nows_.push_back(i.value);
-      if (i.kind == Item::Kind::kCheck) checks_.push_back(static_cast<uint32_t>(i.value));
-    }
-  }
-
-  // The frame's outside events, as the window's would come.
-  void Poll(const engine::replay::Frame& f) {
-    Load(f.items);
-    for (const Item& i : f.items) switch (i.kind) {
-        case Item::Kind::kInput: e_.QueueInput(i.event); break;
-        case Item::Kind::kPause: e_.NotifyPause(true); break;
-        case Item::Kind::kResume: e_.NotifyPause(false); break;
-        case Item::Kind::kResize: e_.SetScreenSize(i.width, i.height); break;
-        case Item::Kind::kQuit: e_.Quit(); break;
-        case Item::Kind::kNow:
-        case Item::Kind::kCheck: break;
-      }
-  }
-
-  // The frame is over: its check value, and nothing it recorded left unread.
-  void Settle(bool bodies) {
-    if (items_) digest_ = engine::replay::Digest(digest_, *items_);
-    items_ = nullptr;
-    if (!checks_.empty()) {
-      const uint32_t value = game_record::CheckValue(e_, bodies, s_.start_state, digest_);
-      if (value != checks_.front()) Fail("the check value differs");
-      checks_.pop_front();
-    }
-    if (!checks_.empty()) Fail("a check value recorded where none was made");
-    if (!nows_.empty()) Fail("the game read the date fewer times than recorded");
-    checks_.clear();
-    nows_.clear();
-  }
-
-  void FrameStarting() override {
-    if (!ended) Settle(true);
-  }
-  void SceneActivating(const std::string& name) override {
-    if (ended || name == game_record::kGameScene) return;
-    Settle(false);
-    ended = true;
-  }
-  int64_t Take(int64_t reading_ms, int64_t predicted_ms) override {
-    if (ended) return reading_ms;
-    if (nows_.empty()) {
-      Fail("the game read the date more often than recorded");
-      return predicted_ms;
-    }
-    const int64_t v = predicted_ms + nows_.front();
-    nows_.pop_front();
-    return v;
-  }
-
-  double Second() const { return second_base_ + (e_.clock().Time() - StartTime()); }
-  double StartTime() const {
-    return s_.clock.fixed_dt > 0 ? s_.clock.time : static_cast<double>(s_.clock.ticks) / engine::Clock::kTicksPerSecond;
-  }
-
-  void Fail(const std::string& why) {
-    if (!failure.empty()) return;
-    failure = why;
-    failed_second = static_cast<int64_t>(std::floor(Second()));
-  }
-
- private:
-  engine::Engine& e_;
-  const engine::replay::Segment& s_;
-  double second_base_;
-  const std::vector<Item>* items_ = nullptr;  // of the frame under way
-  uint32_t digest_ = 0;
-  std::deque<int64_t> nows_;
-  std::deque<uint32_t> checks_;
-};
-
 Verdict Fail(Verdict v, const std::string& why, int64_t second = -1) {
   v.ok = false;
   v.reason = why;
@@ -118,6 +27,48 @@ Verdict Fail(Verdict v, const std::string& why, int64_t second = -1) {
 
 }  // namespace
 
+bool InstallStandIns(engine::Engine& e, const std::string& text) {
+  game_record::Settings settings;
+  if (!game_record::DecodeSettings(text, settings)) return false;
+  platform::HouseAdSettings::Fill fill = platform::HouseAdSettings::Fill::kFill;
+  platform::ParseFill(settings.ads, fill);
+  platform::HouseAds::Install(e, GameHouseAds(fill));
+  platform::LocalGameServicesSettings services = GameServicesSettings(settings.services);
+  services.store_path.clear();
+  platform::LocalGameServices::Install(e, services);
+  return true;
+}
+
+bool BeginSegment(engine::Engine& e, const engine::replay::Segment& s, Player& p, std::string& error) {
+  ResetStartValues();
+  Exchange::loading = 1;  // the save is never read
+  if (!game_record::ApplyStart(s.start_state)) {
+    error = "the start state is damaged";
+    return false;
+  }
+  // Every segment ends on a check: no frame goes unchecked.
+  const auto& ends_on = s.frames.empty() ? s.start : s.frames.back().items;
+  if (std::none_of(ends_on.begin(), ends_on.end(), [](const Item& i) { return i.kind == Item::Kind::kCheck; })) {
+    error = "it does not end on a check";
+    return false;
+  }
+  if (s.clock.fixed_dt > 0)
+    for (const auto& f : s.frames)
+      if (f.units != 1) {
+        error = "a fixed clock's frame of other than one unit";
+        return false;
+      }
+  // A video the menu began to load is loading as the scene starts.
+  if (game_record::VideoLoadingAtStart(s.start_state) && platform::ads())
+    platform::ads()->RewardBasedVideo().LoadAd({}, ad_units::RewardedVideo());
+  e.clock_mut().Restore(s.clock);
+  e.input().Restore(s.input);
+  e.SetFrameTap(&p);
+  e.clock_mut().UseNowTape(&p);
+  p.Load(s.start);
+  return true;
+}
+
 Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const std::string& assets_dir,
                      const std::string& cache_dir) {
   Verdict v;
@@ -125,8 +76,8 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
   engine::replay::Replay r;
   std::string error;
   if (!engine::replay::Decode(bytes, r, error)) return Fail(v, "not a replay this game plays: " + error);
-  game_record::Settings settings;
-  if (!game_record::DecodeSettings(r.settings, settings)) return Fail(v, "unknown settings: " + r.settings);
+  if (game_record::Settings settings; !game_record::DecodeSettings(r.settings, settings))
+    return Fail(v, "unknown settings: " + r.settings);
   int64_t frames = 0;
   for (const auto& s : r.segments) frames += static_cast<int64_t>(s.frames.size());
   if (frames > limits.most_frames) return Fail(v, "the replay is longer than allowed");
@@ -138,12 +89,6 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
   for (size_t n = 0; n < r.segments.size(); ++n) {
     const engine::replay::Segment& s = r.segments[n];
     const std::string where = "segment " + std::to_string(n + 1) + ": ";
-    ResetStartValues();
-    Exchange::loading = 1;  // the save is never read
-    if (!game_record::ApplyStart(s.start_state)) return Fail(v, where + "the start state is damaged");
-    if (n == 0) points_at_start = game_record::PointsEarned();
-    else if (game_record::Score() != v.score || game_record::Lives() != v.lives)
-      return Fail(v, where + "it does not start where the last one ended", static_cast<int64_t>(std::floor(seconds)));
     engine::EngineOptions o;
     o.assets_dir = assets_dir;
     o.cache_dir = cache_dir;
@@ -154,27 +99,17 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
     o.height = s.height;
     o.fixed_dt = s.clock.fixed_dt;
     engine::Engine e(o);
-    platform::HouseAdSettings::Fill fill = platform::HouseAdSettings::Fill::kFill;
-    platform::ParseFill(settings.ads, fill);
-    platform::HouseAds::Install(e, GameHouseAds(fill));
-    platform::LocalGameServicesSettings services = GameServicesSettings(settings.services);
-    services.store_path.clear();
-    platform::LocalGameServices::Install(e, services);
-    // A video the menu began to load is loading as the scene starts.
-    if (game_record::VideoLoadingAtStart(s.start_state))
-      platform::ads()->RewardBasedVideo().LoadAd({}, ad_units::RewardedVideo());
-    e.clock_mut().Restore(s.clock);
-    e.input().Restore(s.input);
+    InstallStandIns(e, r.settings);
     Player p(e, s, seconds);
-    e.SetFrameTap(&p);
-    e.clock_mut().UseNowTape(&p);
-    p.Load(s.start);
+    if (!BeginSegment(e, s, p, error)) return Fail(v, where + error);
+    if (n == 0) points_at_start = game_record::PointsAt(s.start_state);
+    else if (game_record::Score() != v.score || game_record::Lives() != v.lives)
+      return Fail(v, where + "it does not start where the last one ended", static_cast<int64_t>(std::floor(seconds)));
     if (!e.StartWith(game_record::kGameScene)) return Fail(v, "the game's scene does not load");
     const engine::replay::Frame* current = nullptr;
     e.poll_events = [&](engine::Engine&) { p.Poll(*current); };
     for (const engine::replay::Frame& f : s.frames) {
       current = &f;
-      if (f.units != 1 && s.clock.fixed_dt > 0) return Fail(v, where + "a fixed clock's frame of other than one unit");
       e.clock_mut().Feed(f.units);
       e.Frame();
       if (!p.failure.empty()) break;

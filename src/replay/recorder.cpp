@@ -1,5 +1,6 @@
 #include "replay/recorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/files.h"
@@ -12,15 +13,17 @@ using engine::replay::Ending;
 using engine::replay::Item;
 using engine::replay::Outcome;
 
-Recorder& Recorder::Install(engine::Engine& e, const game_record::Settings& settings) {
-  auto& r = static_cast<Recorder&>(e.AddExtension(std::make_unique<Recorder>(e, settings)));
+Recorder& Recorder::Install(engine::Engine& e, const game_record::Settings& settings, game_record::Keeping keeping) {
+  auto& r = static_cast<Recorder&>(e.AddExtension(std::make_unique<Recorder>(e, settings, keeping)));
   e.SetFrameTap(&r);
   e.clock_mut().UseNowTape(&r);
   return r;
 }
 
-Recorder::Recorder(engine::Engine& e, const game_record::Settings& settings)
-    : e_(e), settings_(game_record::EncodeSettings(settings)), writer_(e.PersistentDataPath() + "/replays") {
+Recorder::Recorder(engine::Engine& e, const game_record::Settings& settings, game_record::Keeping keeping)
+    : e_(e),
+      settings_(game_record::EncodeSettings(settings)),
+      writer_(e.PersistentDataPath() + "/replays", keeping.all) {
   // A game left unfinished by the last run goes on in its replay.
   std::vector<uint8_t> bytes;
   std::string error;
@@ -80,6 +83,11 @@ void Recorder::Paused(bool paused) {
     engine::replay::Replay copy = *game_;
     engine::replay::Segment& s = copy.segments.back();
     s.ending = Ending::kCut;
+    // It ends on its last check: the frames after it are played again when the game goes on.
+    auto checked = std::find_if(s.frames.rbegin(), s.frames.rend(), [](const engine::replay::Frame& f) {
+      return std::any_of(f.items.begin(), f.items.end(), [](const Item& i) { return i.kind == Item::Kind::kCheck; });
+    });
+    s.frames.erase(checked.base(), s.frames.end());
     writer_.WriteCurrent(engine::replay::Encode(copy));
   }
 }
