@@ -119,10 +119,27 @@ void LoadTest(const Options& o, const fs::path& dir, const std::vector<std::stri
   const std::string db = o.db.empty() ? "sqlite:" + (dir / "load.db").string() : o.db;
   pid_t pid = -1;
   const std::string port = Started(pid,
-                                   {SLINGHOOPS_SERVER, "--db", db, "--listen", "127.0.0.1:0", "--data-dir",
-                                    (dir / "server").string(), "--verifier", SLINGHOOPS_BINARY, "--workers",
-                                    std::to_string(o.workers), "--threads", std::to_string(o.players + 16), "--address-rate", "100000000",
-                                    "--account-rate", "100000", "--game-rate", "100000", "--save-rate", "100000"},
+                                   {SLINGHOOPS_SERVER,
+                                    "--db",
+                                    db,
+                                    "--listen",
+                                    "127.0.0.1:0",
+                                    "--data-dir",
+                                    (dir / "server").string(),
+                                    "--verifier",
+                                    SLINGHOOPS_BINARY,
+                                    "--workers",
+                                    std::to_string(o.workers),
+                                    "--threads",
+                                    std::to_string(o.players + 16),
+                                    "--address-rate",
+                                    "100000000",
+                                    "--account-rate",
+                                    "100000",
+                                    "--game-rate",
+                                    "100000",
+                                    "--save-rate",
+                                    "100000"},
                                    dir / "server.log");
   if (port.empty()) {
     std::fprintf(stderr, "the server did not start: %s\n", ReadFile(dir / "server.log").c_str());
@@ -153,8 +170,8 @@ void LoadTest(const Options& o, const fs::path& dir, const std::vector<std::stri
     httplib::Result in = call("sign in", "POST", "/v1/accounts", "", {});
     if (!in || in->status != 201) return;
     json creds = json::parse(in->body);
-    const httplib::Headers auth = {
-        {"Authorization", "Bearer " + creds["account_id"].get<std::string>() + ":" + creds["secret"].get<std::string>()}};
+    const httplib::Headers auth = {{"Authorization", "Bearer " + creds["account_id"].get<std::string>() + ":" +
+                                                         creds["secret"].get<std::string>()}};
     for (int round = 0; round < o.rounds && Clock::now() < deadline; ++round) {
       httplib::Result token = call("game token", "POST", "/v1/games/token", "", auth);
       if (!token || token->status != 201) continue;
@@ -255,8 +272,8 @@ int main(int argc, char** argv) {
   }
   char tmpl[] = "/tmp/slinghoops-load-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
-  fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec |
-                           fs::perms::group_read | fs::perms::group_exec);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read |
+                           fs::perms::group_exec);
   const std::vector<std::string> games = BotGames(dir);
   if (games.empty()) {
     std::fprintf(stderr, "the bot recorded no game\n");

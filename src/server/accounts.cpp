@@ -33,7 +33,7 @@ Answer SignIn(Database& db) {
 std::optional<std::string> Authenticate(Database& db, const server::Credentials& creds) {
   std::vector<uint8_t> presented = Sha256(creds.secret);
   bool found = false;
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     for (const Row& r : c.Run("SELECT secret_hash FROM credentials WHERE account_id = $1", {creds.account_id}))
       found = SameSecret(r.Bytes(0), presented) || found;
   });
@@ -43,7 +43,7 @@ std::optional<std::string> Authenticate(Database& db, const server::Credentials&
 
 Answer Get(Database& db, const std::string& account) {
   Answer a;
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     Rows r = c.Run("SELECT display_name, created_at, verified_points FROM accounts WHERE id = $1", {account});
     Rows devices = c.Run("SELECT COUNT(*) FROM credentials WHERE account_id = $1", {account});
     a.json = {{"account_id", account},

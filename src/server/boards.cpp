@@ -88,7 +88,7 @@ Answer Show(Database& db, const Board& board, const std::optional<std::string>& 
   Answer a;
   const std::string key = board.key;
   const int64_t period = Period(key, NowUs());
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     nlohmann::json top = nlohmann::json::array();
     int64_t rank = 0;
     for (const Row& r : c.Run(std::string(kColumns) + "WHERE e.board = $1 AND e.period = $2 "

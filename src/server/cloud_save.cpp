@@ -75,7 +75,7 @@ Answer Upload(Database& db, const std::string& account, int64_t base_version, co
 
 Answer Download(Database& db, const std::string& account) {
   Answer a = Answer::Error(404, "no_save", "this account has no cloud save yet");
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     Rows r = c.Run(
         "SELECT s.version, u.bytes, u.total_points FROM cloud_saves s JOIN save_uploads u ON u.id = s.upload_id "
         "WHERE s.account_id = $1",
@@ -92,7 +92,7 @@ Answer Download(Database& db, const std::string& account) {
 Answer Backups(Database& db, const std::string& account) {
   Answer a;
   a.json = {{"backups", nlohmann::json::array()}};
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     for (const Row& r :
          c.Run("SELECT id, total_points, uploaded_at FROM save_uploads WHERE account_id = $1 AND role = 'backup' "
                "ORDER BY uploaded_at DESC",
@@ -104,7 +104,7 @@ Answer Backups(Database& db, const std::string& account) {
 
 Answer Backup(Database& db, const std::string& account, const std::string& id) {
   Answer a = Answer::Error(404, "no_backup", "no such backup of this account");
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     Rows r =
         c.Run("SELECT bytes FROM save_uploads WHERE id = $1 AND account_id = $2 AND role = 'backup'", {id, account});
     if (r.empty()) return;

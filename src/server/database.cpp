@@ -54,12 +54,12 @@ void Database::Give(std::unique_ptr<Connection> c) {
   available_.notify_one();
 }
 
-void Database::Transact(const std::function<void(Connection&)>& work) {
+void Database::Run(const std::function<void(Connection&)>& work, bool writes) {
   std::unique_ptr<Connection> c = Take();
   constexpr int kAttempts = 8;
   for (int attempt = 1;; ++attempt) {
     try {
-      c->Begin();
+      c->Begin(writes);
       work(*c);
       c->Commit();
       Give(std::move(c));

@@ -41,7 +41,9 @@ class Connection {
   virtual ~Connection() = default;
   // Runs one statement with its parameters; the rows it answers.
   virtual Rows Run(std::string_view sql, const std::vector<Value>& params = {}) = 0;
-  virtual void Begin() = 0;
+  // A transaction that writes (SQLite takes its write lock at the start) or only reads
+  // (readers in SQLite's WAL mode neither wait on a writer nor hold one up).
+  virtual void Begin(bool writes) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
 };
@@ -57,9 +59,12 @@ class Database {
   // Runs `work` in one transaction on a connection of the pool, committed when it returns
   // and rolled back when it throws; run again (a few times) when the database says that
   // may succeed.
-  void Transact(const std::function<void(Connection&)>& work);
+  void Transact(const std::function<void(Connection&)>& work) { Run(work, true); }
+  // Transact for work that only reads.
+  void Read(const std::function<void(Connection&)>& work) { Run(work, false); }
 
  private:
+  void Run(const std::function<void(Connection&)>& work, bool writes);
   std::unique_ptr<Connection> Take();
   void Give(std::unique_ptr<Connection> c);
 

@@ -107,7 +107,7 @@ Answer Submit(Database& db, const std::string& account, const Blob& replay, cons
 
 Answer Status(Database& db, const std::optional<std::string>& account, const std::string& id) {
   Answer a = Answer::Error(404, "unknown_game", "no such game");
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     Rows r = c.Run(
         "SELECT account_id, status, reason, score, lives, points, played_ms, submitted_at, token_issued_at "
         "FROM games WHERE id = $1",
@@ -139,7 +139,7 @@ Answer Status(Database& db, const std::optional<std::string>& account, const std
 
 Answer Replay(Database& db, const std::optional<std::string>& account, const std::string& id) {
   Answer a = Answer::Error(404, "unknown_game", "no such game");
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     Rows r = c.Run("SELECT account_id, status, replay FROM games WHERE id = $1", {id});
     if (r.empty() || (!(account && *account == r[0].Text(0)) && r[0].Text(1) != "verified")) return;
     a = Answer{};
@@ -150,7 +150,7 @@ Answer Replay(Database& db, const std::optional<std::string>& account, const std
 
 std::vector<std::string> Pending(Database& db) {
   std::vector<std::string> ids;
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     for (const Row& r : c.Run("SELECT id FROM games WHERE status = 'pending' ORDER BY submitted_at"))
       ids.push_back(r.Text(0));
   });
@@ -159,7 +159,7 @@ std::vector<std::string> Pending(Database& db) {
 
 void Verify(Database& db, Verifier& verifier, const VerifyLimits& limits, const std::string& id) {
   Blob replay;
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     Rows r = c.Run("SELECT replay FROM games WHERE id = $1 AND status = 'pending'", {id});
     if (!r.empty()) replay = r[0].Bytes(0);
   });

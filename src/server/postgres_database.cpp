@@ -66,7 +66,7 @@ class PostgresConnection : public Connection {
     }
     return rows;
   }
-  void Begin() override { Simple("BEGIN"); }
+  void Begin(bool writes) override { Simple(writes ? "BEGIN" : "BEGIN READ ONLY"); }
   void Commit() override { Simple("COMMIT"); }
   void Rollback() override { Simple("ROLLBACK"); }
 

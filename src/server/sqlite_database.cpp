@@ -60,7 +60,7 @@ class SqliteConnection : public Connection {
     sqlite3_reset(stmt);
     return rows;
   }
-  void Begin() override { Run("BEGIN IMMEDIATE", {}); }
+  void Begin(bool writes) override { Run(writes ? "BEGIN IMMEDIATE" : "BEGIN", {}); }
   void Commit() override { Run("COMMIT", {}); }
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) Run("ROLLBACK", {});

@@ -34,7 +34,7 @@ void FromSave(Connection& c, const std::string& account, const PlayerData& save)
 Answer List(Database& db, const std::string& account) {
   Answer a;
   a.json = {{"achievements", nlohmann::json::array()}};
-  db.Transact([&](Connection& c) {
+  db.Read([&](Connection& c) {
     for (const Row& r :
          c.Run("SELECT achievement, unlocked_at, source FROM achievements WHERE account_id = $1 ORDER BY achievement",
                {account}))
