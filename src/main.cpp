@@ -11,6 +11,7 @@
 #include "menus/main_menu.h"
 #include "platform/house_ads.h"
 #include "platform/local_game_services.h"
+#include "replay/game_record.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/watch.h"
@@ -30,6 +31,39 @@ std::string FillName(platform::HouseAdSettings::Fill fill) {
   return "fill";
 }
 
+// What a replay's game started from and how long it lasted, for the game services'
+// server to hold against what the player owns and the time its submission took:
+//   replay: started with ball 55, field 1, border 1, lives 7, score 0, new game 1, upgrades 00000,...
+//   replay: played 3600 frames, 60000 ms, game over 1
+void PrintStart(const std::vector<uint8_t>& bytes) {
+  engine::replay::Replay r;
+  std::string error;
+  if (!engine::replay::Decode(bytes, r, error) || r.segments.empty() ||
+      !game_record::ApplyStart(r.segments.front().start_state))
+    return;
+  std::string upgrades;
+  for (int row = 0; row < Exchange::upgrades_state.rows; ++row) {
+    if (row > 0) upgrades += ',';
+    for (int col = 0; col < Exchange::upgrades_state.cols; ++col)
+      upgrades += Exchange::upgrades_state.at(row, col) != 0 ? '1' : '0';
+  }
+  std::cout << "replay: started with ball " << Exchange::current_ball << ", field " << Exchange::current_playfield
+            << ", border " << Exchange::current_border << ", lives " << Exchange::life << ", score "
+            << Exchange::current_score << ", new game " << game_record::NewGameAtStart() << ", upgrades " << upgrades
+            << "\n";
+  int64_t frames = 0, ms = 0;
+  for (const engine::replay::Segment& seg : r.segments) {
+    frames += static_cast<int64_t>(seg.frames.size());
+    int64_t units = 0;
+    for (const engine::replay::Frame& f : seg.frames) units += f.units;
+    ms += seg.clock.fixed_dt > 0
+              ? static_cast<int64_t>(static_cast<double>(seg.frames.size()) * seg.clock.fixed_dt * 1000)
+              : units * 1000 / engine::Clock::kTicksPerSecond;
+  }
+  std::cout << "replay: played " << frames << " frames, " << ms << " ms, game over "
+            << (r.summary.outcome == engine::replay::Outcome::kGameOver) << "\n";
+}
+
 // --headless --replay FILE: plays the game back to its end and says how it ended.
 int PlayBack(const std::string& path, const engine::EngineOptions& options) {
   std::vector<uint8_t> bytes;
@@ -38,6 +72,7 @@ int PlayBack(const std::string& path, const engine::EngineOptions& options) {
     std::cerr << engine::product().name << ": " << error << "\n";
     return 2;
   }
+  PrintStart(bytes);
   const replay_play::Verdict v = replay_play::VerifyReplay(bytes, {}, options.assets_dir, options.cache_dir);
   std::cout << "replay: score " << v.score << ", lives " << v.lives << ", points earned " << v.points << "\n";
   if (v.ok) {

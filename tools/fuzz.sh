@@ -4,6 +4,8 @@
 #   scene_reader  the scene file reader, and the scene the engine builds and plays of a
 #                 file it takes (with the game's prefabs and materials to name);
 #   replay_reader the replay reader, and the replay written again from what it reads;
+#   server_requests  what the game services' server reads from a request before it
+#                 trusts it (credentials, JSON bodies, display names, link codes, numbers);
 # then replays every input kept in fuzz/regressions/TARGET/.
 #
 #   tools/fuzz.sh [SECONDS]      default 60, in all
@@ -51,6 +53,11 @@ build_scene_reader() {
   "${cxx[@]}" -fsanitize=fuzzer,address,undefined "$objects"/*.o $libs -lbox2d -lpthread -o "$out/fuzz_scene_reader"
 }
 
+build_server_requests() {
+  "${cxx[@]}" "${flags[@]}" "$root/fuzz/server_requests.cpp" "$root/src/server/requests.cpp" \
+    -o "$out/fuzz_server_requests"
+}
+
 build_replay_reader() {
   # shellcheck disable=SC2046
   "${cxx[@]}" "${flags[@]}" "$root/fuzz/replay_reader.cpp" "$root/src/engine/replay_file.cpp" \
@@ -82,7 +89,9 @@ mkdir -p "$out"
 build_nrbf_reader
 build_scene_reader
 build_replay_reader
-share=$(((seconds + 2) / 3))
+build_server_requests
+share=$(((seconds + 3) / 4))
 fuzz nrbf_reader -malloc_limit_mb=4
 fuzz replay_reader -malloc_limit_mb=4
 SLINGHOOPS_FUZZ_ASSETS="$root/assets" fuzz scene_reader -malloc_limit_mb=64
+fuzz server_requests -malloc_limit_mb=4

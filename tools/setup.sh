@@ -17,6 +17,9 @@ packages=(
   chromium iproute2
   # The sounds' encoder (tools/gen_sound.py) and the page's compressed copies (tools/web.sh).
   vorbis-tools brotli
+  # The game services' server: HTTP(S), its two databases, and PostgreSQL itself for its
+  # tests (tools/postgres.sh), with openssl for the HTTPS test's certificate.
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql openssl
 )
 
 missing=()
