@@ -24,7 +24,14 @@ struct HttpAnswer {
   int status = 0;     // 0: no answer (no connection, a timeout, an answer too large)
   std::string body;   // the answer's bytes
   std::string error;  // why there was no answer
+  std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   bool answered() const { return status > 0; }
+  // The value of a header of the answer ("x-save-version"), empty when it has none.
+  std::string Header(const std::string& lower_case_name) const {
+    for (auto& [name, value] : headers)
+      if (name == lower_case_name) return value;
+    return "";
+  }
   bool ok() const { return status >= 200 && status < 300; }
 };
 

@@ -3,6 +3,7 @@
 #ifndef __EMSCRIPTEN__
 #include <httplib.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -117,6 +118,11 @@ class DesktopHttpClient : public HttpClient {
       return answer;
     }
     answer.status = res.status;
+    for (auto& [name, value] : res.headers) {
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      answer.headers.push_back({lower, value});
+    }
     if (answer.body.empty()) answer.body = std::move(res.body);
     return answer;
   }

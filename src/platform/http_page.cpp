@@ -13,8 +13,8 @@
 
 // The request goes; its answer waits in the page's script under `id`.
 EM_JS(void, PageFetch,
-      (int id, const char* url, const char* method, const char* headers, const char* body, int body_len,
-       int timeout_ms, int max_bytes),
+      (int id, const char* url, const char* method, const char* headers, const char* body, int body_len, int timeout_ms,
+       int max_bytes),
       {
         Module['platformFetch'](id, UTF8ToString(url), UTF8ToString(method), JSON.parse(UTF8ToString(headers)),
                                 body_len > 0 ? HEAPU8.slice(body, body + body_len) : null, timeout_ms, max_bytes);
@@ -22,6 +22,8 @@ EM_JS(void, PageFetch,
 // -1 while the answer is on its way; then the status (0: none came) and its length.
 EM_JS(int, PageFetchStatus, (int id), { return Module['platformFetchStatus'](id); });
 EM_JS(int, PageFetchLength, (int id), { return Module['platformFetchLength'](id); });
+// The answer's headers as a JSON object of lower-case names, into `out` of `size` bytes.
+EM_JS(void, PageFetchHeaders, (int id, char* out, int size), { Module['platformFetchHeaders'](id, out, size); });
 // Copies the answer (or, with no answer, the reason) out and forgets it.
 EM_JS(void, PageFetchTake, (int id, char* out), { Module['platformFetchTake'](id, out); });
 
@@ -52,11 +54,17 @@ class PageHttpClient : public HttpClient {
       int id = waiting_.front().first;
       int status = PageFetchStatus(id);
       if (status < 0) return;
+      std::string headers(4096, '\0');
+      PageFetchHeaders(id, headers.data(), static_cast<int>(headers.size()));
       std::string bytes(static_cast<size_t>(PageFetchLength(id)), '\0');
       PageFetchTake(id, bytes.data());
       HttpAnswer answer;
       answer.status = status;
       (status > 0 ? answer.body : answer.error) = std::move(bytes);
+      nlohmann::json h = nlohmann::json::parse(headers.c_str(), nullptr, false);
+      if (h.is_object())
+        for (auto& [name, value] : h.items())
+          if (value.is_string()) answer.headers.push_back({name, value.get<std::string>()});
       HttpDone done = std::move(waiting_.front().second);
       waiting_.pop_front();
       if (done) done(std::move(answer));

@@ -7,7 +7,7 @@ Module['platformFetch'] = function(id, url, method, headers, body, timeoutMs, ma
   var timer = setTimeout(function() { controller.abort(); }, timeoutMs);
   var failed = function(why) {
     clearTimeout(timer);
-    answers[id] = {status: 0, bytes: new TextEncoder().encode(String(why))};
+    answers[id] = {status: 0, bytes: new TextEncoder().encode(String(why)), headers: {}};
   };
   var init = {method: method, headers: headers, signal: controller.signal, credentials: 'omit'};
   if (body) init.body = body;
@@ -15,7 +15,9 @@ Module['platformFetch'] = function(id, url, method, headers, body, timeoutMs, ma
     return response.arrayBuffer().then(function(buffer) {
       clearTimeout(timer);
       if (buffer.byteLength > maxBytes) return failed('the answer is larger than ' + maxBytes + ' bytes');
-      answers[id] = {status: response.status, bytes: new Uint8Array(buffer)};
+      var headers = {};
+      response.headers.forEach(function(value, name) { headers[name.toLowerCase()] = value; });
+      answers[id] = {status: response.status, bytes: new Uint8Array(buffer), headers: headers};
     });
   }).catch(failed);
 };
@@ -26,6 +28,10 @@ Module['platformFetchStatus'] = function(id) {
 };
 
 Module['platformFetchLength'] = function(id) { return Module['platformAnswers'][id].bytes.length; };
+
+Module['platformFetchHeaders'] = function(id, out, size) {
+  stringToUTF8(JSON.stringify(Module['platformAnswers'][id].headers), out, size);
+};
 
 Module['platformFetchTake'] = function(id, out) {
   HEAPU8.set(Module['platformAnswers'][id].bytes, out);

@@ -1,0 +1,303 @@
+#include "platform/online_game_services.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/services.h"
+#include "platform/layer_view.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<GameCloud*> current_cloud{nullptr};
+
+// The server's requests (its API, version 1).
+constexpr const char* kAccounts = "/v1/accounts";
+constexpr const char* kSave = "/v1/save";
+constexpr const char* kGames = "/v1/games";
+
+constexpr size_t kMaxAccountBytes = 4096;
+constexpr size_t kMaxSaveBytes = 1 << 20;
+constexpr double kLongestWaitSeconds = 60;
+
+nlohmann::json Json(const std::string& text) { return nlohmann::json::parse(text, nullptr, false); }
+
+}  // namespace
+
+bool Credentials(const nlohmann::json& j) {
+  return j.is_object() && j.contains("account_id") && j["account_id"].is_string() && j.contains("secret") &&
+         j["secret"].is_string() && !j["account_id"].get<std::string>().empty();
+}
+
+std::string Reason(const HttpAnswer& a) {
+  if (!a.answered()) return a.error;
+  nlohmann::json j = Json(a.body);
+  std::string why = "no reason given";
+  if (j.is_object() && j.contains("error") && j["error"].is_object() && j["error"].contains("message") &&
+      j["error"]["message"].is_string())
+    why = j["error"]["message"];
+  return std::to_string(a.status) + " " + why;
+}
+
+namespace {
+
+// A refusal that trying again will not change; others (no answer, the server's own
+// trouble, too many requests) are tried again later.
+bool RefusedForGood(const HttpAnswer& a) {
+  return a.status >= 400 && a.status < 500 && a.status != 408 && a.status != 429;
+}
+
+}  // namespace
+
+GameCloud* game_cloud() { return current_cloud.load(); }
+void SetGameCloud(GameCloud* cloud) { current_cloud.store(cloud); }
+
+OnlineGameServices& OnlineGameServices::Install(engine::Engine& engine, OnlineGameServicesSettings settings) {
+  auto s = std::make_unique<OnlineGameServices>(engine, std::move(settings));
+  return static_cast<OnlineGameServices&>(engine.AddExtension(std::move(s)));
+}
+
+OnlineGameServices::OnlineGameServices(engine::Engine& engine, OnlineGameServicesSettings settings)
+    : engine_(engine),
+      settings_(std::move(settings)),
+      http_(MakeHttpClient(settings_.server, settings_.limits)),
+      outbox_(settings_.data_dir + "/outbox", engine::services().OwnsDataFolder()),
+      writable_(engine::services().OwnsDataFolder()) {
+  LoadAccount();
+  LoadKnown();
+  SetGameServices(this);
+  SetGameCloud(this);
+  engine::Debug("game services: the server at " + (settings_.server.empty() ? "the page's origin" : settings_.server) +
+                (outbox_.size() ? ", " + std::to_string(outbox_.size()) + " requests waiting" : ""));
+}
+
+OnlineGameServices::~OnlineGameServices() {
+  if (game_cloud() == this) SetGameCloud(nullptr);
+  if (game_services() == this) SetGameServices(nullptr);
+  view_.reset();
+  toast_.reset();
+}
+
+// -- the account ---------------------------------------------------------------------------
+
+void OnlineGameServices::LoadAccount() {
+  const std::string path = settings_.data_dir + "/account.json";
+  if (engine::ProbeFile(path) != engine::FileState::kExists) return;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  nlohmann::json j;
+  if (engine::ReadAllBytes(path, kMaxAccountBytes, bytes, error)) j = nlohmann::json::parse(bytes, nullptr, false);
+  if (!j.is_object() || !j.contains("account") || !j["account"].is_string() || !j.contains("secret") ||
+      !j["secret"].is_string()) {
+    // Without it the device signs up again; the old file stays aside for support.
+    engine::ReportError("game services: " + path + " holds no account (" + (error.empty() ? "damaged" : error) +
+                        "); a new one is made");
+    std::string aside;
+    if (writable_) engine::KeepDamagedFileAside(path, aside, error);
+    return;
+  }
+  account_ = j["account"];
+  secret_ = j["secret"];
+  name_ = j.value("name", std::string());
+  save_version_ = j.value("save_version", int64_t{0});
+}
+
+void OnlineGameServices::WriteAccount() {
+  if (!writable_) return;
+  nlohmann::json j = {{"account", account_}, {"secret", secret_}, {"name", name_}, {"save_version", save_version_}};
+  const std::string text = j.dump(1) + "\n", path = settings_.data_dir + "/account.json";
+  std::string error;
+  if (!engine::ReplaceFileAtomically(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error,
+                                     engine::Durability::kFlushToDisk, engine::Access::kOwnerOnly))
+    engine::ReportError("game services: cannot keep the account in " + path + ": " + error);
+}
+
+void OnlineGameServices::SignUp() {
+  if (signing_up_) return;
+  signing_up_ = true;
+  Request({"POST", kAccounts, {}, "{}"}, [this](HttpAnswer a) {
+    signing_up_ = false;
+    nlohmann::json j = a.ok() ? Json(a.body) : nlohmann::json();
+    bool ok = Credentials(j);
+    if (ok) {
+      account_ = j["account_id"];
+      secret_ = j["secret"];
+      save_version_ = 0;
+      WriteAccount();
+      engine::Debug("game services: signed up as " + account_);
+    } else {
+      engine::Debug("game services: no account yet (" + Reason(a) + ")");
+      WaitLonger();
+    }
+    std::vector<Done> waiting;
+    waiting.swap(waiting_sign_in_);
+    for (Done& d : waiting)
+      if (d) d(ok);
+  }, false);
+}
+
+// -- requests ------------------------------------------------------------------------------
+
+void OnlineGameServices::Request(HttpRequest r, HttpDone done, bool signed_in) {
+  if (signed_in && !account_.empty()) r.headers.push_back({"Authorization", "Bearer " + account_ + ":" + secret_});
+  http_->Send(std::move(r), [this, done = std::move(done)](HttpAnswer a) {
+    Answered(a);
+    if (done) done(std::move(a));
+  });
+}
+
+void OnlineGameServices::Answered(const HttpAnswer& a) {
+  bool was = online_;
+  online_ = a.answered() && a.status < 500;
+  if (was != online_)
+    engine::Debug(std::string("game services: the server ") + (online_ ? "answers" : "does not answer (" + Reason(a) + ")"));
+}
+
+void OnlineGameServices::Drain() {
+  const OutboxEntry* e = outbox_.front();
+  if (!e || sending_ || account_.empty()) return;
+  Clock::time_point now = Clock::now();
+  if (now < next_try_ || (e->kind == "save" && now < next_save_)) return;
+  HttpRequest r{e->method, e->path, {{"Idempotency-Key", e->key}}, e->body};
+  if (e->kind == "save") {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!engine::ReadAllBytes(settings_.save_path, kMaxSaveBytes, bytes, error)) {
+      engine::Debug("game services: no save to send (" + error + ")");
+      outbox_.PopFront();
+      return;
+    }
+    r.body.assign(bytes.begin(), bytes.end());
+    r.content_type = "application/octet-stream";
+    r.headers.push_back({"X-Base-Version", std::to_string(save_version_)});
+    next_save_ = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings_.save_every_seconds));
+  } else if (e->kind == "game") {
+    r.content_type = "application/octet-stream";
+  }
+  sending_ = true;
+  outbox_.Sending(true);
+  const std::string kind = e->kind;
+  Request(std::move(r), [this, kind](HttpAnswer a) {
+    sending_ = false;
+    if (a.ok() || RefusedForGood(a)) {
+      if (a.ok()) {
+        engine::Debug("game services: " + kind + " sent" + (kind == "game" ? " (" + a.body + ")" : ""));
+        if (kind == "save") Uploaded(Json(a.body));
+      } else {
+        engine::Debug("game services: " + kind + " refused: " + Reason(a));
+      }
+      outbox_.PopFront();
+      backoff_seconds_ = 0;
+      return;
+    }
+    outbox_.Sending(false);
+    WaitLonger();
+    engine::Debug("game services: " + kind + " not sent (" + Reason(a) + "); tried again in " +
+                  std::to_string(static_cast<int>(backoff_seconds_)) + " s");
+  });
+}
+
+void OnlineGameServices::WaitLonger() {
+  backoff_seconds_ = std::min(kLongestWaitSeconds, std::max(1.0, backoff_seconds_ * 2));
+  next_try_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(backoff_seconds_));
+}
+
+void OnlineGameServices::Uploaded(const nlohmann::json& j) {
+  if (!j.is_object() || !j.contains("version") || !j["version"].is_number_integer()) return;
+  const std::string outcome = j.value("outcome", std::string());
+  engine::Debug("game services: cloud save " + outcome + ", version " + std::to_string(j["version"].get<int64_t>()));
+  if (outcome == "conflict_lost") {
+    // The account's other device is further on: its save is the account's now, and this
+    // one's is kept on the server as a backup. It comes down while no game is under way.
+    cloud_checked_ = false;
+    return;
+  }
+  save_version_ = j["version"];
+  WriteAccount();
+}
+
+void OnlineGameServices::FetchCloudSave() {
+  cloud_checked_ = true;
+  Request({"GET", kSave}, [this](HttpAnswer a) {
+    const std::string version_text = a.Header("x-save-version");
+    if (!a.ok() || version_text.empty() || version_text.size() > 18 ||
+        version_text.find_first_not_of("0123456789") != std::string::npos) {
+      if (a.status != 404) {
+        engine::Debug("game services: no cloud save (" + Reason(a) + ")");
+        if (!a.answered() || a.status >= 500) {
+          cloud_checked_ = false;
+          WaitLonger();
+        }
+      }
+      return;
+    }
+    const int64_t version = std::stoll(version_text);
+    if (version <= save_version_) return;
+    if (settings_.take_cloud_save && settings_.take_cloud_save(a.body)) {
+      engine::Debug("game services: took the cloud save, version " + std::to_string(version));
+      save_version_ = version;
+      WriteAccount();
+    }
+  });
+}
+
+// -- the calls -----------------------------------------------------------------------------
+
+void OnlineGameServices::Initialize(const ClientConfiguration&) {}
+
+void OnlineGameServices::Activate() {}
+
+void OnlineGameServices::Authenticate(Done done) {
+  if (!account_.empty()) {
+    answers_.push_back({std::move(done), true});
+    return;
+  }
+  waiting_sign_in_.push_back(std::move(done));
+  SignUp();
+}
+
+void OnlineGameServices::ReportProgress(const std::string&, double, Done done) {
+  answers_.push_back({std::move(done), !account_.empty()});
+}
+
+void OnlineGameServices::ReportScore(int64_t, const std::string&, Done done) {
+  answers_.push_back({std::move(done), !account_.empty()});
+}
+
+void OnlineGameServices::SubmitGame(std::string replay) {
+  std::string error;
+  if (!outbox_.Add("game", "POST", kGames, std::move(replay), error))
+    engine::ReportError("game services: the game waits in memory only: " + error);
+}
+
+void OnlineGameServices::SaveWritten() { save_written_.store(true); }
+
+void OnlineGameServices::Step() {
+  if (engine_.screen_width() != screen_w_ || engine_.screen_height() != screen_h_) {
+    screen_w_ = engine_.screen_width();
+    screen_h_ = engine_.screen_height();
+    if (screen_ != Screen::kNone) BuildScreen();
+  }
+  if (toast_ && engine_.clock().Time() >= toast_until_) toast_.reset();
+  std::vector<std::pair<Done, bool>> due;
+  due.swap(answers_);
+  for (auto& [done, ok] : due)
+    if (done) done(ok);
+  http_->Deliver();
+  if (save_written_.exchange(false)) {
+    std::string error;
+    if (!outbox_.Add("save", "PUT", kSave, "", error))
+      engine::Debug("game services: the cloud save waits in memory only: " + error);
+  }
+  // What waits needs an account to go under.
+  if (account_.empty() && outbox_.size() && !signing_up_ && Clock::now() >= next_try_) SignUp();
+  Drain();
+  bool save_waiting = std::any_of(outbox_.entries().begin(), outbox_.entries().end(),
+                                  [](const OutboxEntry& e) { return e.kind == "save"; });
+  if (!account_.empty() && !cloud_checked_ && !save_waiting && !sending_ && Clock::now() >= next_try_) FetchCloudSave();
+}
+
+}  // namespace platform
