@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/local_game_services.h"
+#include "services/achievement_conditions.h"
 
 namespace game_services {
 
@@ -21,17 +22,6 @@ struct Main {
 
 }  // namespace game_services
 
-// What an achievement asks for. Groups (fields, balls, upgrades) need every member.
-struct AchievementCondition {
-  enum class Kind { kTotalPoints, kAllFields, kBalls, kUpgrade, kShares };
-  Kind kind;
-  long long at_least = 0;  // kTotalPoints, kShares
-  std::vector<int> balls;  // kBalls: ball numbers, from 1
-  int bonus = 0;           // kUpgrade: the row of Exchange.upgrades_state
-};
-
-// By achievement index, 0 to 20.
-const std::array<AchievementCondition, 21>& AchievementConditions();
 // Whether the condition of that index holds for the state in Exchange.
 bool AchievementReached(int index);
 

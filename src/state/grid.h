@@ -1,5 +1,6 @@
 #pragma once
 // A two-dimensional table of 32-bit integers (rows x columns), stored row by row.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
