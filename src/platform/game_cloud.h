@@ -1,7 +1,7 @@
 #pragma once
 // What our own game services take beyond the phone's SDK (game_services.h): each finished
-// game's replay, from which the server computes the score it ranks, and the save file
-// after each save. Null while the local stand-in answers (it has no cloud).
+// game's replay, from which the server computes the score it ranks. (The save file goes up
+// on its own: the services see it change.) Null while the local stand-in answers.
 #include <string>
 
 namespace platform {
@@ -11,8 +11,6 @@ class GameCloud {
   virtual ~GameCloud() = default;
   // A finished game's replay, sent when the server answers (kept on disk until then).
   virtual void SubmitGame(std::string replay) = 0;
-  // The save file was written: it goes up a moment later. Safe from any thread.
-  virtual void SaveWritten() = 0;
 };
 
 GameCloud* game_cloud();

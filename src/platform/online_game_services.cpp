@@ -1,7 +1,10 @@
 #include "platform/online_game_services.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -22,6 +25,16 @@ constexpr const char* kGames = "/v1/games";
 constexpr size_t kMaxAccountBytes = 4096;
 constexpr size_t kMaxSaveBytes = 1 << 20;
 constexpr double kLongestWaitSeconds = 60;
+constexpr size_t kMaxGameBytes = 512 << 10;
+
+// Which save went up: FNV-1a of its bytes, in hex.
+std::string Fingerprint(const std::string& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
 
 nlohmann::json Json(const std::string& text) { return nlohmann::json::parse(text, nullptr, false); }
 
@@ -85,7 +98,12 @@ OnlineGameServices::~OnlineGameServices() {
 
 void OnlineGameServices::LoadAccount() {
   const std::string path = settings_.data_dir + "/account.json";
-  if (engine::ProbeFile(path) != engine::FileState::kExists) return;
+  if (engine::ProbeFile(path) != engine::FileState::kExists) {
+    // The games of this data folder go up from now on; those played before stay local.
+    games_through_ = engine_.clock().Now().UnixMs();
+    WriteAccount();
+    return;
+  }
   std::vector<uint8_t> bytes;
   std::string error;
   nlohmann::json j;
@@ -103,11 +121,14 @@ void OnlineGameServices::LoadAccount() {
   secret_ = j["secret"];
   name_ = j.value("name", std::string());
   save_version_ = j.value("save_version", int64_t{0});
+  save_sent_ = j.value("save_sent", std::string());
+  games_through_ = j.value("games_through", int64_t{0});
 }
 
 void OnlineGameServices::WriteAccount() {
   if (!writable_) return;
-  nlohmann::json j = {{"account", account_}, {"secret", secret_}, {"name", name_}, {"save_version", save_version_}};
+  nlohmann::json j = {{"account", account_},           {"secret", secret_},       {"name", name_},
+                      {"save_version", save_version_}, {"save_sent", save_sent_}, {"games_through", games_through_}};
   const std::string text = j.dump(1) + "\n", path = settings_.data_dir + "/account.json";
   std::string error;
   if (!engine::ReplaceFileAtomically(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error,
@@ -118,25 +139,28 @@ void OnlineGameServices::WriteAccount() {
 void OnlineGameServices::SignUp() {
   if (signing_up_) return;
   signing_up_ = true;
-  Request({"POST", kAccounts, {}, "{}"}, [this](HttpAnswer a) {
-    signing_up_ = false;
-    nlohmann::json j = a.ok() ? Json(a.body) : nlohmann::json();
-    bool ok = Credentials(j);
-    if (ok) {
-      account_ = j["account_id"];
-      secret_ = j["secret"];
-      save_version_ = 0;
-      WriteAccount();
-      engine::Debug("game services: signed up as " + account_);
-    } else {
-      engine::Debug("game services: no account yet (" + Reason(a) + ")");
-      WaitLonger();
-    }
-    std::vector<Done> waiting;
-    waiting.swap(waiting_sign_in_);
-    for (Done& d : waiting)
-      if (d) d(ok);
-  }, false);
+  Request(
+      {"POST", kAccounts, {}, "{}"},
+      [this](HttpAnswer a) {
+        signing_up_ = false;
+        nlohmann::json j = a.ok() ? Json(a.body) : nlohmann::json();
+        bool ok = Credentials(j);
+        if (ok) {
+          account_ = j["account_id"];
+          secret_ = j["secret"];
+          save_version_ = 0;
+          WriteAccount();
+          engine::Debug("game services: signed up as " + account_);
+        } else {
+          engine::Debug("game services: no account yet (" + Reason(a) + ")");
+          WaitLonger();
+        }
+        std::vector<Done> waiting;
+        waiting.swap(waiting_sign_in_);
+        for (Done& d : waiting)
+          if (d) d(ok);
+      },
+      false);
 }
 
 // -- requests ------------------------------------------------------------------------------
@@ -153,7 +177,8 @@ void OnlineGameServices::Answered(const HttpAnswer& a) {
   bool was = online_;
   online_ = a.answered() && a.status < 500;
   if (was != online_)
-    engine::Debug(std::string("game services: the server ") + (online_ ? "answers" : "does not answer (" + Reason(a) + ")"));
+    engine::Debug(std::string("game services: the server ") +
+                  (online_ ? "answers" : "does not answer (" + Reason(a) + ")"));
 }
 
 void OnlineGameServices::Drain() {
@@ -171,9 +196,11 @@ void OnlineGameServices::Drain() {
       return;
     }
     r.body.assign(bytes.begin(), bytes.end());
+    sending_save_ = Fingerprint(r.body);
     r.content_type = "application/octet-stream";
     r.headers.push_back({"X-Base-Version", std::to_string(save_version_)});
-    next_save_ = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings_.save_every_seconds));
+    next_save_ =
+        now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings_.save_every_seconds));
   } else if (e->kind == "game") {
     r.content_type = "application/octet-stream";
   }
@@ -202,7 +229,8 @@ void OnlineGameServices::Drain() {
 
 void OnlineGameServices::WaitLonger() {
   backoff_seconds_ = std::min(kLongestWaitSeconds, std::max(1.0, backoff_seconds_ * 2));
-  next_try_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(backoff_seconds_));
+  next_try_ =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(backoff_seconds_));
 }
 
 void OnlineGameServices::Uploaded(const nlohmann::json& j) {
@@ -216,6 +244,7 @@ void OnlineGameServices::Uploaded(const nlohmann::json& j) {
     return;
   }
   save_version_ = j["version"];
+  save_sent_ = sending_save_;
   WriteAccount();
 }
 
@@ -225,6 +254,8 @@ void OnlineGameServices::FetchCloudSave() {
     const std::string version_text = a.Header("x-save-version");
     if (!a.ok() || version_text.empty() || version_text.size() > 18 ||
         version_text.find_first_not_of("0123456789") != std::string::npos) {
+      // The account has no cloud save yet: this device's goes up.
+      if (a.status == 404) QueueSave();
       if (a.status != 404) {
         engine::Debug("game services: no cloud save (" + Reason(a) + ")");
         if (!a.answered() || a.status >= 500) {
@@ -273,7 +304,55 @@ void OnlineGameServices::SubmitGame(std::string replay) {
     engine::ReportError("game services: the game waits in memory only: " + error);
 }
 
-void OnlineGameServices::SaveWritten() { save_written_.store(true); }
+void OnlineGameServices::LookForFinishedGames() {
+  if (!settings_.finished_games) return;
+  int64_t newest = games_through_;
+  for (auto& [started_ms, path] : settings_.finished_games()) {
+    if (started_ms <= games_through_) continue;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!engine::ReadAllBytes(path, kMaxGameBytes, bytes, error)) {
+      engine::Debug("game services: the game " + path + " cannot be sent (" + error + ")");
+    } else {
+      SubmitGame(std::string(bytes.begin(), bytes.end()));
+      engine::Debug("game services: the game " + path + " waits to be sent");
+    }
+    newest = std::max(newest, started_ms);
+  }
+  if (newest != games_through_) {
+    games_through_ = newest;
+    WriteAccount();
+  }
+}
+
+bool OnlineGameServices::SaveChanged() {
+  struct stat st;
+  int64_t ns = -1, size = -1;
+  if (::stat(settings_.save_path.c_str(), &st) == 0) {
+    ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    size = static_cast<int64_t>(st.st_size);
+  }
+  const bool first = save_seen_size_ < 0 && save_seen_ns_ < 0;
+  const bool changed = ns != save_seen_ns_ || size != save_seen_size_;
+  save_seen_ns_ = ns;
+  save_seen_size_ = size;
+  if (size <= 0 || !changed) return false;
+  if (!first) return true;
+  // The file as the run found it: it goes up when it is not the one last sent (the last
+  // save of the run before came after its last look). Without a cloud version yet, the
+  // cloud's own comes down first, or this one goes up when the cloud has none.
+  if (save_version_ == 0) return false;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!engine::ReadAllBytes(settings_.save_path, kMaxSaveBytes, bytes, error)) return false;
+  return Fingerprint(std::string(bytes.begin(), bytes.end())) != save_sent_;
+}
+
+void OnlineGameServices::QueueSave() {
+  std::string error;
+  if (!outbox_.Add("save", "PUT", kSave, "", error))
+    engine::Debug("game services: the cloud save waits in memory only: " + error);
+}
 
 void OnlineGameServices::Step() {
   if (engine_.screen_width() != screen_w_ || engine_.screen_height() != screen_h_) {
@@ -287,10 +366,10 @@ void OnlineGameServices::Step() {
   for (auto& [done, ok] : due)
     if (done) done(ok);
   http_->Deliver();
-  if (save_written_.exchange(false)) {
-    std::string error;
-    if (!outbox_.Add("save", "PUT", kSave, "", error))
-      engine::Debug("game services: the cloud save waits in memory only: " + error);
+  if (Clock::now() >= next_look_) {
+    next_look_ = Clock::now() + std::chrono::seconds(1);
+    if (SaveChanged()) QueueSave();
+    LookForFinishedGames();
   }
   // What waits needs an account to go under.
   if (account_.empty() && outbox_.size() && !signing_up_ && Clock::now() >= next_try_) SignUp();

@@ -37,8 +37,8 @@ bool Credentials(const nlohmann::json& answer);
 std::string Reason(const HttpAnswer& answer);
 
 struct OnlineGameServicesSettings {
-  std::string server;    // "http://127.0.0.1:8787"; in the page "" is the page's own origin
-  std::string data_dir;  // the account, the outbox and what was last known live here
+  std::string server;     // "http://127.0.0.1:8787"; in the page "" is the page's own origin
+  std::string data_dir;   // the account, the outbox and what was last known live here
   std::string save_path;  // the save file the cloud save sends
   std::vector<AchievementInfo> achievements;
   std::string player_en = "Player", player_it = "Giocatore";
@@ -47,6 +47,9 @@ struct OnlineGameServicesSettings {
   // The server's save is newer than this device's: the game takes its bytes (true when it
   // took them).
   std::function<bool(const std::string& bytes)> take_cloud_save;
+  // The finished games this device keeps: when each started (unix ms) and its replay's
+  // file. Those that started after the newest one sent go up.
+  std::function<std::vector<std::pair<int64_t, std::string>>()> finished_games;
   // A row's game downloaded for watching: the replay's bytes.
   std::function<void(const std::string& replay)> watch;
 };
@@ -69,7 +72,6 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
 
   // GameCloud.
   void SubmitGame(std::string replay) override;
-  void SaveWritten() override;
 
   // engine::Extension.
   void Step() override;
@@ -95,6 +97,11 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   void LoadAccount();
   void WriteAccount();
   void Drain();
+  // The save file changed since it was last looked at.
+  bool SaveChanged();
+  void QueueSave();
+  // Finished games that appeared since the last look wait to be sent.
+  void LookForFinishedGames();
   // The server did not answer: the next try waits twice as long (up to a minute).
   void WaitLonger();
   void FetchCloudSave();
@@ -119,14 +126,19 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   Outbox outbox_;
   bool writable_ = true;
   std::string account_, secret_, name_;
-  int64_t save_version_ = 0;  // the version of the cloud save this device last sent or took
+  int64_t save_version_ = 0;              // the version of the cloud save this device last sent or took
+  std::string save_sent_, sending_save_;  // which save went up last, and which is going
+  int64_t games_through_ = 0;             // the start of the newest finished game sent (unix ms)
   bool signing_up_ = false, cloud_checked_ = false, sending_ = false;
   std::vector<Done> waiting_sign_in_;
   std::vector<std::pair<Done, bool>> answers_;
   bool online_ = false;  // the server answered the last request
   Clock::time_point next_try_{}, next_save_{};
   double backoff_seconds_ = 0;
-  std::atomic<bool> save_written_{false};
+  // The save file as last seen (its change time and size), looked at once a second: a
+  // change, wherever it was written from, goes up.
+  int64_t save_seen_ns_ = -1, save_seen_size_ = -1;
+  Clock::time_point next_look_{};
 
   // What the server said last (the boards, the achievements), kept on disk for when it
   // does not answer; what of it came in this run.

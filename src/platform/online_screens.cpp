@@ -85,7 +85,8 @@ void OnlineGameServices::LoadKnown() {
   const std::string path = settings_.data_dir + "/servicesKnown.json";
   std::vector<uint8_t> bytes;
   std::string error;
-  if (engine::ProbeFile(path) != engine::FileState::kExists || !engine::ReadAllBytes(path, kMaxKnownBytes, bytes, error))
+  if (engine::ProbeFile(path) != engine::FileState::kExists ||
+      !engine::ReadAllBytes(path, kMaxKnownBytes, bytes, error))
     return;
   nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
   // Only a copy of the server's answers: a damaged one is dropped and fetched again.
@@ -171,7 +172,8 @@ void OnlineGameServices::BuildScreen() {
   v.Image("services_backdrop", kBackdrop, {0, 0, W, H}, 0);
   float b = 76 * u;
   v.Image("services_close_button", kClose, {W - b - 18 * u, 14 * u, b, b}, 5);
-  v.PressArea("services_close", {W - b - 18 * u, 14 * u, b, b}, [this] { TakeBackKey(); }, 6);
+  v.PressArea(
+      "services_close", {W - b - 18 * u, 14 * u, b, b}, [this] { TakeBackKey(); }, 6);
   if (screen_ == Screen::kAchievements) BuildAchievements(v);
   else if (screen_ == Screen::kLeaderboard) BuildLeaderboard(v);
   else BuildLink(v);
@@ -196,18 +198,20 @@ void OnlineGameServices::BuildLeaderboard(LayerView& v) {
   const char* tabs_en[] = {"Today", "This week", "All time"};
   const char* tabs_it[] = {"Oggi", "Settimana", "Sempre"};
   for (int p = 0; p < 3; ++p)
-    Button(v, std::string("services_period_") + kPeriods[p], it ? tabs_it[p] : tabs_en[p],
-           {W * 0.36f + p * 190 * u, 26 * u, 176 * u, 56 * u}, u,
-           [this, p] {
-             period_ = p;
-             page_ = 0;
-             Refresh();
-             BuildScreen();
-           },
-           p == period_);
+    Button(
+        v, std::string("services_period_") + kPeriods[p], it ? tabs_it[p] : tabs_en[p],
+        {W * 0.36f + p * 190 * u, 26 * u, 176 * u, 56 * u}, u,
+        [this, p] {
+          period_ = p;
+          page_ = 0;
+          Refresh();
+          BuildScreen();
+        },
+        p == period_);
   const std::string what = std::string("board_") + kPeriods[period_];
   const bool fresh = std::find(fresh_.begin(), fresh_.end(), what) != fresh_.end();
-  const nlohmann::json board = known_.contains(what) ? known_[what].value("answer", nlohmann::json()) : nlohmann::json();
+  const nlohmann::json board =
+      known_.contains(what) ? known_[what].value("answer", nlohmann::json()) : nlohmann::json();
   std::vector<Row> top = Rows(board, "top"), around = Rows(board, "around");
   if (top.size() > static_cast<size_t>(kTopRows)) top.resize(kTopRows);
   Row me;
@@ -217,8 +221,8 @@ void OnlineGameServices::BuildLeaderboard(LayerView& v) {
   auto row = [&](const std::string& n, const Row& r, PixelRect at, bool mine) {
     v.Image("services_row" + n, kRow, at, 1, mine ? kMine : engine::Color{1, 1, 1, 1});
     float cy = at.y + at.h * 0.5f;
-    v.Label("services_rank" + n, std::to_string(r.rank), at.x + 40 * u, cy, at.h * 0.48f,
-            engine::Anchor::MiddleCenter, r.rank == 1 ? kOrange : kWhite, 3);
+    v.Label("services_rank" + n, std::to_string(r.rank), at.x + 40 * u, cy, at.h * 0.48f, engine::Anchor::MiddleCenter,
+            r.rank == 1 ? kOrange : kWhite, 3);
     v.Label("services_player" + n, r.name.empty() ? (it ? settings_.player_it : settings_.player_en) : r.name,
             at.x + 84 * u, cy, at.h * 0.4f, engine::Anchor::MiddleLeft, kWhite, 3);
     v.Label("services_score" + n, std::to_string(r.score) + " pt", at.x + at.w - 80 * u, cy, at.h * 0.42f,
@@ -226,7 +230,8 @@ void OnlineGameServices::BuildLeaderboard(LayerView& v) {
     if (!r.game.empty()) {
       PixelRect w{at.x + at.w - 64 * u, at.y + at.h * 0.12f, at.h * 0.76f, at.h * 0.76f};
       v.Image("services_watch" + n + "_icon", kRight, w, 3);
-      v.PressArea("services_watch" + n, w, [this, game = r.game] { Watch(game); }, 4);
+      v.PressArea(
+          "services_watch" + n, w, [this, game = r.game] { Watch(game); }, 4);
     }
   };
   if (top.empty()) {
@@ -290,8 +295,7 @@ void OnlineGameServices::BuildLeaderboard(LayerView& v) {
   std::string status;
   if (!fresh && known_.contains(what))
     status = (it ? "Ultimi dati noti del " : "Last known ") + Date(known_[what].value("at", int64_t{0}), it);
-  else if (!fresh && !online_)
-    status = it ? "Server non raggiungibile" : "The server does not answer";
+  else if (!fresh && !online_) status = it ? "Server non raggiungibile" : "The server does not answer";
   if (outbox_.size())
     status += (status.empty() ? "" : "  ·  ") + std::to_string(outbox_.size()) +
               (it ? " in attesa di invio" : " waiting to be sent");
@@ -330,15 +334,18 @@ void OnlineGameServices::BuildAchievements(LayerView& v) {
       if (!a.is_object() || !a.contains("index") || !a["index"].is_number_integer()) continue;
       int64_t index = a["index"];
       if (index < 0 || index >= static_cast<int64_t>(all.size())) continue;
-      int64_t ms = a.contains("unlocked_at_ms") && a["unlocked_at_ms"].is_number_integer() ? a["unlocked_at_ms"].get<int64_t>() : 0;
+      int64_t ms = a.contains("unlocked_at_ms") && a["unlocked_at_ms"].is_number_integer()
+                       ? a["unlocked_at_ms"].get<int64_t>()
+                       : 0;
       unlocked[static_cast<size_t>(index)] = std::max<int64_t>(ms, 1);
     }
   int done = 0;
   for (int64_t ms : unlocked)
     if (ms) ++done;
-  v.Label("services_count",
-          std::to_string(done) + (it ? " di " : " of ") + std::to_string(all.size()) + (it ? " sbloccati" : " unlocked"),
-          W - 130 * u, 52 * u, 26 * u, engine::Anchor::MiddleRight, kCream, 2);
+  v.Label(
+      "services_count",
+      std::to_string(done) + (it ? " di " : " of ") + std::to_string(all.size()) + (it ? " sbloccati" : " unlocked"),
+      W - 130 * u, 52 * u, 26 * u, engine::Anchor::MiddleRight, kCream, 2);
   const int per_column = static_cast<int>((all.size() + 1) / 2);
   float top = 100 * u, gap = 6 * u, margin = 28 * u;
   float row_h = (H - top - 50 * u) / std::max(1, per_column) - gap;
@@ -364,8 +371,7 @@ void OnlineGameServices::BuildAchievements(LayerView& v) {
   std::string status;
   if (!fresh && known_.contains("achievements"))
     status = (it ? "Ultimi dati noti del " : "Last known ") + Date(known_["achievements"].value("at", int64_t{0}), it);
-  else if (!fresh)
-    status = it ? "Server non raggiungibile" : "The server does not answer";
+  else if (!fresh) status = it ? "Server non raggiungibile" : "The server does not answer";
   if (!status.empty())
     v.Label("services_status", status, W * 0.5f, H - 24 * u, 22 * u, engine::Anchor::MiddleCenter, kGrey, 2);
 }
@@ -376,8 +382,9 @@ void OnlineGameServices::BuildLink(LayerView& v) {
   bool it = Italian();
   float W = static_cast<float>(v.width()), H = static_cast<float>(v.height()), u = H / 720.0f;
   const bool naming = typing_ == Typing::kName;
-  v.Label("services_title", naming ? (it ? "IL TUO NOME" : "YOUR NAME") : (it ? "COLLEGA UN DISPOSITIVO" : "LINK A DEVICE"),
-          40 * u, 52 * u, 46 * u, engine::Anchor::MiddleLeft, kOrange, 2);
+  v.Label("services_title",
+          naming ? (it ? "IL TUO NOME" : "YOUR NAME") : (it ? "COLLEGA UN DISPOSITIVO" : "LINK A DEVICE"), 40 * u,
+          52 * u, 46 * u, engine::Anchor::MiddleLeft, kOrange, 2);
   float y = 110 * u;
   if (!naming) {
     v.Label("services_link_show",

@@ -2,8 +2,8 @@
 
 #include "engine/engine.h"
 #include "engine/files.h"
-#include "engine/scene.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "services/achievements.h"
 #include "state/cloud_save.h"
@@ -15,7 +15,9 @@ platform::OnlineGameServicesSettings OnlineServicesSettings(engine::Engine& engi
   s.data_dir = engine::services().PersistentDataPath();
   s.save_path = save_file::Path();
   s.achievements = GameServicesSettings(true).achievements;
-  s.take_cloud_save = [&engine](const std::string& bytes) { return TakeCloudSave(bytes, engine.scene() ? engine.scene()->name() : std::string()); };
+  s.take_cloud_save = [&engine](const std::string& bytes) {
+    return TakeCloudSave(bytes, engine.scene() ? engine.scene()->name() : std::string());
+  };
   return s;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/services.h"
-#include "platform/game_cloud.h"
 #include "state/exchange.h"
 #include "state/player_data.h"
 #include "state/save_values.h"
@@ -134,7 +133,6 @@ bool Save(Flush flush) {
     return false;
   }
   if (saved_observer) saved_observer(path);
-  if (platform::GameCloud* cloud = platform::game_cloud()) cloud->SaveWritten();
   return true;
 }
 
