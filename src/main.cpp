@@ -1,6 +1,8 @@
 // Sling Hoops: the application's entry point.
 #include <iostream>
 
+#include "engine/files.h"
+
 #include "ads/house_creatives.h"
 #include "bot/bot.h"
 #include "engine/app.h"
@@ -12,11 +14,47 @@
 #include "platform/http_client.h"
 #include "platform/local_game_services.h"
 #include "platform/online_game_services.h"
+#include "replay/playback.h"
+#include "replay/recorder.h"
+#include "replay/store.h"
 #include "services/achievements.h"
 #include "services/online_settings.h"
 #include "state/exchange.h"
 #include "state/print_save.h"
 #include "state/start_of_run.h"
+
+namespace {
+
+std::string FillName(platform::HouseAdSettings::Fill fill) {
+  switch (fill) {
+    case platform::HouseAdSettings::Fill::kFill: return "fill";
+    case platform::HouseAdSettings::Fill::kFail: return "fail";
+    case platform::HouseAdSettings::Fill::kSlow: return "slow";
+  }
+  return "fill";
+}
+
+// --headless --replay FILE: plays the game back to its end and says how it ended.
+int PlayBack(const std::string& path, const engine::EngineOptions& options) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!engine::ReadAllBytes(path, replay_play::Limits{}.most_bytes, bytes, error)) {
+    std::cerr << engine::product().name << ": " << error << "\n";
+    return 2;
+  }
+  const replay_play::Verdict v = replay_play::VerifyReplay(bytes, {}, options.assets_dir, options.cache_dir);
+  std::cout << "replay: score " << v.score << ", lives " << v.lives << ", points earned " << v.points << "\n";
+  if (v.ok) {
+    std::cout << "replay: the game ended as recorded\n";
+    return 0;
+  }
+  if (v.diverged_second >= 0)
+    std::cout << "replay: differs from the recording at second " << v.diverged_second << ": " << v.reason << "\n";
+  else std::cout << "replay: refused: " << v.reason << "\n";
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   engine::SetProduct({.title = "Sling Hoops", .name = "slinghoops"});
@@ -36,6 +74,7 @@ int main(int argc, char** argv) {
       {"--services", {"ok", "fail"}, false, 0, -1, {"http://", "https://"}},
       {"--autoplay", {}, false, 1, 100'000'000},
       {"--seed", {}, false, 0, 4'294'967'295},
+      {"--replay", {}},
   };
   if (!engine::ParseCommandLine(argc, argv, game_switches, options, error)) {
     std::cerr << engine::product().name << ": " << error << "\n" << engine::UsageText();
@@ -50,7 +89,9 @@ int main(int argc, char** argv) {
   bool ads_off = false, sign_in = true, seeded = false, stand_in = false;
   std::string server;
   bot::Settings autoplay;
+  std::string replay_file;
   for (auto& [name, value] : options.extra) {
+    if (name == "--replay") replay_file = value;
     if (name == "--print-save") {
       if (value.empty())
         for (const std::string& note : options.notes) std::cerr << engine::product().name << ": " << note << "\n";
@@ -78,6 +119,13 @@ int main(int argc, char** argv) {
     if (options.engine.fixed_dt == 0) options.engine.fixed_dt = 1.0 / 60;
     options.engine.draw_every = 30;
   }
+  if (!replay_file.empty()) {
+    if (!options.engine.headless) {
+      std::cerr << engine::product().name << ": --replay plays back with --headless only\n";
+      return 2;
+    }
+    return PlayBack(replay_file, options.engine);
+  }
   bot::Report bot_report;
   if (options.scene.empty()) options.scene = "Main_Menu";
   options.window_icon = "texture/app_icon";
@@ -95,6 +143,9 @@ int main(int argc, char** argv) {
     else StartOfRun(e.clock().Now());
     // Ads are used or not for the whole run.
     if (ads_off) Exchange::AreAdsAvailable = false;
+    // Every game is recorded, into the data folder.
+    if (!e.PersistentDataPath().empty())
+      replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in});
     platform::HouseAds::Install(e, GameHouseAds(fill));
     // The game services: the server named on the command line or in the data folder, else
     // the local stand-in.
@@ -102,7 +153,16 @@ int main(int argc, char** argv) {
                                : !server.empty() ? server
                                                  : ServerSetting(engine::services().PersistentDataPath());
     if (online.empty()) platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
-    else platform::OnlineGameServices::Install(e, OnlineServicesSettings(e, online));
+    else {
+      platform::OnlineGameServicesSettings settings = OnlineServicesSettings(e, online);
+      // The finished games the recorder keeps go up, each once.
+      settings.finished_games = [folder = engine::services().PersistentDataPath() + "/replays"] {
+        std::vector<std::pair<int64_t, std::string>> games;
+        for (const replay_store::Kept& k : replay_store::Best(folder)) games.push_back({k.started_ms, k.path});
+        return games;
+      };
+      platform::OnlineGameServices::Install(e, std::move(settings));
+    }
     if (autoplay.throws > 0) bot::Bot::Install(e, autoplay, bot_report);
   };
   const int code = engine::RunApplication(options);

@@ -1,6 +1,8 @@
 #include "engine/clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace engine {
@@ -66,26 +68,79 @@ void Clock::Configure(double fixed_dt) {
   time_ = 0;
   scene_time_ = 0;
   frames_ = 0;
+  ticks_ = scene_ticks_ = last_units_ = 0;
+  real_ticks_ = 0;
+  fed_ = -1;
   start_unix_ms_ = Fixed() ? kScriptedStartUnixMs : SystemUnixMs();
   start_tick_ = Fixed() ? 100000 : SteadyMs();
 }
 
 void Clock::BeginFrame(double real_dt, bool scene_runs) {
-  const double dt = Fixed() ? fixed_dt_ : real_dt;
-  time_ += dt;
-  scene_dt_ = scene_runs ? dt : 0;
-  scene_time_ += scene_dt_;
   ++frames_;
+  if (Fixed()) {
+    fed_ = -1;
+    last_units_ = 1;
+    time_ += fixed_dt_;
+    scene_dt_ = scene_runs ? fixed_dt_ : 0;
+    scene_time_ += scene_dt_;
+    return;
+  }
+  int64_t units = fed_;
+  fed_ = -1;
+  if (units < 0) {
+    // Held at the last frame's length while that keeps within two ticks of the real time.
+    real_ticks_ += real_dt * kTicksPerSecond;
+    units = frames_ == 1 ? std::llround(real_dt * kTicksPerSecond) : last_units_;
+    if (std::fabs(static_cast<double>(ticks_ + units) - real_ticks_) > 2)
+      units = std::max<int64_t>(0, std::llround(real_ticks_ - static_cast<double>(ticks_)));
+  }
+  last_units_ = units;
+  ticks_ += units;
+  if (scene_runs) scene_ticks_ += units;
+  time_ = static_cast<double>(ticks_) / kTicksPerSecond;
+  scene_time_ = static_cast<double>(scene_ticks_) / kTicksPerSecond;
+  scene_dt_ = scene_runs ? static_cast<double>(units) / kTicksPerSecond : 0;
 }
 
 int32_t Clock::TickCount() const {
-  int64_t ms = Fixed() ? start_tick_ + static_cast<int64_t>(time_ * 1000.0) : SteadyMs();
+  int64_t ms = start_tick_ + (Fixed() ? static_cast<int64_t>(time_ * 1000.0) : ticks_ * 1000 / kTicksPerSecond);
   return static_cast<int32_t>(ms & 0x7fffffff);
 }
 
 DateTime Clock::Now() const {
+  const int64_t predicted =
+      start_unix_ms_ + (Fixed() ? static_cast<int64_t>(time_ * 1000.0) : ticks_ * 1000 / kTicksPerSecond);
+  const int64_t reading = Fixed() ? predicted : SystemUnixMs();
+  return DateTime::FromUnixMs(now_tape_ ? now_tape_->Take(reading, predicted) : reading);
+}
+
+DateTime Clock::PlatformNow() const {
   if (Fixed()) return DateTime::FromUnixMs(start_unix_ms_ + static_cast<int64_t>(time_ * 1000.0));
   return DateTime::FromUnixMs(SystemUnixMs());
+}
+
+ClockState Clock::State() const {
+  return {fixed_dt_, ticks_, scene_ticks_, time_, scene_time_, frames_, start_unix_ms_, start_tick_};
+}
+
+void Clock::Restore(const ClockState& s) {
+  fixed_dt_ = s.fixed_dt;
+  ticks_ = s.ticks;
+  scene_ticks_ = s.scene_ticks;
+  frames_ = s.frames;
+  start_unix_ms_ = s.start_unix_ms;
+  start_tick_ = s.start_tick;
+  if (Fixed()) {
+    time_ = s.time;
+    scene_time_ = s.scene_time;
+  } else {
+    time_ = static_cast<double>(ticks_) / kTicksPerSecond;
+    scene_time_ = static_cast<double>(scene_ticks_) / kTicksPerSecond;
+  }
+  real_ticks_ = static_cast<double>(ticks_);
+  scene_dt_ = 0;
+  last_units_ = 0;
+  fed_ = -1;
 }
 
 }  // namespace engine

@@ -133,6 +133,7 @@ void Engine::SetScreenSize(int w, int h) {
     height_ = renderer_->height();
   }
   if (width_ == old_w && height_ == old_h) return;
+  if (tap_) tap_->Resized(width_, height_);
   if (scene_) scene_->NotifyResize();
   if (layer_) layer_->NotifyResize();
 }
@@ -170,6 +171,7 @@ bool Engine::Activate(const std::string& name) {
   }
   // The old scene ends first, with all of its behaviours and routines.
   scene_.reset();
+  if (tap_) tap_->SceneActivating(name);
   Debug("scene: " + name);
   if (audio_) audio_->StopAll();
   pressed_object_ = 0;
@@ -312,6 +314,7 @@ void Engine::ApplyInput() {
   }
   bool pressed_now = false;
   for (const InputEvent& e : input_.TakeQueued()) {
+    if (tap_) tap_->InputApplied(e);
     if (e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::KeyDown) {
       // A key held already does not go down again.
       if (e.kind == InputEvent::Kind::KeyDown && input_.GetKey(e.key)) continue;
@@ -414,6 +417,7 @@ void Engine::StepPhysics() {
 
 bool Engine::Frame() {
   if (quit_) return false;
+  if (tap_) tap_->FrameStarting();
   auto now = std::chrono::steady_clock::now();
   double real_dt = clock_.FrameCount() == 0 ? 1.0 / 60 : std::chrono::duration<double>(now - last_frame_).count();
   last_frame_ = now;
@@ -517,6 +521,7 @@ void Engine::Run(long max_frames) {
 }
 
 void Engine::Finish() {
+  if (tap_ && !quit_) tap_->Quitting();
   quit_ = true;
   if (quit_notified_) return;
   quit_notified_ = true;
@@ -528,10 +533,14 @@ void Engine::NotifyPause(bool paused) {
   // state says nothing new.
   if (paused == paused_) return;
   paused_ = paused;
+  if (tap_) tap_->Paused(paused);
   if (scene_) scene_->NotifyPause(paused);
 }
 
-void Engine::Quit() { quit_ = true; }
+void Engine::Quit() {
+  if (tap_ && !quit_) tap_->Quitting();
+  quit_ = true;
+}
 
 std::string Engine::SystemLanguage() const {
   if (!options_.language.empty()) return LanguageFromOption(options_.language);

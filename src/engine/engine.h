@@ -26,6 +26,7 @@
 
 #include "engine/clock.h"
 #include "engine/data_folder.h"
+#include "engine/frame_tap.h"
 #include "engine/input.h"
 #include "engine/services.h"
 
@@ -162,6 +163,8 @@ class Engine : public Services {
   std::function<void(Engine&)> after_frame;
   // Called at the start of each frame to gather the window's events (windowed runs).
   std::function<void(Engine&)> poll_events;
+  // Whoever records the frames (one at a time; null for none).
+  void SetFrameTap(FrameTap* tap) { tap_ = tap; }
   // A renderer of the application's own (into its window) in place of the offscreen one.
   void UseRenderer(std::unique_ptr<Renderer> r);
 
@@ -231,6 +234,7 @@ class Engine : public Services {
   };
   std::vector<Shot> screenshots_;
   bool screenshot_failed_ = false;
+  FrameTap* tap_ = nullptr;
   bool quit_ = false;
   bool quit_notified_ = false;
   bool paused_ = false;

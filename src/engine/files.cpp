@@ -283,7 +283,7 @@ bool MoveFile(const std::string& from, const std::string& to, std::string& error
 }
 
 bool KeepDamagedFileAside(const std::string& path, std::string& aside, std::string& error) {
-  const std::string base = path + ".damaged-" + services().clock().Now().Format("yyyyMMdd-HHmmss");
+  const std::string base = path + ".damaged-" + services().clock().PlatformNow().Format("yyyyMMdd-HHmmss");
   error.clear();
   for (int n = 1; n <= 100; ++n) {
     aside = n == 1 ? base : base + "-" + std::to_string(n);

@@ -34,6 +34,15 @@ inline constexpr float kStickDeadZone = 0.2f;
 // out to the rim the length grows from 0 to 1 (never more), in the stick's direction.
 Vec2 StickPosition(Vec2 raw);
 
+// What the input holds between frames: where a game played back starts from.
+struct InputState {
+  Vec2 pointer;
+  bool held = false;
+  std::vector<Key> keys_held;
+  Vec2 stick;  // as the game reads it (past the dead zone)
+  friend bool operator==(const InputState&, const InputState&) = default;
+};
+
 class Input {
  public:
   // Screen position of the pointer in pixels, origin at the bottom left, y up.
@@ -63,6 +72,13 @@ class Input {
   void HoldKey(Key k, bool held);
   void SetStick(Vec2 raw) { stick_ = StickPosition(raw); }
   void TurnWheel(float notches) { wheel_ += notches; }
+  InputState State() const { return {pointer_, held_, keys_held_, stick_}; }
+  void Restore(const InputState& s) {
+    pointer_ = s.pointer;
+    held_ = s.held;
+    keys_held_ = s.keys_held;
+    stick_ = s.stick;
+  }
 
  private:
   Vec2 pointer_;

@@ -301,7 +301,7 @@ void LocalGameServices::ReportProgress(const std::string& id, double percent, Do
     changed = true;
   }
   if (k.percent >= 100 && k.unlocked_ms == 0) {
-    k.unlocked_ms = engine_.clock().Now().UnixMs();
+    k.unlocked_ms = engine_.clock().PlatformNow().UnixMs();
     changed = true;
   }
   if (changed) Changed();
@@ -323,7 +323,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& id, Done d
   bool known = std::any_of(list.begin(), list.end(), [&](const Score& s) { return s.score == score; });
   bool fits = list.size() < settings_.scores_kept || score > list.back().score;
   if (!known && fits) {
-    list.push_back({score, engine_.clock().Now().UnixMs()});
+    list.push_back({score, engine_.clock().PlatformNow().UnixMs()});
     std::stable_sort(list.begin(), list.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
     if (list.size() > settings_.scores_kept) list.resize(settings_.scores_kept);
     Changed();
