@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     else {
       platform::OnlineGameServicesSettings settings = OnlineServicesSettings(e, online);
       // The finished games the recorder keeps go up, each once.
-      settings.finished_games = [folder = engine::services().PersistentDataPath() + "/replays"] {
+      settings.finished_games = [folder = e.PersistentDataPath() + "/replays"] {
         std::vector<std::pair<int64_t, std::string>> games;
         for (const replay_store::Kept& k : replay_store::Best(folder)) games.push_back({k.started_ms, k.path});
         return games;

@@ -307,7 +307,10 @@ void OnlineGameServices::SubmitGame(std::string replay) {
 void OnlineGameServices::LookForFinishedGames() {
   if (!settings_.finished_games) return;
   int64_t newest = games_through_;
-  for (auto& [started_ms, path] : settings_.finished_games()) {
+  // In the order they were played.
+  auto games = settings_.finished_games();
+  std::sort(games.begin(), games.end());
+  for (auto& [started_ms, path] : games) {
     if (started_ms <= games_through_) continue;
     std::vector<uint8_t> bytes;
     std::string error;

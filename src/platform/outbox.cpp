@@ -94,8 +94,8 @@ std::string Outbox::FileOf(uint64_t number) const {
 
 bool Outbox::Add(const std::string& kind, const std::string& method, const std::string& path, std::string body,
                  std::string& error) {
-  if (kind == "save" && !entries_.empty() && entries_.back().kind == "save" && !(sending_ && entries_.size() == 1))
-    return true;
+  for (size_t i = sending_ ? 1 : 0; i < entries_.size(); ++i)
+    if (kind == "save" && entries_[i].kind == "save") return true;
   OutboxEntry e{next_++, kind, method, path, RandomKey(), std::move(body)};
   bool kept = false;
   if (writable_ && engine::MakeFolders(folder_, error)) {

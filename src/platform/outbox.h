@@ -25,8 +25,9 @@ class Outbox {
   Outbox(std::string folder, bool writable);
 
   // Adds an entry at the end; false (with why) when it could not be kept on disk, and it
-  // is then kept for this run only. A save waiting at the end (not yet on its way) goes
-  // with the newest file: a second is not added.
+  // is then kept for this run only. A save that waits (not yet on its way) goes with the
+  // newest file when its turn comes: a second is not added. (The newest save owns all that
+  // the games before it started with, so the games it passes are never refused for it.)
   bool Add(const std::string& kind, const std::string& method, const std::string& path, std::string body,
            std::string& error);
   // The entry that goes next, or null.
