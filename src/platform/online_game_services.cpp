@@ -221,14 +221,18 @@ void OnlineGameServices::Drain() {
       return;
     }
     outbox_.Sending(false);
-    WaitLonger();
+    WaitLonger(a.Header("retry-after"));
     engine::Debug("game services: " + kind + " not sent (" + Reason(a) + "); tried again in " +
                   std::to_string(static_cast<int>(backoff_seconds_)) + " s");
   });
 }
 
-void OnlineGameServices::WaitLonger() {
+void OnlineGameServices::WaitLonger(const std::string& retry_after) {
   backoff_seconds_ = std::min(kLongestWaitSeconds, std::max(1.0, backoff_seconds_ * 2));
+  // The server's own word on when to come back, within the longest wait.
+  if (!retry_after.empty() && retry_after.size() < 4 &&
+      retry_after.find_first_not_of("0123456789") == std::string::npos)
+    backoff_seconds_ = std::min(kLongestWaitSeconds, std::max(backoff_seconds_, std::stod(retry_after)));
   next_try_ =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(backoff_seconds_));
 }

@@ -102,8 +102,9 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   void QueueSave();
   // Finished games that appeared since the last look wait to be sent.
   void LookForFinishedGames();
-  // The server did not answer: the next try waits twice as long (up to a minute).
-  void WaitLonger();
+  // The server did not answer: the next try waits twice as long (up to a minute), or as
+  // long as its Retry-After says.
+  void WaitLonger(const std::string& retry_after = "");
   void FetchCloudSave();
   // The server's answer to a cloud save.
   void Uploaded(const nlohmann::json& answer);
