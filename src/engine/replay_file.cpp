@@ -245,7 +245,8 @@ class FrameEncoder {
     } else {
       Flush();
       const int64_t d = f.units - length_;
-      if (d != 0 && d >= kJitterFirst - kJitterZero && d <= kJitterLast - kJitterZero && previous_units_ != f.units) {
+      if (d != 0 && d >= kJitterFirst - kJitterZero && d <= kJitterLast - kJitterZero &&
+          previous_units_ != f.units) {
         o_.U8(static_cast<uint8_t>(kJitterZero + d));
       } else {
         o_.U8(kSetLength);
@@ -342,8 +343,7 @@ void DecodeFrames(In& in, Segment& s) {
       const int code = t - kSmallMove, span = 2 * kSmallReach + 1;
       InputEvent e;
       e.action = PointerAction::Move;
-      const float dx = static_cast<float>(code / span - kSmallReach),
-                  dy = static_cast<float>(code % span - kSmallReach);
+      const float dx = static_cast<float>(code / span - kSmallReach), dy = static_cast<float>(code % span - kSmallReach);
       e.screen = {static_cast<float>((Sixteenths(last.x) + 16 * static_cast<int64_t>(dx)) / 16.0),
                   static_cast<float>((Sixteenths(last.y) + 16 * static_cast<int64_t>(dy)) / 16.0)};
       if (!(std::fabs(e.screen.x) <= kFarthestScriptedPixels && std::fabs(e.screen.y) <= kFarthestScriptedPixels)) {
@@ -384,9 +384,7 @@ void DecodeFrames(In& in, Segment& s) {
       case kKeyDown:
       case kKeyUp: {
         InputEvent e;
-        e.kind = t == kKey       ? InputEvent::Kind::Key
-                 : t == kKeyDown ? InputEvent::Kind::KeyDown
-                                 : InputEvent::Kind::KeyUp;
+        e.kind = t == kKey ? InputEvent::Kind::Key : t == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
         e.key = static_cast<Key>(in.V(kKeys - 1, "a key"));
         add_input(e);
         break;

@@ -1,7 +1,7 @@
 #include "replay/game_record.h"
 
-#include <zlib.h>
 #include <bit>
+#include <zlib.h>
 
 #include "engine/components.h"
 #include "engine/engine.h"
@@ -142,8 +142,8 @@ uint32_t CheckValue(engine::Engine& e, bool bodies) {
   fields.erase(fields.begin() + kAdsLoadingField);
   for (int64_t v : fields) Put(b, v);
   const engine::ClockState c = e.clock().State();
-  for (int64_t v :
-       {c.ticks, c.scene_ticks, c.frames, std::bit_cast<int64_t>(c.time), std::bit_cast<int64_t>(c.scene_time)})
+  for (int64_t v : {c.ticks, c.scene_ticks, c.frames, std::bit_cast<int64_t>(c.time),
+                    std::bit_cast<int64_t>(c.scene_time)})
     Put(b, v);
   const engine::InputState in = e.input().State();
   for (float v : {in.pointer.x, in.pointer.y, in.stick.x, in.stick.y}) Put(b, std::bit_cast<int32_t>(v));

@@ -135,7 +135,8 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
     if (!game_record::ApplyStart(s.start_state)) return Fail(v, where + "the start state is damaged");
     if (n == 0) points_at_start = game_record::PointsEarned();
     else if (game_record::Score() != v.score || game_record::Lives() != v.lives)
-      return Fail(v, where + "it does not start where the last one ended", static_cast<int64_t>(std::floor(seconds)));
+      return Fail(v, where + "it does not start where the last one ended",
+                  static_cast<int64_t>(std::floor(seconds)));
     engine::EngineOptions o;
     o.assets_dir = assets_dir;
     o.cache_dir = cache_dir;
@@ -184,10 +185,9 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
   }
   const auto& sum = r.summary;
   if (v.score != sum.score || v.lives != sum.lives || v.points != sum.points)
-    return Fail(v,
-                "the game ends with score " + std::to_string(v.score) + ", lives " + std::to_string(v.lives) +
-                    ", points " + std::to_string(v.points) + ", recorded as " + std::to_string(sum.score) + ", " +
-                    std::to_string(sum.lives) + ", " + std::to_string(sum.points),
+    return Fail(v, "the game ends with score " + std::to_string(v.score) + ", lives " + std::to_string(v.lives) +
+                       ", points " + std::to_string(v.points) + ", recorded as " + std::to_string(sum.score) + ", " +
+                       std::to_string(sum.lives) + ", " + std::to_string(sum.points),
                 static_cast<int64_t>(std::floor(seconds)));
   if (sum.outcome == engine::replay::Outcome::kGameOver && !game_record::GameOver())
     return Fail(v, "the game is not over where it was recorded over", static_cast<int64_t>(std::floor(seconds)));

@@ -110,8 +110,7 @@ void Recorder::SceneActivating(const std::string& name) {
 
 void Recorder::Begin() {
   const bool fresh = game_record::NewGameAtStart();
-  if (game_ &&
-      (fresh || game_->summary.score != game_record::Score() || game_->summary.lives != game_record::Lives())) {
+  if (game_ && (fresh || game_->summary.score != game_record::Score() || game_->summary.lives != game_record::Lives())) {
     // That game was left for a new one.
     game_->summary.outcome = Outcome::kAbandoned;
     Store(true);

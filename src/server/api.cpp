@@ -25,7 +25,8 @@ void Send(httplib::Response& res, const Answer& a) {
   for (const auto& [k, v] : a.headers) res.set_header(k, v);
   if (a.bytes)
     res.set_content(reinterpret_cast<const char*>(a.bytes->data()), a.bytes->size(), "application/octet-stream");
-  else res.set_content(a.json.dump(), "application/json");
+  else
+    res.set_content(a.json.dump(), "application/json");
 }
 
 void SendError(httplib::Response& res, int status, const std::string& code, const std::string& message) {
@@ -112,9 +113,7 @@ class Routes {
       auto account = Account(req, res);
       if (!account) return;
       std::optional<int64_t> base = ParseCount(req.get_header_value("X-Base-Version"), INT64_MAX);
-      if (!base)
-        return SendError(res, 400, "bad_version",
-                         "\"X-Base-Version\" must be the version the save came from (0 for none)");
+      if (!base) return SendError(res, 400, "bad_version", "\"X-Base-Version\" must be the version the save came from (0 for none)");
       if (req.body.size() > kMostSaveBytes) return SendError(res, 413, "too_large", "a save is at most 64 KiB");
       // One save every few seconds per account, as the game uploads them.
       if (!Allow(res, "save:" + *account, {20, 3})) return;
@@ -126,10 +125,9 @@ class Routes {
     http.Get(R"(/v1/save/backups/([0-9a-f]{32}))", [this](const httplib::Request& req, httplib::Response& res) {
       if (auto account = Account(req, res)) Send(res, cloud_save::Backup(c_.db, *account, req.matches[1]));
     });
-    http.Post(R"(/v1/save/backups/([0-9a-f]{32})/restore)",
-              [this](const httplib::Request& req, httplib::Response& res) {
-                if (auto account = Account(req, res)) Send(res, cloud_save::Restore(c_.db, *account, req.matches[1]));
-              });
+    http.Post(R"(/v1/save/backups/([0-9a-f]{32})/restore)", [this](const httplib::Request& req, httplib::Response& res) {
+      if (auto account = Account(req, res)) Send(res, cloud_save::Restore(c_.db, *account, req.matches[1]));
+    });
     http.Post("/v1/games/token", [this](const httplib::Request& req, httplib::Response& res) {
       if (auto account = Account(req, res))
         if (Allow(res, "token:" + *account, {30, 10})) Send(res, games::IssueToken(c_.db, *account));
@@ -256,8 +254,8 @@ void InstallRoutes(httplib::Server& http, Context& context) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request_start).count();
     std::printf("%s %s %s %s %d %zuB %.1fms%s%s\n", Timestamp().c_str(), req.remote_addr.c_str(), req.method.c_str(),
-                req.path.c_str(), res.status, res.body.size(), ms,
-                request_account.empty() ? "" : " account=", request_account.substr(0, 8).c_str());
+                req.path.c_str(), res.status, res.body.size(), ms, request_account.empty() ? "" : " account=",
+                request_account.substr(0, 8).c_str());
     std::fflush(stdout);
   });
 }
