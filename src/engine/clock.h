@@ -56,6 +56,10 @@ struct ClockState {
   double time = 0, scene_time = 0;     // fixed clocks
   int64_t frames = 0;
   int64_t start_unix_ms = 0, start_tick = 0;
+  // The date the clock's own time gives (what a fixed clock's Now reads).
+  int64_t PredictedUnixMs() const {
+    return start_unix_ms + (fixed_dt > 0 ? static_cast<int64_t>(time * 1000.0) : ticks * 1000 / 480);
+  }
   friend bool operator==(const ClockState&, const ClockState&) = default;
 };
 

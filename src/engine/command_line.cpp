@@ -49,6 +49,10 @@ std::string UsageText() {
          "                        summary, checks the game's books after every throw, and quits\n"
          "                        (headless, every frame lasts 1/60 s unless --fixed-dt says)\n"
          "  --seed S              the bot's seed, 0 to 4294967295 (default 1; needs --autoplay)\n"
+         "  --replay FILE         with --headless: play a recorded game (the data folder's\n"
+         "                        replays/) back to its end and print its score, lives and\n"
+         "                        points earned; exit 0 when it ended as recorded, 1 naming\n"
+         "                        the first second that differs\n"
          "  --help                this text\n"
          "A switch's value may also come in the same word, as --switch=VALUE: the way to give\n"
          "one that starts with -- (--data-dir=--saves), which alone would be the next switch.\n";

@@ -245,8 +245,7 @@ class FrameEncoder {
     } else {
       Flush();
       const int64_t d = f.units - length_;
-      if (d != 0 && d >= kJitterFirst - kJitterZero && d <= kJitterLast - kJitterZero &&
-          previous_units_ != f.units) {
+      if (d != 0 && d >= kJitterFirst - kJitterZero && d <= kJitterLast - kJitterZero && previous_units_ != f.units) {
         o_.U8(static_cast<uint8_t>(kJitterZero + d));
       } else {
         o_.U8(kSetLength);
@@ -343,7 +342,8 @@ void DecodeFrames(In& in, Segment& s) {
       const int code = t - kSmallMove, span = 2 * kSmallReach + 1;
       InputEvent e;
       e.action = PointerAction::Move;
-      const float dx = static_cast<float>(code / span - kSmallReach), dy = static_cast<float>(code % span - kSmallReach);
+      const float dx = static_cast<float>(code / span - kSmallReach),
+                  dy = static_cast<float>(code % span - kSmallReach);
       e.screen = {static_cast<float>((Sixteenths(last.x) + 16 * static_cast<int64_t>(dx)) / 16.0),
                   static_cast<float>((Sixteenths(last.y) + 16 * static_cast<int64_t>(dy)) / 16.0)};
       if (!(std::fabs(e.screen.x) <= kFarthestScriptedPixels && std::fabs(e.screen.y) <= kFarthestScriptedPixels)) {
@@ -384,7 +384,9 @@ void DecodeFrames(In& in, Segment& s) {
       case kKeyDown:
       case kKeyUp: {
         InputEvent e;
-        e.kind = t == kKey ? InputEvent::Kind::Key : t == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        e.kind = t == kKey       ? InputEvent::Kind::Key
+                 : t == kKeyDown ? InputEvent::Kind::KeyDown
+                                 : InputEvent::Kind::KeyUp;
         e.key = static_cast<Key>(in.V(kKeys - 1, "a key"));
         add_input(e);
         break;
@@ -473,6 +475,24 @@ bool operator==(const Item& a, const Item& b) {
     case InputEvent::Kind::Wheel: return x.wheel == y.wheel;
   }
   return false;
+}
+
+uint32_t Digest(uint32_t seed, const std::vector<Item>& items) {
+  Out o;
+  for (const Item& i : items) {
+    if (i.kind == Item::Kind::kCheck) continue;
+    o.U8(static_cast<uint8_t>(i.kind));
+    o.U8(static_cast<uint8_t>(i.event.kind));
+    o.U8(static_cast<uint8_t>(i.event.action));
+    o.U8(static_cast<uint8_t>(i.event.key));
+    for (float f : {i.event.screen.x, i.event.screen.y, i.event.wheel, i.event.stick.x, i.event.stick.y}) o.F(f);
+    o.V(static_cast<uint64_t>(i.width));
+    o.V(static_cast<uint64_t>(i.height));
+    o.Z(i.value);
+  }
+  // (zlib's CRC of no bytes at a null address is its start value, not the seed.)
+  if (o.bytes.empty()) return seed;
+  return static_cast<uint32_t>(crc32(seed, o.bytes.data(), static_cast<uInt>(o.bytes.size())));
 }
 
 std::vector<uint8_t> Encode(const Replay& r) {

@@ -108,6 +108,11 @@ std::vector<uint8_t> Encode(const Replay& r);
 // every token and the CRC. False with what is wrong and where ("byte 123: ...").
 bool Decode(std::span<const uint8_t> bytes, Replay& out, std::string& error);
 
+// A running digest of a frame's items (its check values left out): a check value folds in
+// the digest of everything from outside that came before it, so that an edited event is
+// found at the next check even when the state does not show it.
+uint32_t Digest(uint32_t seed, const std::vector<Item>& items);
+
 // The frames of a segment as they are recorded, item by item, one frame at a time.
 class SegmentWriter {
  public:
@@ -119,6 +124,8 @@ class SegmentWriter {
   // The segment ends: what came after its last frame is its tail.
   void Finish();
   bool started() const { return started_; }
+  // The items of the frame under way.
+  const std::vector<Item>& pending() const { return pending_; }
 
  private:
   Segment& segment_;

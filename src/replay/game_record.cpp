@@ -1,7 +1,7 @@
 #include "replay/game_record.h"
 
-#include <bit>
 #include <zlib.h>
+#include <bit>
 
 #include "engine/components.h"
 #include "engine/engine.h"
@@ -134,7 +134,7 @@ bool ApplyStart(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-uint32_t CheckValue(engine::Engine& e, bool bodies) {
+uint32_t CheckValue(engine::Engine& e, bool bodies, const std::vector<uint8_t>& start, uint32_t digest) {
   std::vector<uint8_t> b;
   std::vector<int64_t> fields = Fields();
   // Whether the ad network is still loading a video is its stand-in's timing, begun before
@@ -142,8 +142,8 @@ uint32_t CheckValue(engine::Engine& e, bool bodies) {
   fields.erase(fields.begin() + kAdsLoadingField);
   for (int64_t v : fields) Put(b, v);
   const engine::ClockState c = e.clock().State();
-  for (int64_t v : {c.ticks, c.scene_ticks, c.frames, std::bit_cast<int64_t>(c.time),
-                    std::bit_cast<int64_t>(c.scene_time)})
+  for (int64_t v :
+       {c.ticks, c.scene_ticks, c.frames, std::bit_cast<int64_t>(c.time), std::bit_cast<int64_t>(c.scene_time)})
     Put(b, v);
   const engine::InputState in = e.input().State();
   for (float v : {in.pointer.x, in.pointer.y, in.stick.x, in.stick.y}) Put(b, std::bit_cast<int32_t>(v));
@@ -157,7 +157,9 @@ uint32_t CheckValue(engine::Engine& e, bool bodies) {
       const engine::Vec2 v = body->velocity();
       for (float x : {p.x, p.y, o->rotation(), v.x, v.y, body->angularVelocity()}) Put(b, std::bit_cast<int32_t>(x));
     }
-  return static_cast<uint32_t>(crc32(0L, b.data(), static_cast<uInt>(b.size())));
+  Put(b, digest);
+  const uLong seed = crc32(0L, start.data(), static_cast<uInt>(start.size()));
+  return static_cast<uint32_t>(crc32(seed, b.data(), static_cast<uInt>(b.size())));
 }
 
 std::string EncodeSettings(const Settings& s) { return "ads=" + s.ads + ";services=" + (s.services ? "ok" : "fail"); }

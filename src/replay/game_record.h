@@ -22,8 +22,11 @@ std::vector<uint8_t> CaptureStart();
 bool ApplyStart(const std::vector<uint8_t>& bytes);
 
 // A check value of the game's state: the shared state, the clock, the input and, with
-// `bodies`, every body of the scene where it stands and how it moves.
-uint32_t CheckValue(engine::Engine& e, bool bodies);
+// `bodies`, every body of the scene where it stands and how it moves; bound to the state
+// the scene started from (`start`, CaptureStart's), so that a start no check would see
+// (a field the scene sets anew) is still its own, and to the digest of the outside events
+// so far (engine::replay::Digest).
+uint32_t CheckValue(engine::Engine& e, bool bodies, const std::vector<uint8_t>& start, uint32_t digest);
 
 // The stand-ins' settings: the ad network's fill ("fill", "fail", "slow", "off") and
 // whether signing in to the game services succeeds.

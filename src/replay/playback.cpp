@@ -31,6 +31,7 @@ class Player : public engine::FrameTap, public engine::NowTape {
   bool ended = false;  // the recorded scene is over: what comes after is not the game's
 
   void Load(const std::vector<Item>& items) {
+    items_ = &items;
     nows_.clear();
     checks_.clear();
     for (const Item& i : items) {
@@ -55,8 +56,10 @@ class Player : public engine::FrameTap, public engine::NowTape {
 
   // The frame is over: its check value, and nothing it recorded left unread.
   void Settle(bool bodies) {
+    if (items_) digest_ = engine::replay::Digest(digest_, *items_);
+    items_ = nullptr;
     if (!checks_.empty()) {
-      const uint32_t value = game_record::CheckValue(e_, bodies);
+      const uint32_t value = game_record::CheckValue(e_, bodies, s_.start_state, digest_);
       if (value != checks_.front()) Fail("the check value differs");
       checks_.pop_front();
     }
@@ -90,15 +93,18 @@ class Player : public engine::FrameTap, public engine::NowTape {
     return s_.clock.fixed_dt > 0 ? s_.clock.time : static_cast<double>(s_.clock.ticks) / engine::Clock::kTicksPerSecond;
   }
 
- private:
   void Fail(const std::string& why) {
     if (!failure.empty()) return;
     failure = why;
     failed_second = static_cast<int64_t>(std::floor(Second()));
   }
+
+ private:
   engine::Engine& e_;
   const engine::replay::Segment& s_;
   double second_base_;
+  const std::vector<Item>* items_ = nullptr;  // of the frame under way
+  uint32_t digest_ = 0;
   std::deque<int64_t> nows_;
   std::deque<uint32_t> checks_;
 };
@@ -125,6 +131,8 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
   for (const auto& s : r.segments) frames += static_cast<int64_t>(s.frames.size());
   if (frames > limits.most_frames) return Fail(v, "the replay is longer than allowed");
 
+  if (r.summary.started_unix_ms != r.segments.front().clock.PredictedUnixMs())
+    return Fail(v, "the game's start date is not its clock's");
   double seconds = 0;
   int64_t points_at_start = 0;
   for (size_t n = 0; n < r.segments.size(); ++n) {
@@ -135,8 +143,7 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
     if (!game_record::ApplyStart(s.start_state)) return Fail(v, where + "the start state is damaged");
     if (n == 0) points_at_start = game_record::PointsEarned();
     else if (game_record::Score() != v.score || game_record::Lives() != v.lives)
-      return Fail(v, where + "it does not start where the last one ended",
-                  static_cast<int64_t>(std::floor(seconds)));
+      return Fail(v, where + "it does not start where the last one ended", static_cast<int64_t>(std::floor(seconds)));
     engine::EngineOptions o;
     o.assets_dir = assets_dir;
     o.cache_dir = cache_dir;
@@ -167,13 +174,19 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
     e.poll_events = [&](engine::Engine&) { p.Poll(*current); };
     for (const engine::replay::Frame& f : s.frames) {
       current = &f;
-      if (f.units > 1 && s.clock.fixed_dt > 0) return Fail(v, where + "a fixed clock's frame of more than one unit");
+      if (f.units != 1 && s.clock.fixed_dt > 0) return Fail(v, where + "a fixed clock's frame of other than one unit");
       e.clock_mut().Feed(f.units);
       e.Frame();
       if (!p.failure.empty()) break;
     }
     // The last frame's check: after a quit it was made with the scene gone.
     if (p.failure.empty() && !p.ended) p.Settle(s.ending != Ending::kQuit);
+    const bool last = n + 1 == r.segments.size();
+    const bool over = r.summary.outcome == engine::replay::Outcome::kGameOver && last;
+    if (p.failure.empty() && p.ended != (s.ending == Ending::kLeftScene))
+      p.Fail(p.ended ? "the scene ends where it was recorded going on"
+                     : "the scene goes on where it was recorded ending");
+    if (p.failure.empty() && (s.ending == Ending::kGameOver) != over) p.Fail("the segment's ending is not the game's");
     e.SetFrameTap(nullptr);
     e.clock_mut().UseNowTape(nullptr);
     v.score = game_record::Score();
@@ -185,9 +198,10 @@ Verdict VerifyReplay(std::span<const uint8_t> bytes, const Limits& limits, const
   }
   const auto& sum = r.summary;
   if (v.score != sum.score || v.lives != sum.lives || v.points != sum.points)
-    return Fail(v, "the game ends with score " + std::to_string(v.score) + ", lives " + std::to_string(v.lives) +
-                       ", points " + std::to_string(v.points) + ", recorded as " + std::to_string(sum.score) + ", " +
-                       std::to_string(sum.lives) + ", " + std::to_string(sum.points),
+    return Fail(v,
+                "the game ends with score " + std::to_string(v.score) + ", lives " + std::to_string(v.lives) +
+                    ", points " + std::to_string(v.points) + ", recorded as " + std::to_string(sum.score) + ", " +
+                    std::to_string(sum.lives) + ", " + std::to_string(sum.points),
                 static_cast<int64_t>(std::floor(seconds)));
   if (sum.outcome == engine::replay::Outcome::kGameOver && !game_record::GameOver())
     return Fail(v, "the game is not over where it was recorded over", static_cast<int64_t>(std::floor(seconds)));

@@ -18,7 +18,7 @@ struct Limits {
 };
 
 struct Verdict {
-  bool ok = false;  // read, played to its end, every check value and the summary agreeing
+  bool ok = false;                           // read, played to its end, every check value and the summary agreeing
   int64_t score = 0, lives = 0, points = 0;  // where the playback ended (points earned)
   int64_t diverged_second = -1;              // the first second of play whose check differs
   std::string reason;                        // why not ok

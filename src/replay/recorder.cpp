@@ -34,7 +34,7 @@ Recorder::Recorder(engine::Engine& e, const game_record::Settings& settings)
 
 Recorder::~Recorder() {
   if (segment_) {
-    Check(false);
+    Seal(true, false);
     segment_->EndFrame(e_.clock().LastUnits());
     Close(Ending::kQuit);
   }
@@ -46,9 +46,11 @@ void Recorder::Add(const Item& item) {
   if (segment_) segment_->Add(item);
 }
 
-void Recorder::Check(bool bodies) {
+void Recorder::Seal(bool check, bool bodies) {
+  digest_ = engine::replay::Digest(digest_, segment_->pending());
+  if (!check) return;
   Item i{Item::Kind::kCheck};
-  i.value = game_record::CheckValue(e_, bodies);
+  i.value = game_record::CheckValue(e_, bodies, game_->segments.back().start_state, digest_);
   Add(i);
 }
 
@@ -56,15 +58,14 @@ void Recorder::FrameStarting() {
   if (!segment_) return;
   if (!segment_->started()) {
     // The frame the scene was built in is over.
-    Check(true);
+    Seal(true, true);
     segment_->Started();
     return;
   }
   const bool over = game_record::GameOver();
-  if (over || e_.clock().Time() * 1000 >= static_cast<double>(next_check_ms_)) {
-    Check(true);
-    next_check_ms_ = static_cast<int64_t>(std::floor(e_.clock().Time())) * 1000 + 1000;
-  }
+  const bool check = over || e_.clock().Time() * 1000 >= static_cast<double>(next_check_ms_);
+  Seal(check, true);
+  if (check) next_check_ms_ = static_cast<int64_t>(std::floor(e_.clock().Time())) * 1000 + 1000;
   segment_->EndFrame(e_.clock().LastUnits());
   if (over) Close(Ending::kGameOver);
 }
@@ -101,7 +102,7 @@ int64_t Recorder::Take(int64_t reading_ms, int64_t predicted_ms) {
 
 void Recorder::SceneActivating(const std::string& name) {
   if (segment_) {
-    Check(false);
+    Seal(true, false);
     segment_->EndFrame(e_.clock().LastUnits());
     Close(Ending::kLeftScene);
   }
@@ -110,7 +111,8 @@ void Recorder::SceneActivating(const std::string& name) {
 
 void Recorder::Begin() {
   const bool fresh = game_record::NewGameAtStart();
-  if (game_ && (fresh || game_->summary.score != game_record::Score() || game_->summary.lives != game_record::Lives())) {
+  if (game_ &&
+      (fresh || game_->summary.score != game_record::Score() || game_->summary.lives != game_record::Lives())) {
     // That game was left for a new one.
     game_->summary.outcome = Outcome::kAbandoned;
     Store(true);
@@ -118,9 +120,7 @@ void Recorder::Begin() {
   if (!game_) {
     game_.emplace();
     game_->settings = settings_;
-    e_.clock_mut().UseNowTape(nullptr);
-    game_->summary.started_unix_ms = e_.clock().Now().UnixMs();
-    e_.clock_mut().UseNowTape(this);
+    game_->summary.started_unix_ms = e_.clock().State().PredictedUnixMs();
   }
   engine::replay::Segment& s = game_->segments.emplace_back();
   s.start_state = game_record::CaptureStart();
@@ -129,6 +129,7 @@ void Recorder::Begin() {
   s.height = e_.screen_height();
   s.input = e_.input().State();
   segment_ = std::make_unique<engine::replay::SegmentWriter>(s);
+  digest_ = 0;
   points_at_start_ = game_record::PointsAt(game_->segments.front().start_state);
   next_check_ms_ = static_cast<int64_t>(std::floor(e_.clock().Time())) * 1000 + 1000;
 }

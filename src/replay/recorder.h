@@ -33,7 +33,8 @@ class Recorder : public engine::Extension, public engine::FrameTap, public engin
 
  private:
   void Add(const engine::replay::Item& item);
-  void Check(bool bodies);
+  // The frame under way is over: its items go into the digest, and a check value with it.
+  void Seal(bool check, bool bodies);
   void Begin();
   void Close(engine::replay::Ending ending);
   void Summarise();
@@ -46,6 +47,7 @@ class Recorder : public engine::Extension, public engine::FrameTap, public engin
   std::unique_ptr<engine::replay::SegmentWriter> segment_;  // while the scene runs
   int64_t points_at_start_ = 0;
   int64_t next_check_ms_ = 0;  // of the clock's time
+  uint32_t digest_ = 0;
 };
 
 }  // namespace replay_record

@@ -74,8 +74,9 @@ Answer MakeLinkCode(Database& db, const std::string& account) {
     Rows live = c.Run("SELECT COUNT(*) FROM link_codes WHERE account_id = $1 AND used_at IS NULL AND expires_at > $2",
                       {account, now});
     if (live.at(0).Int(0) >= kMostLiveCodes) {
-      a = Answer::Error(429, "too_many_codes", "this account has " + std::to_string(kMostLiveCodes) +
-                                                   " link codes waiting: use one or let them expire");
+      a = Answer::Error(
+          429, "too_many_codes",
+          "this account has " + std::to_string(kMostLiveCodes) + " link codes waiting: use one or let them expire");
       return;
     }
     std::string code = RandomCode(kLinkCodeLength, kLinkCodeAlphabet);

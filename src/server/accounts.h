@@ -14,7 +14,7 @@
 namespace server::accounts {
 
 inline constexpr int64_t kLinkCodeLifeUs = 10LL * 60 * 1000 * 1000;  // ten minutes
-inline constexpr int kMostLiveCodes = 3;                              // per account at a time
+inline constexpr int kMostLiveCodes = 3;                             // per account at a time
 
 Answer SignIn(Database& db);
 // The account the credentials belong to, if they do (the secret compared in constant time).

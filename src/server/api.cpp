@@ -25,8 +25,7 @@ void Send(httplib::Response& res, const Answer& a) {
   for (const auto& [k, v] : a.headers) res.set_header(k, v);
   if (a.bytes)
     res.set_content(reinterpret_cast<const char*>(a.bytes->data()), a.bytes->size(), "application/octet-stream");
-  else
-    res.set_content(a.json.dump(), "application/json");
+  else res.set_content(a.json.dump(), "application/json");
 }
 
 void SendError(httplib::Response& res, int status, const std::string& code, const std::string& message) {
@@ -113,10 +112,12 @@ class Routes {
       auto account = Account(req, res);
       if (!account) return;
       std::optional<int64_t> base = ParseCount(req.get_header_value("X-Base-Version"), INT64_MAX);
-      if (!base) return SendError(res, 400, "bad_version", "\"X-Base-Version\" must be the version the save came from (0 for none)");
+      if (!base)
+        return SendError(res, 400, "bad_version",
+                         "\"X-Base-Version\" must be the version the save came from (0 for none)");
       if (req.body.size() > kMostSaveBytes) return SendError(res, 413, "too_large", "a save is at most 64 KiB");
       // One save every few seconds per account, as the game uploads them.
-      if (!Allow(res, "save:" + *account, {20, 3})) return;
+      if (!Allow(res, "save:" + *account, {c_.options.save_rate, c_.options.save_rate / 6 + 1})) return;
       Send(res, cloud_save::Upload(c_.db, *account, *base, Blob(req.body.begin(), req.body.end())));
     });
     http.Get("/v1/save/backups", [this](const httplib::Request& req, httplib::Response& res) {
@@ -125,12 +126,14 @@ class Routes {
     http.Get(R"(/v1/save/backups/([0-9a-f]{32}))", [this](const httplib::Request& req, httplib::Response& res) {
       if (auto account = Account(req, res)) Send(res, cloud_save::Backup(c_.db, *account, req.matches[1]));
     });
-    http.Post(R"(/v1/save/backups/([0-9a-f]{32})/restore)", [this](const httplib::Request& req, httplib::Response& res) {
-      if (auto account = Account(req, res)) Send(res, cloud_save::Restore(c_.db, *account, req.matches[1]));
-    });
+    http.Post(R"(/v1/save/backups/([0-9a-f]{32})/restore)",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                if (auto account = Account(req, res)) Send(res, cloud_save::Restore(c_.db, *account, req.matches[1]));
+              });
     http.Post("/v1/games/token", [this](const httplib::Request& req, httplib::Response& res) {
       if (auto account = Account(req, res))
-        if (Allow(res, "token:" + *account, {30, 10})) Send(res, games::IssueToken(c_.db, *account));
+        if (Allow(res, "token:" + *account, {c_.options.game_rate, c_.options.game_rate / 2 + 1}))
+          Send(res, games::IssueToken(c_.db, *account));
     });
     http.Post("/v1/games", [this](const httplib::Request& req, httplib::Response& res) { Submit(req, res); });
     http.Get(R"(/v1/games/([0-9a-f]{32}))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -178,7 +181,7 @@ class Routes {
       claimed = ParseCount(req.get_param_value("claimed_score"), INT64_MAX);
       if (!claimed) return SendError(res, 400, "bad_score", "\"claimed_score\" must be a whole number");
     }
-    if (!Allow(res, "submit:" + *account, {12, 6})) return;
+    if (!Allow(res, "submit:" + *account, {c_.options.game_rate, c_.options.game_rate / 2 + 1})) return;
     std::string id;
     Answer a = games::Submit(c_.db, *account, Blob(req.body.begin(), req.body.end()), token, claimed, id);
     // Answered once stored: the game is verified whether or not the server stays up.
@@ -254,8 +257,8 @@ void InstallRoutes(httplib::Server& http, Context& context) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request_start).count();
     std::printf("%s %s %s %s %d %zuB %.1fms%s%s\n", Timestamp().c_str(), req.remote_addr.c_str(), req.method.c_str(),
-                req.path.c_str(), res.status, res.body.size(), ms, request_account.empty() ? "" : " account=",
-                request_account.substr(0, 8).c_str());
+                req.path.c_str(), res.status, res.body.size(), ms,
+                request_account.empty() ? "" : " account=", request_account.substr(0, 8).c_str());
     std::fflush(stdout);
   });
 }

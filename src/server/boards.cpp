@@ -36,21 +36,18 @@ std::optional<Entry> Best(Connection& c, const std::string& key, int64_t period,
 
 // 1 + the players with a higher score + those with the same score and an earlier game.
 int64_t Rank(Connection& c, const std::string& key, int64_t period, const Entry& e) {
-  Rows above = c.Run("SELECT COALESCE(SUM(players), 0) FROM board_counts WHERE board = $1 AND period = $2 AND score > $3",
-                     {key, period, e.score});
-  Rows ties = c.Run(
-      "SELECT COUNT(*) FROM board_entries WHERE board = $1 AND period = $2 AND score = $3 AND achieved_at < $4",
-      {key, period, e.score, e.at});
+  Rows above =
+      c.Run("SELECT COALESCE(SUM(players), 0) FROM board_counts WHERE board = $1 AND period = $2 AND score > $3",
+            {key, period, e.score});
+  Rows ties =
+      c.Run("SELECT COUNT(*) FROM board_entries WHERE board = $1 AND period = $2 AND score = $3 AND achieved_at < $4",
+            {key, period, e.score, e.at});
   return 1 + above.at(0).Int(0) + ties.at(0).Int(0);
 }
 
 nlohmann::json Line(const Row& r, int64_t rank) {
-  return {{"rank", rank},
-          {"account_id", r.Text(0)},
-          {"display_name", r.Text(1)},
-          {"score", r.Int(2)},
-          {"achieved_at_ms", r.Int(3) / 1000},
-          {"game_id", r.Text(4)}};
+  return {{"rank", rank},      {"account_id", r.Text(0)},           {"display_name", r.Text(1)},
+          {"score", r.Int(2)}, {"achieved_at_ms", r.Int(3) / 1000}, {"game_id", r.Text(4)}};
 }
 
 constexpr const char* kColumns =
@@ -94,12 +91,12 @@ Answer Show(Database& db, const Board& board, const std::optional<std::string>& 
   db.Transact([&](Connection& c) {
     nlohmann::json top = nlohmann::json::array();
     int64_t rank = 0;
-    for (const Row& r : c.Run(std::string(kColumns) +
-                                  "WHERE e.board = $1 AND e.period = $2 "
-                                  "ORDER BY e.score DESC, e.achieved_at ASC LIMIT $3",
+    for (const Row& r : c.Run(std::string(kColumns) + "WHERE e.board = $1 AND e.period = $2 "
+                                                      "ORDER BY e.score DESC, e.achieved_at ASC LIMIT $3",
                               {key, period, int64_t{kTop}}))
       top.push_back(Line(r, ++rank));
-    a.json = {{"board", board.name}, {"period", period}, {"top", top}, {"me", nullptr}, {"around", nlohmann::json::array()}};
+    a.json = {
+        {"board", board.name}, {"period", period}, {"top", top}, {"me", nullptr}, {"around", nlohmann::json::array()}};
     if (!account) return;
     std::optional<Entry> mine = Best(c, key, period, *account);
     if (!mine) return;
@@ -115,8 +112,7 @@ Answer Show(Database& db, const Board& board, const std::optional<std::string>& 
                            "ORDER BY e.score DESC, e.achieved_at ASC LIMIT $5",
                        {key, period, mine->score, mine->at, int64_t{kAround}});
     nlohmann::json around = nlohmann::json::array();
-    for (size_t i = above.size(); i-- > 0;)
-      around.push_back(Line(above[i], my_rank - static_cast<int64_t>(i) - 1));
+    for (size_t i = above.size(); i-- > 0;) around.push_back(Line(above[i], my_rank - static_cast<int64_t>(i) - 1));
     Rows me = c.Run(std::string(kColumns) + "WHERE e.board = $1 AND e.period = $2 AND e.account_id = $3",
                     {key, period, *account});
     around.push_back(Line(me.at(0), my_rank));

@@ -67,7 +67,8 @@ Answer Upload(Database& db, const std::string& account, int64_t base_version, co
     }
     Current now = outcome == "conflict_lost" ? was : Current{was.upload.empty() ? 1 : was.version + 1, upload, points};
     if (outcome != "conflict_lost") unlocks::FromSave(c, account, *checked.data);
-    a.json = {{"outcome", outcome}, {"version", now.version}, {"upload_id", upload}, {"total_points", now.total_points}};
+    a.json = {
+        {"outcome", outcome}, {"version", now.version}, {"upload_id", upload}, {"total_points", now.total_points}};
   });
   return a;
 }
@@ -104,8 +105,8 @@ Answer Backups(Database& db, const std::string& account) {
 Answer Backup(Database& db, const std::string& account, const std::string& id) {
   Answer a = Answer::Error(404, "no_backup", "no such backup of this account");
   db.Transact([&](Connection& c) {
-    Rows r = c.Run("SELECT bytes FROM save_uploads WHERE id = $1 AND account_id = $2 AND role = 'backup'",
-                   {id, account});
+    Rows r =
+        c.Run("SELECT bytes FROM save_uploads WHERE id = $1 AND account_id = $2 AND role = 'backup'", {id, account});
     if (r.empty()) return;
     a = Answer{};
     a.bytes = r[0].Bytes(0);

@@ -29,12 +29,9 @@ Blob Row::Bytes(size_t i) const {
 std::unique_ptr<Database> Database::Open(const std::string& url, int connections) {
   std::vector<std::unique_ptr<Connection>> pool;
   for (int i = 0; i < connections; ++i) {
-    if (url.starts_with("sqlite:"))
-      pool.push_back(OpenSqlite(url.substr(7)));
-    else if (url.starts_with("postgresql://") || url.starts_with("postgres://"))
-      pool.push_back(OpenPostgres(url));
-    else
-      throw DatabaseError("the database URL must start with sqlite: or postgresql://");
+    if (url.starts_with("sqlite:")) pool.push_back(OpenSqlite(url.substr(7)));
+    else if (url.starts_with("postgresql://") || url.starts_with("postgres://")) pool.push_back(OpenPostgres(url));
+    else throw DatabaseError("the database URL must start with sqlite: or postgresql://");
   }
   return std::make_unique<Database>(std::move(pool));
 }

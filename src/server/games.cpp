@@ -19,9 +19,8 @@ bool Owned(const Grid& g, int item) { return g.Has(item - 1, 0) && g.at(item - 1
 // player's defaults without one).
 std::optional<Refusal> CheckStart(Connection& c, const std::string& account, const ReplayStart& start) {
   PlayerData save;
-  Rows r = c.Run(
-      "SELECT u.bytes FROM cloud_saves s JOIN save_uploads u ON u.id = s.upload_id WHERE s.account_id = $1",
-      {account});
+  Rows r = c.Run("SELECT u.bytes FROM cloud_saves s JOIN save_uploads u ON u.id = s.upload_id WHERE s.account_id = $1",
+                 {account});
   if (!r.empty()) {
     Blob bytes = r[0].Bytes(0);
     if (std::optional<PlayerData> d = CheckSave(bytes).data) save = *d;
@@ -41,8 +40,8 @@ std::optional<Refusal> CheckStart(Connection& c, const std::string& account, con
         return Refusal{"not_owned", "the replay plays with upgrade " + std::to_string(row + 1) + " step " +
                                         std::to_string(col + 1) + ", which the account's cloud save has not bought"};
   if (start.lives > kStartLives || start.lives < 1)
-    return Refusal{"bad_start", "the replay starts with " + std::to_string(start.lives) + " lives; a game starts with " +
-                                    std::to_string(kStartLives)};
+    return Refusal{"bad_start", "the replay starts with " + std::to_string(start.lives) +
+                                    " lives; a game starts with " + std::to_string(kStartLives)};
   if (start.score != 0)
     return Refusal{"bad_start", "the replay starts at " + std::to_string(start.score) + " points; a game starts at 0"};
   return std::nullopt;
@@ -116,7 +115,10 @@ Answer Status(Database& db, const std::optional<std::string>& account, const std
     // Another player's game is seen only once it is on the boards.
     if (!mine && g.Text(1) != "verified") return;
     a = Answer{};
-    a.json = {{"id", id}, {"account_id", g.Text(0)}, {"status", g.Text(1)}, {"submitted_at_ms", g.Int(7) / 1000},
+    a.json = {{"id", id},
+              {"account_id", g.Text(0)},
+              {"status", g.Text(1)},
+              {"submitted_at_ms", g.Int(7) / 1000},
               {"timed", !g.IsNull(8)}};
     if (g.Text(1) == "refused") {
       a.json["reason"] = g.Text(2);
@@ -146,7 +148,8 @@ Answer Replay(Database& db, const std::optional<std::string>& account, const std
 std::vector<std::string> Pending(Database& db) {
   std::vector<std::string> ids;
   db.Transact([&](Connection& c) {
-    for (const Row& r : c.Run("SELECT id FROM games WHERE status = 'pending' ORDER BY submitted_at")) ids.push_back(r.Text(0));
+    for (const Row& r : c.Run("SELECT id FROM games WHERE status = 'pending' ORDER BY submitted_at"))
+      ids.push_back(r.Text(0));
   });
   return ids;
 }
@@ -161,7 +164,8 @@ void Verify(Database& db, Verifier& verifier, const VerifyLimits& limits, const 
   const Playback p = verifier.Verify(replay, limits);
   db.Transact([&](Connection& c) {
     Rows r = c.Run(
-        "SELECT account_id, token_issued_at, submitted_at, claimed_score FROM games WHERE id = $1 AND status = 'pending' "
+        "SELECT account_id, token_issued_at, submitted_at, claimed_score FROM games WHERE id = $1 AND status = "
+        "'pending' "
         "FOR UPDATE",
         {id});
     if (r.empty()) return;
@@ -174,7 +178,8 @@ void Verify(Database& db, Verifier& verifier, const VerifyLimits& limits, const 
       const int64_t wall_ms = (submitted - r[0].Int(1)) / 1000;
       if (p.played_ms > static_cast<int64_t>(wall_ms * kClockSlackRatio) + kClockSlackMs)
         no = Refusal{"too_fast", "the replay is " + std::to_string(p.played_ms / 1000) + " s long, but only " +
-                                     std::to_string(wall_ms / 1000) + " s passed between its game token and its submission"};
+                                     std::to_string(wall_ms / 1000) +
+                                     " s passed between its game token and its submission"};
     }
     if (!no && !r[0].IsNull(3) && r[0].Int(3) != p.score)
       no = Refusal{"score_mismatch", "the score sent (" + std::to_string(r[0].Int(3)) +
@@ -189,8 +194,9 @@ void Verify(Database& db, Verifier& verifier, const VerifyLimits& limits, const 
         "UPDATE games SET status = 'verified', score = $1, lives = $2, points = $3, played_ms = $4, verified_at = $5 "
         "WHERE id = $6",
         {p.score, int64_t{p.lives}, p.points, p.played_ms, now, id});
-    Rows total = c.Run("UPDATE accounts SET verified_points = verified_points + $1 WHERE id = $2 RETURNING verified_points",
-                       {p.points, account});
+    Rows total =
+        c.Run("UPDATE accounts SET verified_points = verified_points + $1 WHERE id = $2 RETURNING verified_points",
+              {p.points, account});
     boards::Enter(c, account, p.score, submitted, id);
     unlocks::FromGames(c, account, total.at(0).Int(0));
   });

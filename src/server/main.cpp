@@ -28,7 +28,8 @@ std::string BesideThisProgram(const std::string& name) {
 int Serve(const server::Options& o) {
   namespace fs = std::filesystem;
   fs::create_directories(o.data_dir);
-  const int workers = o.workers > 0 ? o.workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+  const int workers =
+      o.workers > 0 ? o.workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
   std::unique_ptr<server::Database> db = server::Database::Open(o.db, o.threads + workers);
   const int version = server::Migrate(*db);
   std::printf("database %s at schema %d\n", server::RedactUrl(o.db).c_str(), version);

@@ -31,12 +31,15 @@ every submitted game played back by the game before its score is entered.
   --verify-memory-mb N  memory one playback may take (default 1024; 0: no limit)
   --address-rate N      requests a minute from one address (default 600)
   --account-rate N      requests a minute of one account (default 240)
+  --save-rate N         cloud saves a minute of one account (default 20)
+  --game-rate N         games submitted a minute of one account (default 12)
   --help                this text
 )";
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/slinghoops-server";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/slinghoops-server";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/slinghoops-server";
   return "slinghoops-server";
 }
 
@@ -80,24 +83,18 @@ Parsed ParseOptions(int argc, char** argv) {
     } else {
       std::optional<int64_t> n = count(1'000'000'000);
       if (!n) return fail(std::string(a) + " takes a whole number, not " + v);
-      if (a == "--workers" && *n >= 1 && *n <= 256)
-        o.workers = static_cast<int>(*n);
-      else if (a == "--threads" && *n >= 1 && *n <= 1024)
-        o.threads = static_cast<int>(*n);
+      if (a == "--workers" && *n >= 1 && *n <= 256) o.workers = static_cast<int>(*n);
+      else if (a == "--threads" && *n >= 1 && *n <= 1024) o.threads = static_cast<int>(*n);
       else if (a == "--max-replay-kb" && *n >= 1 && *n <= 64 * 1024)
         o.max_replay_bytes = static_cast<size_t>(*n) * 1024;
-      else if (a == "--verify-cpu-s" && *n >= 1 && *n <= 3600)
-        o.limits.cpu_seconds = static_cast<int>(*n);
-      else if (a == "--verify-frames" && *n >= 1)
-        o.limits.max_frames = *n;
-      else if (a == "--verify-memory-mb")
-        o.limits.memory_mb = *n;
-      else if (a == "--address-rate" && *n >= 1)
-        o.address_rate = static_cast<double>(*n);
-      else if (a == "--account-rate" && *n >= 1)
-        o.account_rate = static_cast<double>(*n);
-      else
-        return fail("unknown switch or value out of range: " + std::string(a) + " " + v);
+      else if (a == "--verify-cpu-s" && *n >= 1 && *n <= 3600) o.limits.cpu_seconds = static_cast<int>(*n);
+      else if (a == "--verify-frames" && *n >= 1) o.limits.max_frames = *n;
+      else if (a == "--verify-memory-mb") o.limits.memory_mb = *n;
+      else if (a == "--address-rate" && *n >= 1) o.address_rate = static_cast<double>(*n);
+      else if (a == "--account-rate" && *n >= 1) o.account_rate = static_cast<double>(*n);
+      else if (a == "--save-rate" && *n >= 1) o.save_rate = static_cast<double>(*n);
+      else if (a == "--game-rate" && *n >= 1) o.game_rate = static_cast<double>(*n);
+      else return fail("unknown switch or value out of range: " + std::string(a) + " " + v);
     }
   }
   if (o.tls_cert.empty() != o.tls_key.empty()) return fail("--tls-cert and --tls-key go together");

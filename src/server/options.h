@@ -21,6 +21,8 @@ struct Options {
   VerifyLimits limits;
   double address_rate = 600;  // requests a minute from one address
   double account_rate = 240;  // requests a minute of one account
+  double save_rate = 20;      // cloud saves a minute of one account
+  double game_rate = 12;      // games submitted (and tokens asked, each) a minute of one account
 };
 
 struct Parsed {

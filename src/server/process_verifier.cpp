@@ -54,14 +54,10 @@ Playback ReadPlaybackReport(const std::string& printed, int exit_code) {
   Playback p;
   const std::string result = fields.count("result") ? fields["result"] : "";
   p.reason = fields.count("reason") ? fields["reason"] : "";
-  if (result == "ended" && exit_code == 0)
-    p.outcome = Playback::Outcome::kEnded;
-  else if (result == "diverged")
-    p.outcome = Playback::Outcome::kDiverged;
-  else if (result == "ended_early")
-    p.outcome = Playback::Outcome::kEndedEarly;
-  else
-    p.outcome = Playback::Outcome::kUnreadable;
+  if (result == "ended" && exit_code == 0) p.outcome = Playback::Outcome::kEnded;
+  else if (result == "diverged") p.outcome = Playback::Outcome::kDiverged;
+  else if (result == "ended_early") p.outcome = Playback::Outcome::kEndedEarly;
+  else p.outcome = Playback::Outcome::kUnreadable;
   if (p.outcome != Playback::Outcome::kEnded && p.reason.empty())
     p.reason = "the playback did not end as recorded (exit " + std::to_string(exit_code) + ")";
   p.score = Number(fields, "score");
@@ -91,8 +87,8 @@ Playback ProcessVerifier::Verify(std::span<const uint8_t> replay, const VerifyLi
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(replay.data()), replay.size());
 
   // Everything the child needs is made before the fork: after it, only system calls.
-  std::vector<std::string> args = {program_, "--headless", "--replay", file.string(), "--data-dir", dir.string(),
-                                   "--cache-dir", dir.string()};
+  std::vector<std::string> args = {program_,     "--headless", "--replay",    file.string(),
+                                   "--data-dir", dir.string(), "--cache-dir", dir.string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -80,14 +80,12 @@ class SqliteConnection : public Connection {
   }
 
   static void Bind(sqlite3_stmt* stmt, int i, const Value& v) {
-    if (const auto* n = std::get_if<int64_t>(&v))
-      sqlite3_bind_int64(stmt, i, *n);
+    if (const auto* n = std::get_if<int64_t>(&v)) sqlite3_bind_int64(stmt, i, *n);
     else if (const auto* s = std::get_if<std::string>(&v))
       sqlite3_bind_text(stmt, i, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     else if (const auto* b = std::get_if<Blob>(&v))
       sqlite3_bind_blob(stmt, i, b->data(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
-    else
-      sqlite3_bind_null(stmt, i);
+    else sqlite3_bind_null(stmt, i);
   }
 
   static Value Column(sqlite3_stmt* stmt, int c) {

@@ -35,10 +35,11 @@ Answer List(Database& db, const std::string& account) {
   Answer a;
   a.json = {{"achievements", nlohmann::json::array()}};
   db.Transact([&](Connection& c) {
-    for (const Row& r : c.Run(
-             "SELECT achievement, unlocked_at, source FROM achievements WHERE account_id = $1 ORDER BY achievement",
-             {account}))
-      a.json["achievements"].push_back({{"index", r.Int(0)}, {"unlocked_at_ms", r.Int(1) / 1000}, {"source", r.Text(2)}});
+    for (const Row& r :
+         c.Run("SELECT achievement, unlocked_at, source FROM achievements WHERE account_id = $1 ORDER BY achievement",
+               {account}))
+      a.json["achievements"].push_back(
+          {{"index", r.Int(0)}, {"unlocked_at_ms", r.Int(1) / 1000}, {"source", r.Text(2)}});
   });
   return a;
 }

@@ -60,8 +60,7 @@ bool AchievementHolds(int index, const AchievementProgress& p) {
       return true;
     case Kind::kUpgrade:
       for (int level = 0; level < 5; ++level)
-        if (!p.upgrades.Has(c.bonus, level) || p.upgrades.at(c.bonus, level) == 0)
-          return false;
+        if (!p.upgrades.Has(c.bonus, level) || p.upgrades.at(c.bonus, level) == 0) return false;
       return true;
   }
   return false;

@@ -45,6 +45,7 @@ TEST_F(AppTest, AMalformedSwitchIsRefusedSayingWhatItAccepts) {
       {{"--input", (scratch_ / "bad-frame.txt").string()}, "line 1: expected a frame number"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--bogus"}, "unknown switch --bogus"},
+      {{"--replay", "--headless"}, "--replay needs a value (a value that starts with -- is given as --replay=VALUE)"},
       {{"--autoplay", "many"}, "--autoplay 'many': needs a whole number from 1 to 100000000"},
       // The next switch is never taken for a value: one that starts with -- goes after "=".
       {{"--cache-dir", "--data-dir", "--frames", "3"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "support/run_binary.h"
 #include "support/scratch_engine.h"
@@ -29,6 +30,17 @@ TEST_P(SoakTest, ThrowsPlayedWithEveryRuleKept) {
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("bot: summary: " + std::to_string(kThrowsPerShard) + " throws"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("rules broken 0"), std::string::npos) << r.out;
+  // Every game the bot played is a replay that plays back to the same end.
+  int played = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_ / "data" / "replays")) {
+    test_support::Ran back = test_support::Finish(
+        test_support::StartBinary(
+            {"--headless", "--replay", entry.path().string(), "--cache-dir", (scratch_ / "cache").string()}, scratch_),
+        std::chrono::seconds(120));
+    EXPECT_EQ(back.exit_code, 0) << entry.path() << "\n" << back.out << back.err;
+    ++played;
+  }
+  EXPECT_GT(played, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1, kShards + 1));
