@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     if (ads_off) Exchange::AreAdsAvailable = false;
     // Every game is recorded, into the data folder.
     if (!e.PersistentDataPath().empty())
-      replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in});
+      replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in}, {.all = autoplay.throws > 0});
     platform::HouseAds::Install(e, GameHouseAds(fill));
     // The game services: the server named on the command line or in the data folder, else
     // the local stand-in.

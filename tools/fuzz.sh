@@ -3,6 +3,7 @@
 #   nrbf_reader   the save file reader, and the state LoadData makes of what it reads;
 #   scene_reader  the scene file reader, and the scene the engine builds and plays of a
 #                 file it takes (with the game's prefabs and materials to name);
+#   replay_reader the replay reader, and the replay written again from what it reads;
 # then replays every input kept in fuzz/regressions/TARGET/.
 #
 #   tools/fuzz.sh [SECONDS]      default 60, in all
@@ -50,6 +51,12 @@ build_scene_reader() {
   "${cxx[@]}" -fsanitize=fuzzer,address,undefined "$objects"/*.o $libs -lbox2d -lpthread -o "$out/fuzz_scene_reader"
 }
 
+build_replay_reader() {
+  # shellcheck disable=SC2046
+  "${cxx[@]}" "${flags[@]}" "$root/fuzz/replay_reader.cpp" "$root/src/engine/replay_file.cpp" \
+    $(pkg-config --cflags --libs zlib) -o "$out/fuzz_replay_reader"
+}
+
 # name, extra limits...
 fuzz() {
   local name="$1"
@@ -74,6 +81,8 @@ fuzz() {
 mkdir -p "$out"
 build_nrbf_reader
 build_scene_reader
-share=$(((seconds + 1) / 2))
+build_replay_reader
+share=$(((seconds + 2) / 3))
 fuzz nrbf_reader -malloc_limit_mb=4
+fuzz replay_reader -malloc_limit_mb=4
 SLINGHOOPS_FUZZ_ASSETS="$root/assets" fuzz scene_reader -malloc_limit_mb=64

@@ -34,6 +34,10 @@ struct Settings {
   std::string ads = "fill";
   bool services = true;
 };
+// How a run keeps its replays.
+struct Keeping {
+  bool all = false;  // every finished game, not only the best and the last (a bot's run)
+};
 std::string EncodeSettings(const Settings& s);
 bool DecodeSettings(const std::string& text, Settings& out);
 

@@ -12,15 +12,17 @@ using engine::replay::Ending;
 using engine::replay::Item;
 using engine::replay::Outcome;
 
-Recorder& Recorder::Install(engine::Engine& e, const game_record::Settings& settings) {
-  auto& r = static_cast<Recorder&>(e.AddExtension(std::make_unique<Recorder>(e, settings)));
+Recorder& Recorder::Install(engine::Engine& e, const game_record::Settings& settings, game_record::Keeping keeping) {
+  auto& r = static_cast<Recorder&>(e.AddExtension(std::make_unique<Recorder>(e, settings, keeping)));
   e.SetFrameTap(&r);
   e.clock_mut().UseNowTape(&r);
   return r;
 }
 
-Recorder::Recorder(engine::Engine& e, const game_record::Settings& settings)
-    : e_(e), settings_(game_record::EncodeSettings(settings)), writer_(e.PersistentDataPath() + "/replays") {
+Recorder::Recorder(engine::Engine& e, const game_record::Settings& settings, game_record::Keeping keeping)
+    : e_(e),
+      settings_(game_record::EncodeSettings(settings)),
+      writer_(e.PersistentDataPath() + "/replays", keeping.all) {
   // A game left unfinished by the last run goes on in its replay.
   std::vector<uint8_t> bytes;
   std::string error;

@@ -17,8 +17,8 @@ namespace replay_record {
 
 class Recorder : public engine::Extension, public engine::FrameTap, public engine::NowTape {
  public:
-  static Recorder& Install(engine::Engine& e, const game_record::Settings& settings);
-  Recorder(engine::Engine& e, const game_record::Settings& settings);
+  static Recorder& Install(engine::Engine& e, const game_record::Settings& settings, game_record::Keeping keeping);
+  Recorder(engine::Engine& e, const game_record::Settings& settings, game_record::Keeping keeping);
   ~Recorder() override;
 
   // FrameTap.

@@ -70,7 +70,7 @@ std::string FileName(int64_t started_ms, int64_t score) {
   return std::to_string(started_ms) + "-" + std::to_string(std::max<int64_t>(0, score)) + ".shrp";
 }
 
-Writer::Writer(std::string folder) : folder_(std::move(folder)) {
+Writer::Writer(std::string folder, bool keep_all) : folder_(std::move(folder)), keep_all_(keep_all) {
   if constexpr (engine::kHelperThreads) thread_ = std::thread([this] { Work(); });
 }
 
@@ -118,13 +118,14 @@ void Writer::WriteCurrent(std::vector<uint8_t> bytes) {
 }
 
 void Writer::Keep(int64_t started_ms, int64_t score, std::vector<uint8_t> bytes) {
-  Post([folder = folder_, current = CurrentPath(), name = FileName(started_ms, score), bytes = std::move(bytes)] {
+  Post([folder = folder_, current = CurrentPath(), name = FileName(started_ms, score), bytes = std::move(bytes),
+        prune = !keep_all_] {
     std::string error;
     if (!engine::MakeFolders(folder, error)) return;
     Write(folder + "/" + name, bytes);
     std::error_code ec;
     std::filesystem::remove(current, ec);
-    Prune(folder);
+    if (prune) Prune(folder);
   });
 }
 

@@ -29,7 +29,8 @@ std::string FileName(int64_t started_ms, int64_t score);
 
 class Writer {
  public:
-  explicit Writer(std::string folder);
+  // `keep_all`: every finished game stays (a bot's run, each of whose games is played back).
+  Writer(std::string folder, bool keep_all);
   ~Writer();  // every write asked for is done first
   const std::string& folder() const { return folder_; }
   std::string CurrentPath() const { return folder_ + "/current.shrp"; }
@@ -42,6 +43,7 @@ class Writer {
   void Post(std::function<void()> job);
   void Work();
   std::string folder_;
+  bool keep_all_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;

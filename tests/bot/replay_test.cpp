@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/files.h"
+#include "engine/replay_file.h"
 #include "replay/playback.h"
 #include "support/run_binary.h"
 #include "support/scratch_engine.h"
@@ -74,6 +75,36 @@ TEST_F(ReplayTest, AGameOfTheBotPlaysBackAndAnyEditedByteIsRefusedOrDiffers) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_GT(differed, 0);
+}
+
+// The bot stops part-way through a game and the application starts again on the same
+// data folder: the game goes on in the same replay, which plays back across the restart.
+TEST_F(ReplayTest, AGameAcrossARestartIsOneReplayThatPlaysBack) {
+  auto run = [&](const std::string& throws, const std::string& seed) {
+    test_support::Ran r = test_support::Finish(
+        test_support::StartBinary({"--headless", "--autoplay", throws, "--seed", seed, "--data-dir",
+                                   (scratch_ / "data").string(), "--cache-dir", (scratch_ / "cache").string()},
+                                  scratch_),
+        std::chrono::seconds(120));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+  };
+  run("6", "4");
+  const auto current = scratch_ / "data" / "replays" / "current.shrp";
+  ASSERT_TRUE(std::filesystem::exists(current));
+  run("40", "5");
+  int across = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_ / "data" / "replays")) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(engine::ReadAllBytes(entry.path().string(), 1 << 20, bytes, error)) << error;
+    engine::replay::Replay r;
+    ASSERT_TRUE(engine::replay::Decode(bytes, r, error)) << error;
+    if (r.segments.size() > 1) ++across;
+    const replay_play::Verdict v = Verify(bytes);
+    EXPECT_TRUE(v.ok) << entry.path() << ": " << v.reason;
+    EXPECT_EQ(v.score, r.summary.score);
+  }
+  EXPECT_EQ(across, 1);
 }
 
 }  // namespace
