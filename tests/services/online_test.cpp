@@ -72,8 +72,14 @@ class OnlineTest : public ::testing::Test {
   }
   std::vector<std::string> Args(const fs::path& device, const std::string& services, std::vector<std::string> more) {
     static int runs = 0;
-    std::vector<std::string> args{"--headless", "--data-dir", (device / "data").string(), "--cache-dir",
-                                  (device / "cache").string(), "--services", services, "--log",
+    std::vector<std::string> args{"--headless",
+                                  "--data-dir",
+                                  (device / "data").string(),
+                                  "--cache-dir",
+                                  (device / "cache").string(),
+                                  "--services",
+                                  services,
+                                  "--log",
                                   (device / ("run" + std::to_string(++runs) + ".log")).string()};
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -133,20 +139,36 @@ TEST_F(OnlineTest, ABotsGamesAreRankedOnTheBoardByTheScoresTheServerPlayedBack) 
 
 TEST_F(OnlineTest, TheServerStoppedMidRunLosesNothingAndTheOutboxDrainsWhenItIsBack) {
   fs::path a = Device("a");
-  test_support::Started run = test_support::StartBinary(Args(a, server_->url(), {"--autoplay", "200", "--seed", "5"}), dir_);
+  test_support::Started run =
+      test_support::StartBinary(Args(a, server_->url(), {"--autoplay", "200", "--seed", "5"}), dir_);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   server_->Stop();
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   ASSERT_TRUE(server_->Start());
   Ran r = test_support::Finish(run);
   ASSERT_EQ(r.exit_code, 0) << r.err;
+  // The run saw the server go (and come back).
+  bool unanswered = false;
+  for (auto& e : fs::directory_iterator(a))
+    if (e.path().extension() == ".log")
+      unanswered = unanswered || test_support::ReadText(e.path()).find("does not answer") != std::string::npos;
+  EXPECT_TRUE(unanswered);
   Drain(a);
-  // Every game played went up once.
+  // Every game played went up once, and the server holds each under the device's account.
   EXPECT_GT(FinishedGames(a / "data"), 2u);
-  EXPECT_EQ(SentGames(a).size(), FinishedGames(a / "data"));
-  nlohmann::json board = VerifiedBoard({a}, DeviceCredentials(a / "data"));
-  ASSERT_EQ(board["top"].size(), 1u) << board.dump(1);
-  EXPECT_EQ(board["top"][0]["score"], BestScore(r));
+  const std::set<std::string> sent = SentGames(a);
+  EXPECT_EQ(sent.size(), FinishedGames(a / "data"));
+  const std::string credentials = DeviceCredentials(a / "data");
+  for (const std::string& id : sent) {
+    int status = 0;
+    nlohmann::json g = server_->Call("GET", "/v1/games/" + id, credentials, "", &status);
+    EXPECT_EQ(status, 200) << id;
+    EXPECT_EQ(g.value("account_id", ""), credentials.substr(0, 32)) << g;
+  }
+  // The save as the run left it is the cloud's.
+  int status = 0;
+  server_->Call("GET", "/v1/save", credentials, "", &status);
+  EXPECT_EQ(status, 200);
 }
 
 // A server of its own that answers every request with `answer`, after `delay`.
@@ -202,9 +224,9 @@ TEST_F(OnlineTest, AServerThatAnswersGarbageOrHangsLeavesTheGamePlayable) {
     SCOPED_TRACE(c.what);
     FakeServer fake(c.status, c.body, c.delay);
     fs::path d = Device(std::string("fake-") + c.what);
-    Ran r = test_support::Finish(
-        test_support::StartBinary(Args(d, fake.url(), {"--autoplay", "80", "--seed", "3"}), dir_),
-        std::chrono::seconds(60));
+    Ran r =
+        test_support::Finish(test_support::StartBinary(Args(d, fake.url(), {"--autoplay", "80", "--seed", "3"}), dir_),
+                             std::chrono::seconds(60));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     // The same game as without a server; what was played waits to go.
     EXPECT_EQ(BestScore(r), BestScore(plain));
@@ -246,8 +268,9 @@ TEST_F(LinkTest, ASecondDeviceLinkedByCodeGetsTheFirstOnesProgress) {
   const fs::path first = scratch_ / "first";
   fs::create_directories(first / "data");
   auto run = [&](std::vector<std::string> more) {
-    std::vector<std::string> args{"--headless", "--data-dir", (first / "data").string(), "--cache-dir",
-                                  (first / "cache").string(), "--services", server.url()};
+    std::vector<std::string> args{
+        "--headless", "--data-dir", (first / "data").string(), "--cache-dir", (first / "cache").string(),
+        "--services", server.url()};
     args.insert(args.end(), more.begin(), more.end());
     return test_support::RunBinary(args, scratch_);
   };

@@ -21,15 +21,18 @@ namespace test_support {
 
 class ServerProcess {
  public:
-  explicit ServerProcess(std::filesystem::path dir) : dir_(std::move(dir)) { std::filesystem::create_directories(dir_); }
+  explicit ServerProcess(std::filesystem::path dir) : dir_(std::move(dir)) {
+    std::filesystem::create_directories(dir_);
+  }
   ~ServerProcess() { Stop(SIGKILL); }
 
   // Starts it (on the port it had before, else a free one); false when it did not come up.
   bool Start() {
     const std::string listen = "127.0.0.1:" + std::to_string(port_);
     // Playbacks of a sanitized build need more address space than a player's device.
-    std::vector<std::string> words{SLINGHOOPS_SERVER, "--listen", listen,       "--data-dir",
-                                   dir_.string(),     "--verifier", SLINGHOOPS_BINARY, "--verify-memory-mb", "0"};
+    std::vector<std::string> words{SLINGHOOPS_SERVER, "--listen",           listen,
+                                   "--data-dir",      dir_.string(),        "--verifier",
+                                   SLINGHOOPS_BINARY, "--verify-memory-mb", "0"};
     const std::filesystem::path out = dir_ / ("server" + std::to_string(++starts_) + ".out");
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
