@@ -38,6 +38,7 @@ const engine::Color kCream{1.0f, 0.93f, 0.82f, 1};
 const engine::Color kOrange{1.0f, 100 / 255.0f, 0, 1};
 const engine::Color kGrey{0.62f, 0.66f, 0.74f, 1};
 const engine::Color kMine{1, 0.9f, 0.7f, 1};
+const engine::Color kDimmed{0.55f, 0.6f, 0.7f, 1};
 
 // The keys of the on-screen keyboard: a link code's letters and digits (those that cannot
 // be taken for one another), and a name's.
@@ -181,10 +182,11 @@ void OnlineGameServices::BuildScreen() {
 
 // A button: its frame, its label, and what a press does.
 static void Button(LayerView& v, const std::string& name, const std::string& text, PixelRect r, float u,
-                   std::function<void()> press, bool lit = false) {
-  v.Image(name + "_frame", kButton, r, 2, lit ? kMine : engine::Color{1, 1, 1, 1});
+                   std::function<void()> press, bool lit = true) {
+  // A lit button (the period shown) stands out; the others are dimmed.
+  v.Image(name + "_frame", kButton, r, 2, lit ? engine::Color{1, 1, 1, 1} : kDimmed);
   v.Label(name + "_text", text, r.x + r.w * 0.5f, r.y + r.h * 0.5f, std::min(r.h * 0.42f, 26 * u),
-          engine::Anchor::MiddleCenter, lit ? kOrange : kWhite, 3);
+          engine::Anchor::MiddleCenter, lit ? kWhite : kCream, 3);
   v.PressArea(name, r, std::move(press), 4);
 }
 
@@ -385,7 +387,7 @@ void OnlineGameServices::BuildLink(LayerView& v) {
   v.Label("services_title",
           naming ? (it ? "IL TUO NOME" : "YOUR NAME") : (it ? "COLLEGA UN DISPOSITIVO" : "LINK A DEVICE"), 40 * u,
           52 * u, 46 * u, engine::Anchor::MiddleLeft, kOrange, 2);
-  float y = 110 * u;
+  float y = 126 * u;
   if (!naming) {
     v.Label("services_link_show",
             it ? "Mostra un codice qui e scrivilo sull'altro dispositivo: avrà i progressi di questo"
