@@ -14,6 +14,7 @@
 #include "platform/http_client.h"
 #include "platform/local_game_services.h"
 #include "platform/online_game_services.h"
+#include "platform/server_probe.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/store.h"
@@ -152,9 +153,8 @@ int main(int argc, char** argv) {
     const std::string online = stand_in          ? ""
                                : !server.empty() ? server
                                                  : ServerSetting(engine::services().PersistentDataPath());
-    if (online.empty()) platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
-    else {
-      platform::OnlineGameServicesSettings settings = OnlineServicesSettings(e, online);
+    auto install_online = [&e](const std::string& server) {
+      platform::OnlineGameServicesSettings settings = OnlineServicesSettings(e, server);
       // The finished games the recorder keeps go up, each once.
       settings.finished_games = [folder = e.PersistentDataPath() + "/replays"] {
         std::vector<std::pair<int64_t, std::string>> games;
@@ -162,6 +162,15 @@ int main(int argc, char** argv) {
         return games;
       };
       platform::OnlineGameServices::Install(e, std::move(settings));
+    };
+    if (!online.empty()) {
+      install_online(online);
+    } else {
+      platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
+#ifdef __EMSCRIPTEN__
+      // The page plays online when it was served with our server: its own origin answers.
+      if (!stand_in) platform::ServerProbe::Install(e, "", [install_online] { install_online(""); });
+#endif
     }
     if (autoplay.throws > 0) bot::Bot::Install(e, autoplay, bot_report);
   };
