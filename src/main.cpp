@@ -8,14 +8,20 @@
 #include "engine/app.h"
 #include "engine/engine.h"
 #include "engine/product.h"
+#include "engine/services.h"
 #include "menus/main_menu.h"
 #include "platform/house_ads.h"
+#include "platform/http_client.h"
 #include "platform/local_game_services.h"
+#include "platform/online_game_services.h"
+#include "platform/server_probe.h"
 #include "replay/game_record.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
+#include "replay/store.h"
 #include "replay/watch.h"
 #include "services/achievements.h"
+#include "services/online_settings.h"
 #include "state/exchange.h"
 #include "state/print_save.h"
 #include "state/start_of_run.h"
@@ -130,7 +136,7 @@ int main(int argc, char** argv) {
   const std::vector<engine::GameSwitch> game_switches = {
       {"--print-save", {}, true},
       {"--ads", {"fill", "fail", "slow", "off"}},
-      {"--services", {"ok", "fail"}},
+      {"--services", {"ok", "fail"}, false, 0, -1, {"http://", "https://"}},
       {"--autoplay", {}, false, 1, 100'000'000},
       {"--seed", {}, false, 0, 4'294'967'295},
       {"--replay", {}},
@@ -145,7 +151,8 @@ int main(int argc, char** argv) {
   }
   // What the stand-ins of the ad network and the game services do.
   platform::HouseAdSettings::Fill fill = platform::HouseAdSettings::Fill::kFill;
-  bool ads_off = false, sign_in = true, seeded = false;
+  bool ads_off = false, sign_in = true, seeded = false, stand_in = false;
+  std::string server;
   bot::Settings autoplay;
   std::string replay_file;
   for (auto& [name, value] : options.extra) {
@@ -156,7 +163,11 @@ int main(int argc, char** argv) {
       return PrintSave(value.empty() ? options.engine.data_dir + "/playerInfo.dat" : value, std::cout, std::cerr);
     }
     if (name == "--ads") ads_off = value == "off" || !platform::ParseFill(value, fill);
-    if (name == "--services") sign_in = value == "ok";
+    if (name == "--services") {
+      stand_in = value == "ok" || value == "fail";
+      sign_in = value == "ok";
+      if (!stand_in) server = value;
+    }
     if (name == "--autoplay") autoplay.throws = static_cast<long>(std::stoll(value));
     if (name == "--seed") {
       autoplay.seed = static_cast<uint32_t>(std::stoull(value));
@@ -184,7 +195,12 @@ int main(int argc, char** argv) {
   // run that starts on another scene does it here, so that no save replaces the file
   // unread.
   const bool on_menu = options.scene == "Main_Menu";
-  options.on_start = [on_menu, fill, ads_off, sign_in, autoplay, &bot_report](engine::Engine& e) {
+  if (!server.empty() && !platform::ServerAddress(server)) {
+    std::cerr << engine::product().name << ": --services '" << server << "': no server address (http://HOST:PORT)\n"
+              << engine::UsageText();
+    return 2;
+  }
+  options.on_start = [on_menu, fill, ads_off, sign_in, stand_in, server, autoplay, &bot_report](engine::Engine& e) {
     if (on_menu) Exchange::ResetToDefaults(e.clock().Now());
     else StartOfRun(e.clock().Now());
     // Ads are used or not for the whole run.
@@ -193,7 +209,30 @@ int main(int argc, char** argv) {
     if (!e.PersistentDataPath().empty())
       replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in}, {.all = autoplay.throws > 0});
     platform::HouseAds::Install(e, GameHouseAds(fill));
-    platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
+    // The game services: the server named on the command line or in the data folder, else
+    // the local stand-in.
+    const std::string online = stand_in          ? ""
+                               : !server.empty() ? server
+                                                 : ServerSetting(engine::services().PersistentDataPath());
+    auto install_online = [&e](const std::string& server) {
+      platform::OnlineGameServicesSettings settings = OnlineServicesSettings(e, server);
+      // The finished games the recorder keeps go up, each once.
+      settings.finished_games = [folder = e.PersistentDataPath() + "/replays"] {
+        std::vector<std::pair<int64_t, std::string>> games;
+        for (const replay_store::Kept& k : replay_store::Best(folder)) games.push_back({k.started_ms, k.path});
+        return games;
+      };
+      platform::OnlineGameServices::Install(e, std::move(settings));
+    };
+    if (!online.empty()) {
+      install_online(online);
+    } else {
+      platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
+#ifdef __EMSCRIPTEN__
+      // The page plays online when it was served with our server: its own origin answers.
+      if (!stand_in) platform::ServerProbe::Install(e, "", [install_online] { install_online(""); });
+#endif
+    }
     if (autoplay.throws > 0) bot::Bot::Install(e, autoplay, bot_report);
   };
   const int code = engine::RunApplication(options);

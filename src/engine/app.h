@@ -40,6 +40,8 @@ struct GameSwitch {
   std::vector<std::string> values;  // the values it accepts; empty: any value
   bool value_optional = false;      // it may stand alone (then its value is "")
   long long min = 0, max = -1;      // max >= min: a whole number from min to max
+  // ...and with values, those beginning with one of these ("http://") as well.
+  std::vector<std::string> prefixes;
 };
 
 // Parses the switches; false with a message saying what the malformed one accepts.

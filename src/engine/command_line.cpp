@@ -42,7 +42,9 @@ std::string UsageText() {
          "  --print-save [PATH]   print a save file as JSON (default: the player's own) and exit\n"
          "  --ads fill|fail|slow|off  what the stand-in ad network does: serve every ad after a\n"
          "                        moment (the default), fail every load, answer too late, or no ads\n"
-         "  --services ok|fail    whether the stand-in game services sign the player in (default ok)\n"
+         "  --services ok|fail|URL  the stand-in game services sign the player in or fail to\n"
+         "                        (default ok), or the game services of the server at URL\n"
+         "                        (http://HOST:PORT; also the data folder's server.txt)\n"
          "  --autoplay N          a bot plays N throws as a player would, logs each one and a\n"
          "                        summary, checks the game's books after every throw, and quits\n"
          "                        (headless, every frame lasts 1/60 s unless --fixed-dt says)\n"
@@ -196,12 +198,17 @@ bool ParseCommandLine(int argc, char** argv, const std::vector<GameSwitch>& game
       if (!g->values.empty()) {
         accepts = "one of ";
         for (size_t k = 0; k < g->values.size(); ++k) accepts += (k ? "|" : "") + g->values[k];
+        for (const std::string& p : g->prefixes) accepts += "|" + p + "...";
       }
       // A value that may stand alone does so when the next word is another switch.
       if (joined) v = *joined;
       else if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) v = argv[++i];
       else if (!g->value_optional) return needs(accepts);
-      if (!g->values.empty() && std::find(g->values.begin(), g->values.end(), v) == g->values.end())
+      auto prefixed = [&] {
+        return std::any_of(g->prefixes.begin(), g->prefixes.end(),
+                           [&](const std::string& p) { return v.size() > p.size() && v.rfind(p, 0) == 0; });
+      };
+      if (!g->values.empty() && std::find(g->values.begin(), g->values.end(), v) == g->values.end() && !prefixed())
         return refuse(accepts);
       long long n = 0;
       if (number && !WholeNumber(v, g->min, g->max, n)) return refuse(accepts);

@@ -141,7 +141,7 @@ bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes, std:
 }
 
 bool ReplaceFileAtomically(const std::string& link, std::span<const uint8_t> bytes, std::string& error,
-                           Durability durability) {
+                           Durability durability, Access access) {
   // Renaming onto a symbolic link would put a plain file in its place, and the file it
   // leads to would silently stop being updated: write through the link instead.
   std::string path;
@@ -168,6 +168,7 @@ bool ReplaceFileAtomically(const std::string& link, std::span<const uint8_t> byt
   // mkostemp creates the file for the owner alone; keep the mode of the file it replaces.
   struct stat old;
   mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  if (access == Access::kOwnerOnly) mode = 0600;
   if (::fchmod(fd.get(), mode) != 0) return fail("cannot set the mode of", errno);
   if (fd.Close() != 0) return fail("cannot write", errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) {

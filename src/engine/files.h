@@ -50,8 +50,11 @@ enum class Durability {
 // the rename (the directory could not be flushed) means the new file is in place but may
 // not survive a power cut; `error` says which. A directory that may be written but not
 // read cannot be opened to be flushed: the file itself was flushed, and that is no failure.
+// Who may read the new file: anyone the replaced file let (0644 for a new one), or its
+// owner alone whatever the old file allowed (a secret).
+enum class Access { kAsBefore, kOwnerOnly };
 bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error,
-                           Durability durability = Durability::kFlushToDisk);
+                           Durability durability = Durability::kFlushToDisk, Access access = Access::kAsBefore);
 
 // The file a path finally names, following symbolic links (their targets need not exist);
 // the path itself when it is no link. False, with the reason, for a loop of links.
