@@ -79,8 +79,16 @@ Answer IssueToken(Database& db, const std::string& account) {
 Answer Submit(Database& db, const std::string& account, const Blob& replay, const std::optional<std::string>& token,
               std::optional<int64_t> claimed_score, std::string& id) {
   Answer a;
+  const std::vector<uint8_t> sha = Sha256({reinterpret_cast<const char*>(replay.data()), replay.size()});
   db.Transact([&](Connection& c) {
     const int64_t now = NowUs();
+    Rows sent = c.Run("SELECT id, status FROM games WHERE account_id = $1 AND replay_sha = $2", {account, Blob(sha)});
+    if (!sent.empty()) {
+      id = sent[0].Text(0);
+      a.status = 202;
+      a.json = {{"id", id}, {"status", sent[0].Text(1)}};
+      return;
+    }
     Value issued = nullptr;
     if (token) {
       Rows r = c.Run(
@@ -95,9 +103,9 @@ Answer Submit(Database& db, const std::string& account, const Blob& replay, cons
     }
     id = RandomHex(16);
     c.Run(
-        "INSERT INTO games (id, account_id, status, replay, token_issued_at, submitted_at, claimed_score) "
-        "VALUES ($1, $2, 'pending', $3, $4, $5, $6)",
-        {id, account, replay, issued, now, claimed_score ? Value(*claimed_score) : Value(nullptr)});
+        "INSERT INTO games (id, account_id, status, replay, replay_sha, token_issued_at, submitted_at, claimed_score) "
+        "VALUES ($1, $2, 'pending', $3, $4, $5, $6, $7)",
+        {id, account, replay, Blob(sha), issued, now, claimed_score ? Value(*claimed_score) : Value(nullptr)});
     a.status = 202;
     a.json = {{"id", id}, {"status", "pending"}};
   });

@@ -6,7 +6,7 @@ namespace server {
 namespace {
 
 // Times are microseconds since 1970 (UTC); ids are random hexadecimal text.
-const std::array<std::vector<const char*>, 1> kMigrations = {{
+const std::array<std::vector<const char*>, 2> kMigrations = {{
     {
         R"(CREATE TABLE accounts (
              id TEXT PRIMARY KEY,
@@ -83,6 +83,11 @@ const std::array<std::vector<const char*>, 1> kMigrations = {{
              unlocked_at BIGINT NOT NULL,
              source TEXT NOT NULL,
              PRIMARY KEY (account_id, achievement)))",
+    },
+    {
+        // A game sent again (its answer lost on the way) is the game already there.
+        "ALTER TABLE games ADD COLUMN replay_sha BYTEA",
+        "CREATE UNIQUE INDEX games_by_replay ON games (account_id, replay_sha)",
     },
 }};
 

@@ -58,6 +58,12 @@ TEST_P(GamesTest, VerifiedGamesAreRankedByTheScoreThePlaybackComputes) {
   const FakeGame first{.baskets = {3, 5, 7, 35}};
   EXPECT_EQ(replay.body, first.Replay());
 
+  // The same game sent again (its answer lost on the way) is the game already there, once.
+  Reply again = ana.Submit(first.Replay());
+  EXPECT_EQ(again.status, 202);
+  EXPECT_EQ(again.Json()["id"], a["id"]);
+  EXPECT_EQ(again.Json()["status"], "verified");
+
   // 51 verified points in all: the first points achievement, from games.
   json unlocked = ana.Call("GET", "/v1/achievements").Json()["achievements"];
   ASSERT_EQ(unlocked.size(), 1u) << unlocked;
