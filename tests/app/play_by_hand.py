@@ -55,6 +55,7 @@ class Run:
             [BINARY, "--lang", "en", "--size", f"{WIDTH}x{HEIGHT}", "--data-dir", DATA,
              "--cache-dir", CACHE, "--log", self.log], env=env, stdout=self.out, stderr=subprocess.STDOUT)
         self.wait_for("scene: Main_Menu")
+        self.wait_for("vert: ")
         window = re.search(r"window: (\d+)x(\d+) at (\d+),(\d+)", self.text())
         if not window or (int(window[1]), int(window[2])) != (WIDTH, HEIGHT):
             fail("the window is not the size asked for: " + self.text())
