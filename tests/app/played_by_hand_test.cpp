@@ -25,9 +25,10 @@ using engine::replay::Ending;
 using engine::replay::Item;
 
 TEST_F(AppTest, AGamePlayedByHandAcrossTheMenuAndARestartPlaysBackToItsEnd) {
-  ASSERT_EQ(std::system("command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null && command -v xauth >/dev/null && "
-                        "command -v xdotool >/dev/null && command -v python3 >/dev/null"),
-            0)
+  ASSERT_EQ(
+      std::system("command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null && command -v xauth >/dev/null && "
+                  "command -v xdotool >/dev/null && command -v python3 >/dev/null"),
+      0)
       << "a game played by hand needs Xvfb and xdotool: bash tools/setup.sh installs them";
   // As in the other windowed tests: the display's libraries keep memory to the end.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -76,7 +77,8 @@ TEST_F(AppTest, AGamePlayedByHandAcrossTheMenuAndARestartPlaysBackToItsEnd) {
               ::testing::AllOf(::testing::HasSubstr("button gamescript: pause_button_game"),
                                ::testing::HasSubstr("button gamescript: home_buttonp")));
 
-  test_support::Ran played = Run({"--headless", "--replay", games[0].string(), "--cache-dir", (scratch_ / "cache").string()});
+  test_support::Ran played =
+      Run({"--headless", "--replay", games[0].string(), "--cache-dir", (scratch_ / "cache").string()});
   EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(played.out, m, std::regex("replay: score (\\d+), lives (-?\\d+), points earned (\\d+)")))
