@@ -499,6 +499,11 @@ def main(argv):
             " ['alert_description_text']) : ''") or ""), timeout=30)
         second.close()
 
+        # A game recorded on the desktop plays back in the page to the same end.
+        if native:
+            b.open(f"http://127.0.0.1:{port}/no-game-here")
+            in_the_page = desktop_game_in_the_page(b, native, url)
+
         # A damaged save in the browser's storage, put there while no game runs (a game
         # saves as its page goes): the page goes on, with the damaged file kept aside.
         b.open(f"http://127.0.0.1:{port}/no-game-here")
@@ -508,14 +513,6 @@ def main(argv):
         b.wait_for_log("save file: the damaged file is kept as")
         b.wait_for_log("/data/gameServices.json is damaged")
         b.wait_for_log("scene: Main_Menu")
-
-        # A game recorded on the desktop plays back in the page to the same end.
-        if native:
-            b.open(f"http://127.0.0.1:{port}/no-game-here")
-            in_the_page = desktop_game_in_the_page(b, native, url)
-            b.open(url)
-            b.first_frame()
-            b.wait_for_log("scene: Main_Menu")
 
         # An Italian browser gets the Italian texts.
         agent = b.call("Browser.getVersion")["userAgent"]
