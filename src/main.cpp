@@ -1,5 +1,8 @@
 // Sling Hoops: the application's entry point.
 #include <iostream>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/files.h"
 
@@ -90,6 +93,19 @@ int PlayBack(const std::string& path, const engine::EngineOptions& options) {
   else std::cout << "replay: refused: " << v.reason << "\n";
   return 1;
 }
+
+#ifdef __EMSCRIPTEN__
+// The replay the page's address names (index.html?replay=/data/replays/NAME.shrp), played
+// back headless as --headless --replay plays it: the game does not start, nothing is
+// saved, and the log says how the replay ended.
+EM_JS(void, PageReplayParameter, (char* out, int size),
+      { stringToUTF8(new URLSearchParams(location.search).get('replay') || '', out, size); });
+std::string PageReplay() {
+  char path[1024];
+  PageReplayParameter(path, sizeof path);
+  return path;
+}
+#endif
 
 // --replay FILE in the window: the game played back at its pace, nothing saved.
 int Watch(const std::string& path, engine::RunOptions& options) {
@@ -184,6 +200,10 @@ int main(int argc, char** argv) {
     if (options.engine.fixed_dt == 0) options.engine.fixed_dt = 1.0 / 60;
     options.engine.draw_every = 30;
   }
+#ifdef __EMSCRIPTEN__
+  // The page's address may name a replay in its folders: the page plays it back instead.
+  if (std::string named = PageReplay(); !named.empty()) return PlayBack(named, options.engine);
+#endif
   if (!replay_file.empty()) {
     if (options.engine.headless) return PlayBack(replay_file, options.engine);
     return Watch(replay_file, options);

@@ -13,8 +13,9 @@ packages=(
   clang libclang-rt-14-dev
   # The house style: tools/format.sh and the checks of .clang-tidy.
   clang-format clang-tidy
-  # The tests' windowed runs on a virtual display, and the check of the menu entry.
-  xvfb xauth desktop-file-utils
+  # The tests' windowed runs on a virtual display, the mouse of a game played by hand
+  # there, and the check of the menu entry.
+  xvfb xauth xdotool desktop-file-utils
   # The browser test: the page in headless Chromium, in a network namespace.
   chromium iproute2
   # The sounds' encoder (tools/gen_sound.py) and the page's compressed copies (tools/web.sh).

@@ -7,7 +7,7 @@ up at once, its bar moving, at most 1.5 MB sent) and finds it an app a home scre
 (its manifest and icons). Then loads the page as a 915 x 412 phone at a device pixel ratio of 2.625, waits for the main menu's
 first frame, taps PLAY, throws the ball into the hoop with a touch drag, reads the score
 from the screen and from the save the page stored (the native binary's --print-save reads
-it), reloads and finds the game in progress, opens a second tab that says it saves nothing,
+it, and plays the page's replay of the game back headless to the same end), reloads and finds the game in progress, opens a second tab that says it saves nothing,
 then damages the save in the browser's
 storage and finds the page going on with the damaged files kept aside. After the reload
 it cuts the network and throws a basket in the page its service worker kept, then puts a
@@ -32,6 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 
 SAVE = "/data/playerInfo.dat"
+REPLAY = "/data/replays/current.shrp"  # the game being played, as the page recorded it
 
 
 # Into the page's store (IndexedDB "/data", as the page's file system keeps it): a save
@@ -63,18 +64,80 @@ def text(b, name):
     return b.evaluate(f"Module.ccall('engine_text', 'string', ['string'], [{json.dumps(name)}])")
 
 
+def stored(b, path):
+    """A file of the page's folders, as its bytes."""
+    return base64.b64decode(b.evaluate(
+        f"(function() {{ var d = FS.readFile({json.dumps(path)}); var s = '';"
+        " for (var i = 0; i < d.length; ++i) s += String.fromCharCode(d[i]); return btoa(s); })()"))
+
+
 def saved(b, native):
     """The page's save, as the desktop game reads it (None without the native binary)."""
-    data = b.evaluate(f"(function() {{ var d = FS.readFile({json.dumps(SAVE)}); var s = '';"
-                      " for (var i = 0; i < d.length; ++i) s += String.fromCharCode(d[i]); return btoa(s); })()")
+    data = stored(b, SAVE)
     if not native:
         return None
     with tempfile.NamedTemporaryFile(suffix=".dat") as f:
-        f.write(base64.b64decode(data))
+        f.write(data)
         f.flush()
         out = subprocess.run([native, "--print-save", f.name], capture_output=True, text=True, timeout=30)
     check(out.returncode == 0, f"the page's save does not read on the desktop: {out.stderr.strip()}")
     return json.loads(out.stdout)
+
+
+def replayed_on_the_desktop(b, native):
+    """The replay of the game the page was playing, played back by the desktop binary
+    headless: it must end as the page recorded it. Returns its "replay: score ..." line."""
+    data = stored(b, REPLAY)
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "current.shrp")
+        with open(path, "wb") as f:
+            f.write(data)
+        out = subprocess.run([native, "--headless", "--replay", path, "--cache-dir", os.path.join(d, "cache")],
+                             capture_output=True, text=True, timeout=120)
+    check(out.returncode == 0, f"the page's replay ({len(data)} bytes) does not play back on the desktop as "
+          f"recorded: {out.stdout.strip()} {out.stderr.strip()}")
+    return next(line for line in out.stdout.splitlines() if line.startswith("replay: score"))
+
+
+# Into the page's store, as the player's folder keeps it: a replay the desktop recorded.
+PUT_REPLAY = """new Promise(function(done, fail) {
+  var open = indexedDB.open('/data');
+  open.onerror = fail;
+  open.onsuccess = function() {
+    var t = open.result.transaction(['FILE_DATA'], 'readwrite');
+    var text = atob(%s), bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    t.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33188, contents: bytes}, %s);
+    t.oncomplete = function() { done(true); };
+    t.onerror = fail;
+  };
+})"""
+DESKTOP_REPLAY = "/data/replays/desktop.shrp"
+
+
+def desktop_game_in_the_page(b, native, url):
+    """A game the desktop's bot played, put into the page's storage and played back by the
+    page (its address names the replay): it ends as the desktop recorded it, as the desktop
+    plays it back. Returns the page's "replay: score ..." line."""
+    with tempfile.TemporaryDirectory() as d:
+        subprocess.run([native, "--headless", "--autoplay", "8", "--seed", "4", "--data-dir", os.path.join(d, "data"),
+                        "--cache-dir", os.path.join(d, "cache")], capture_output=True, timeout=300, check=True)
+        path = os.path.join(d, "data", "replays", "current.shrp")
+        with open(path, "rb") as f:
+            data = f.read()
+        out = subprocess.run([native, "--headless", "--replay", path, "--cache-dir", os.path.join(d, "cache")],
+                             capture_output=True, text=True, timeout=120)
+    desktop = next(line for line in out.stdout.splitlines() if line.startswith("replay: score"))
+    b.evaluate(PUT_REPLAY % (json.dumps(base64.b64encode(data).decode()), json.dumps(DESKTOP_REPLAY)))
+    b.open(f"{url}?replay={DESKTOP_REPLAY}")  # its log from here
+    b.wait_for("the page's playback", lambda: any(
+        line.startswith(("replay: the game ended", "replay: differs", "replay: refused"))
+        for line in b.console), timeout=120)
+    lines = list(b.console)
+    page = next((line for line in lines if line.startswith("replay: score")), "")
+    check("replay: the game ended as recorded" in lines, f"the desktop's replay in the page: {lines[-5:]}")
+    check(page == desktop, f"the desktop's replay ends in the page as '{page}', on the desktop as '{desktop}'")
+    return page
 
 
 PHONE = browser.PHONE
@@ -411,6 +474,10 @@ def main(argv):
         if data is not None:
             check(data["current_score"] == score, f"the save holds the score {data['current_score']}, not {score}")
             check(data["z"] != -100 and data["lifes"] == lives, f"the save holds no game in progress at {lives} lives: {data}")
+            # The game so far, recorded in the page, plays back on the desktop to its end.
+            desktop = replayed_on_the_desktop(b, native)
+            check(desktop.startswith(f"replay: score {score}, lives {lives},"),
+                  f"the page's replay ends on the desktop as '{desktop}', not at score {score}, lives {lives}")
         game.tap("play_button")
         b.wait_for_log("scene: Game")
         b.wait_for("the game in progress", lambda: text(b, "scores_text") == str(score), timeout=10)
@@ -431,6 +498,11 @@ def main(argv):
             "typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('engine_text', 'string', ['string'],"
             " ['alert_description_text']) : ''") or ""), timeout=30)
         second.close()
+
+        # A game recorded on the desktop plays back in the page to the same end.
+        if native:
+            b.open(f"http://127.0.0.1:{port}/no-game-here")
+            in_the_page = desktop_game_in_the_page(b, native, url)
 
         # A damaged save in the browser's storage, put there while no game runs (a game
         # saves as its page goes): the page goes on, with the damaged file kept aside.
@@ -470,6 +542,9 @@ def main(argv):
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
     print(f"browser test: a basket for {score} at throw {throws}, found again after a reload and a second tab; damaged files kept aside")
+    if native:
+        print(f"browser test: the page's replay of that game on the desktop: {desktop}")
+        print(f"browser test: a desktop game's replay in the page: {in_the_page}")
     print(f"browser test: a basket for {offline_score} with the network cut; a new version replaced the kept one")
     print(f"browser test: the first visit sent {slow['sent'] / 1e6:.2f} MB ({slow['raw'] / 1e6:.2f} MB as read); at "
           f"{SLOW_MBIT} Mbit/s with {SLOW_LATENCY_MS} ms its loading screen showed at {slow['paint']:.0f} ms (a bare "
