@@ -14,6 +14,7 @@
 #include "replay/playback.h"
 #include "replay/recorder.h"
 #include "replay/watch.h"
+#include "replay/watch_in_game.h"
 #include "services/achievements.h"
 #include "state/exchange.h"
 #include "state/print_save.h"
@@ -158,7 +159,14 @@ int main(int argc, char** argv) {
     if (!e.PersistentDataPath().empty())
       replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in}, {.all = autoplay.throws > 0});
     platform::HouseAds::Install(e, GameHouseAds(fill));
-    platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
+    platform::LocalGameServicesSettings services = GameServicesSettings(sign_in);
+    // The leaderboard screen lists the player's best games, each to be watched again.
+    if (!e.PersistentDataPath().empty()) {
+      const std::string folder = e.PersistentDataPath() + "/replays";
+      services.best_games = [folder] { return replay_watch::BestGames(folder); };
+      services.watch = [&e, folder](const std::string& name) { replay_watch::WatchKept(e, folder, name); };
+    }
+    platform::LocalGameServices::Install(e, std::move(services));
     if (autoplay.throws > 0) bot::Bot::Install(e, autoplay, bot_report);
   };
   const int code = engine::RunApplication(options);
