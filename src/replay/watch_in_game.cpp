@@ -6,12 +6,12 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "platform/ad_network.h"
 #include "platform/game_services.h"
 #include "platform/layer_view.h"
-#include "engine/files.h"
 #include "replay/playback.h"
 #include "replay/store.h"
 #include "state/exchange.h"
