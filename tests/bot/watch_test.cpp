@@ -37,8 +37,8 @@ class WatchTest : public test_support::ScratchEngineTest {
   std::string Path(const std::string& name) { return (scratch_ / name).string(); }
   void Script(const std::string& text) { std::ofstream(scratch_ / "script.txt") << text; }
   test_support::Ran Run(std::vector<std::string> args) {
-    std::vector<std::string> all = {"--headless", "--data-dir", Data().string(), "--cache-dir", Path("cache"),
-                                    "--log",      Path("log.txt"), "--fixed-dt", "0.0166667"};
+    std::vector<std::string> all = {"--headless", "--data-dir",    Data().string(), "--cache-dir", Path("cache"),
+                                    "--log",      Path("log.txt"), "--fixed-dt",    "0.0166667"};
     all.insert(all.end(), args.begin(), args.end());
     test_support::Ran r = test_support::Finish(test_support::StartBinary(all, scratch_), std::chrono::seconds(120));
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -58,7 +58,9 @@ class WatchTest : public test_support::ScratchEngineTest {
     }
     return out;
   }
-  std::string PrintSave() { return test_support::RunBinary({"--print-save", "--data-dir", Data().string()}, scratch_).out; }
+  std::string PrintSave() {
+    return test_support::RunBinary({"--print-save", "--data-dir", Data().string()}, scratch_).out;
+  }
 };
 
 TEST_F(WatchTest, AWatchedGameLeavesTheSaveTheStoreAndTheReplaysAsTheyWere) {
