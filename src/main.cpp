@@ -159,14 +159,8 @@ int main(int argc, char** argv) {
     if (!e.PersistentDataPath().empty())
       replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in}, {.all = autoplay.throws > 0});
     platform::HouseAds::Install(e, GameHouseAds(fill));
-    platform::LocalGameServicesSettings services = GameServicesSettings(sign_in);
     // The leaderboard screen lists the player's best games, each to be watched again.
-    if (!e.PersistentDataPath().empty()) {
-      const std::string folder = e.PersistentDataPath() + "/replays";
-      services.best_games = [folder] { return replay_watch::BestGames(folder); };
-      services.watch = [&e, folder](const std::string& name) { replay_watch::WatchKept(e, folder, name); };
-    }
-    platform::LocalGameServices::Install(e, std::move(services));
+    platform::LocalGameServices::Install(e, replay_watch::WithBestGames(e, GameServicesSettings(sign_in)));
     if (autoplay.throws > 0) bot::Bot::Install(e, autoplay, bot_report);
   };
   const int code = engine::RunApplication(options);

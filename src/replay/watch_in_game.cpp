@@ -293,21 +293,35 @@ bool WatchReplay(engine::Engine& e, std::span<const uint8_t> bytes, const std::s
   return true;
 }
 
-std::vector<platform::LocalGameServicesSettings::Game> BestGames(const std::string& folder) {
-  std::vector<platform::LocalGameServicesSettings::Game> out;
-  for (const replay_store::Kept& k : replay_store::Best(folder)) {
-    if (out.size() == replay_store::kKeepBest) break;
-    out.push_back({k.score, k.started_ms, replay_store::FileName(k.started_ms, k.score)});
-  }
-  return out;
+namespace {
+
+std::string ShowingNow(engine::Engine& e) { return e.scene() ? e.scene()->name() : "Main_Menu"; }
+
+}  // namespace
+
+platform::LocalGameServicesSettings WithBestGames(engine::Engine& e, platform::LocalGameServicesSettings settings) {
+  if (e.PersistentDataPath().empty()) return settings;
+  const std::string folder = e.PersistentDataPath() + "/replays";
+  settings.best_games = [folder] {
+    std::vector<platform::LocalGameServicesSettings::Game> out;
+    for (const replay_store::Kept& k : replay_store::Best(folder)) {
+      if (out.size() == replay_store::kKeepBest) break;
+      out.push_back({k.score, k.started_ms, replay_store::FileName(k.started_ms, k.score)});
+    }
+    return out;
+  };
+  settings.watch = [&e, folder](const std::string& name) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (engine::ReadAllBytes(folder + "/" + name, replay_play::Limits{}.most_bytes, bytes, error)) WatchGame(e, bytes);
+    else engine::Debug("replay: " + name + " cannot be watched: " + error);
+  };
+  return settings;
 }
 
-void WatchKept(engine::Engine& e, const std::string& folder, const std::string& name) {
-  std::vector<uint8_t> bytes;
+void WatchGame(engine::Engine& e, std::span<const uint8_t> bytes) {
   std::string error;
-  if (!engine::ReadAllBytes(folder + "/" + name, replay_play::Limits{}.most_bytes, bytes, error) ||
-      !WatchReplay(e, bytes, e.scene() ? e.scene()->name() : "Main_Menu", error))
-    engine::Debug("replay: " + name + " cannot be watched: " + error);
+  if (!WatchReplay(e, bytes, ShowingNow(e), error)) engine::Debug("replay: the game cannot be watched: " + error);
 }
 
 }  // namespace replay_watch

@@ -23,10 +23,12 @@ namespace replay_watch {
 bool WatchReplay(engine::Engine& e, std::span<const uint8_t> bytes, const std::string& back_to_scene,
                  std::string& error);
 
-// The player's best games kept in the data folder's replays (replay/store.h), best first,
-// for the leaderboard screen's list: each by its file's name.
-std::vector<platform::LocalGameServicesSettings::Game> BestGames(const std::string& folder);
-// Watches the kept game of that name from the scene now showing.
-void WatchKept(engine::Engine& e, const std::string& folder, const std::string& name);
+// The leaderboard screen's list of the player's best games: the replays kept in the data
+// folder (replay/store.h), best first, each by its file's name, watched from the scene then
+// showing. Settings without a data folder stay as they are.
+platform::LocalGameServicesSettings WithBestGames(engine::Engine& e, platform::LocalGameServicesSettings settings);
+// A game's replay, kept here or downloaded from a server's board, watched from the scene
+// now showing (said in the log when it cannot be).
+void WatchGame(engine::Engine& e, std::span<const uint8_t> bytes);
 
 }  // namespace replay_watch

@@ -12,6 +12,7 @@
 #include "engine/files.h"
 #include "engine/replay_file.h"
 #include "replay/playback.h"
+#include "replay/store.h"
 #include "support/run_binary.h"
 #include "support/scratch_engine.h"
 
@@ -86,7 +87,12 @@ TEST_F(WatchTest, AWatchedGameLeavesTheSaveTheStoreAndTheReplaysAsTheyWere) {
     Script("5 tap leaderboard_button\n" + press + c.during);
     Run({"--input", Path("script.txt"), "--frames", c.frames, "--lang", "it"});
     const std::string log = Log();
-    EXPECT_NE(log.find("replay: watching a game of score"), std::string::npos);
+    // The first row is the best game kept.
+    const std::vector<replay_store::Kept> best = replay_store::Best((Data() / "replays").string());
+    ASSERT_FALSE(best.empty());
+    EXPECT_NE(log.find("game services: watching the game " + fs::path(best[0].path).filename().string()),
+              std::string::npos);
+    EXPECT_NE(log.find("replay: watching a game of score " + std::to_string(best[0].score)), std::string::npos);
     EXPECT_EQ(Files(), files);
     EXPECT_EQ(PrintSave(), save);
     if (!c.ends) {
