@@ -3,6 +3,7 @@
 // left with the save, the game services' store and the replays as they were; a game
 // played after it is recorded as the player's own.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -129,6 +130,49 @@ TEST_F(WatchTest, TheGamePlaysOnAfterAWatchAndRecordsThePlayersOwnGame) {
   EXPECT_TRUE(v.ok) << v.reason;
   const std::string save = PrintSave();
   EXPECT_NE(save.find("\"current_score\": " + std::to_string(v.score) + ","), std::string::npos) << save;
+}
+
+// A kept game edited so that it plays differently: the watch ends where it differs and the
+// game comes back as it was; one that does not read is not watched at all.
+TEST_F(WatchTest, AGameThatDiffersOrDoesNotReadEndsTheWatchAndChangesNothing) {
+  const std::vector<replay_store::Kept> best = replay_store::Best((Data() / "replays").string());
+  ASSERT_FALSE(best.empty());
+  std::vector<uint8_t> game, edited;
+  std::string error;
+  ASSERT_TRUE(engine::ReadAllBytes(best[0].path, 1 << 20, game, error)) << error;
+  // A byte whose edit, its check sum made to match, plays back and differs.
+  for (size_t at = game.size() / 2; at + 4 < game.size() && edited.empty(); ++at) {
+    std::vector<uint8_t> e = game;
+    e[at] ^= 0x10;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0L, e.data(), static_cast<uInt>(e.size() - 4)));
+    for (int i = 0; i < 4; ++i) e[e.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    if (replay_play::VerifyReplay(e, {}, SLINGHOOPS_ASSETS, Path("cache")).diverged_second >= 0) edited = e;
+  }
+  ASSERT_FALSE(edited.empty());
+  std::vector<uint8_t> broken = game;
+  broken.resize(broken.size() / 2);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+    const char* says;
+  };
+  const Case cases[] = {{"it differs", edited, "replay: watching ends, the game differs"},
+                        {"it does not read", broken, "replay: the game cannot be watched"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine::ReplaceFileAtomically(best[0].path, c.bytes, error, engine::Durability::kNoFlush)) << error;
+    const auto files = Files();
+    const std::string save = PrintSave();
+    Script(std::string("5 tap leaderboard_button\n18 down ") + kWatchRow0 + "\n19 up " + kWatchRow0 + "\n");
+    Run({"--input", Path("script.txt"), "--frames", "8000"});
+    const std::string log = Log();
+    const size_t said = log.find(c.says);
+    ASSERT_NE(said, std::string::npos);
+    EXPECT_EQ(log.find("replay: watched to its end"), std::string::npos);
+    EXPECT_EQ(log.find("scene: Game", said), std::string::npos);
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(PrintSave(), save);
+  }
 }
 
 }  // namespace
