@@ -23,6 +23,7 @@
 #include "replay/recorder.h"
 #include "replay/store.h"
 #include "replay/watch.h"
+#include "replay/watch_in_game.h"
 #include "services/achievements.h"
 #include "services/online_settings.h"
 #include "state/exchange.h"
@@ -242,12 +243,17 @@ int main(int argc, char** argv) {
         for (const replay_store::Kept& k : replay_store::Best(folder)) games.push_back({k.started_ms, k.path});
         return games;
       };
+      // A row of the server's boards is watched inside the game, as a kept game is.
+      settings.watch = [&e](const std::string& bytes) {
+        replay_watch::WatchGame(e, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+      };
       platform::OnlineGameServices::Install(e, std::move(settings));
     };
     if (!online.empty()) {
       install_online(online);
     } else {
-      platform::LocalGameServices::Install(e, GameServicesSettings(sign_in));
+      // The leaderboard screen lists the player's best games, each to be watched again.
+      platform::LocalGameServices::Install(e, replay_watch::WithBestGames(e, GameServicesSettings(sign_in)));
 #ifdef __EMSCRIPTEN__
       // The page plays online when it was served with our server: its own origin answers.
       if (!stand_in) platform::ServerProbe::Install(e, "", [install_online] { install_online(""); });

@@ -81,6 +81,7 @@ class Clock {
   ClockState State() const;
   void Restore(const ClockState& s);
   void UseNowTape(NowTape* tape) { now_tape_ = tape; }
+  NowTape* now_tape() const { return now_tape_; }
 
   // The frame's duration for the scene: 0 in a frame in which it stands still.
   double DeltaTime() const { return scene_dt_; }

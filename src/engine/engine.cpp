@@ -114,6 +114,8 @@ Engine::~Engine() {
   // layer's.
   extensions_.clear();
   layer_.reset();
+  aside_.extensions.clear();
+  aside_.layer.reset();
   renderer_.reset();
   audio_.reset();
   if (&services() == this) SetServices(nullptr);
@@ -374,7 +376,7 @@ void Engine::DeliverPointer(const InputEvent& e) {
 
 void Engine::ApplyInput() {
   input_.BeginFrame();
-  while (script_pos_ < script_.size() && script_[script_pos_].frame <= clock_.FrameCount()) {
+  while (script_pos_ < script_.size() && script_[script_pos_].frame <= run_frames_) {
     ScriptedEvent s = script_[script_pos_++];
     if (!s.tap.empty()) {
       QueueTap(s.tap);
@@ -387,7 +389,9 @@ void Engine::ApplyInput() {
     input_.Queue(s.event);
   }
   bool pressed_now = false;
-  for (const InputEvent& e : input_.TakeQueued()) {
+  std::vector<InputEvent> events = input_.TakeQueued();
+  if (route_input) route_input(events);
+  for (const InputEvent& e : events) {
     if (tap_) tap_->InputApplied(e);
     if (e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::KeyDown) {
       // A key held already does not go down again.
@@ -489,8 +493,43 @@ void Engine::StepPhysics() {
   if (n == kMaxPhysicsStepsPerFrame) physics_accumulator_ = 0;  // a long stall: do not spiral
 }
 
+void Engine::SetAside(std::function<void()> begin) { aside_.begin = std::move(begin); }
+
+void Engine::PutBack(std::function<void()> then) { aside_.then = std::move(then); }
+
+void Engine::SwitchAside() {
+  if (auto begin = std::move(aside_.begin); begin && !aside_.active) {
+    aside_.begin = nullptr;
+    aside_.active = true;
+    // The scene ends first, with the extensions it talks to still there.
+    scene_.reset();
+    loads_.clear();
+    retired_loads_.clear();
+    pressed_object_ = 0;
+    aside_.extensions = std::move(extensions_);
+    extensions_.clear();
+    aside_.layer = std::move(layer_);
+    begin();
+  }
+  if (auto then = std::move(aside_.then); then && aside_.active) {
+    aside_.then = nullptr;
+    // The scene's behaviours may hold the extensions' objects; the extensions the layer's.
+    scene_.reset();
+    loads_.clear();
+    retired_loads_.clear();
+    pressed_object_ = 0;
+    extensions_.clear();
+    layer_.reset();
+    extensions_ = std::move(aside_.extensions);
+    layer_ = std::move(aside_.layer);
+    aside_.active = false;
+    then();
+  }
+}
+
 bool Engine::Frame() {
   if (quit_) return false;
+  SwitchAside();
   if (tap_) tap_->FrameStarting();
   auto now = std::chrono::steady_clock::now();
   // Back from a pause (the background, a phone held upright), the time away is not
@@ -503,6 +542,7 @@ bool Engine::Frame() {
   // holds with it.
   const bool covered = SceneCovered();
   clock_.BeginFrame(std::min(real_dt, 0.1), !covered);
+  ++run_frames_;
   if (poll_events) poll_events(*this);
   if (!scene_) return !quit_;
   if (!covered) scene_->StartPending();
@@ -552,9 +592,8 @@ bool Engine::Frame() {
 
 bool Engine::DrawsThisFrame() const {
   if (!presented_ || options_.draw_every <= 1 || !renderer_->offscreen()) return true;
-  if (clock_.FrameCount() % options_.draw_every == 0) return true;
-  return std::any_of(screenshots_.begin(), screenshots_.end(),
-                     [&](const Shot& s) { return s.frame == clock_.FrameCount(); });
+  if (run_frames_ % options_.draw_every == 0) return true;
+  return std::any_of(screenshots_.begin(), screenshots_.end(), [&](const Shot& s) { return s.frame == run_frames_; });
 }
 
 void Engine::Draw() {
@@ -564,7 +603,7 @@ void Engine::Draw() {
 
 void Engine::TakeScreenshots() {
   for (auto& shot : screenshots_)
-    if (shot.frame == clock_.FrameCount()) {
+    if (shot.frame == run_frames_) {
       std::string error;
       shot.taken = true;
       if (WritePNG(renderer_->Capture(), shot.path, &error)) {

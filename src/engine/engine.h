@@ -133,6 +133,19 @@ class Engine : public Services {
   Scene& layer();
   // An extension covers the scene (see above).
   bool SceneCovered() const;
+  // A game played inside the run (a replay watched from a menu). At the start of the next
+  // frame the scene ends, the extensions and the layer as they stand are set aside (they
+  // neither step, draw nor take presses) and `begin` runs with none, to install its own and
+  // its scene.
+  // PutBack, at the start of the frame after it is asked, ends the scene, drops what was
+  // installed since, gives back what was set aside as it was, then runs `then`.
+  void SetAside(std::function<void()> begin);
+  void PutBack(std::function<void()> then);
+  bool set_aside() const { return aside_.active; }
+  // Called in the frame's input step with the events gathered for it (the window's, the
+  // script's, the test's) before they are applied: it may take them or put others in
+  // their place (a watched game's recorded input, the watcher's own kept out of it).
+  std::function<void(std::vector<InputEvent>& events)> route_input;
 
   // Starts loading a scene by name; the load lives until it activates or another does.
   SceneLoad* LoadSceneAsync(const std::string& name);
@@ -171,6 +184,7 @@ class Engine : public Services {
   std::function<void(Engine&)> poll_events;
   // Whoever records the frames (one at a time; null for none).
   void SetFrameTap(FrameTap* tap) { tap_ = tap; }
+  FrameTap* frame_tap() const { return tap_; }
   // A renderer of the application's own (into its window) in place of the offscreen one.
   void UseRenderer(std::unique_ptr<Renderer> r);
 
@@ -215,6 +229,7 @@ class Engine : public Services {
   void TakeFolders();
   void TakeScreenshots();
   bool DrawsThisFrame() const;
+  void SwitchAside();
   // A window's frames: how long one lasts while nothing on the screen moves, and the wait
   // for events until the next one is due.
   static std::chrono::microseconds StillFrameTime();
@@ -253,6 +268,15 @@ class Engine : public Services {
   std::vector<Shot> screenshots_;
   bool screenshot_failed_ = false;
   FrameTap* tap_ = nullptr;
+  // The run's own frames, which a played-back game's clock does not move: the script's and
+  // the screenshots' frame numbers count these.
+  long run_frames_ = 0;
+  struct Aside {
+    bool active = false;
+    std::vector<std::unique_ptr<Extension>> extensions;
+    std::unique_ptr<Scene> layer;
+    std::function<void()> begin, then;  // asked, to run at the next frame's start
+  } aside_;
   bool quit_ = false;
   bool quit_notified_ = false;
   bool paused_ = false;

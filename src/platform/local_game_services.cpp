@@ -31,6 +31,7 @@ constexpr const char* kLock = "texture/badge_lock";
 constexpr const char* kBarBack = "texture/loading_bar_bg";
 constexpr const char* kBarFill = "texture/loading_bar_fill";
 constexpr const char* kToast = "texture/services_toast";
+constexpr const char* kWatch = "texture/small_button";
 
 const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kCream{1.0f, 0.93f, 0.82f, 1};
@@ -482,9 +483,12 @@ void LocalGameServices::BuildLeaderboard() {
           engine::Anchor::MiddleRight, kCream, 2);
   std::vector<Score> list = scores(settings_.leaderboard_id);
   float top = 110 * u, row_h = 52 * u, gap = 6 * u;
-  float w = std::min(W - 80 * u, 900 * u), x = (W - w) * 0.5f;
+  // With the player's games beside it, the board takes the left part of the screen.
+  const bool games = settings_.best_games != nullptr;
+  float w = games ? W * 0.5f - 60 * u : std::min(W - 80 * u, 900 * u), x = games ? 40 * u : (W - w) * 0.5f;
+  if (games) BuildBestGames(W * 0.5f, top + 40 * u, W * 0.5f - 40 * u, row_h, gap);
   if (list.empty()) {
-    v.Label("services_empty", it ? "Ancora nessun punteggio" : "No scores yet", W * 0.5f, H * 0.5f, 34 * u,
+    v.Label("services_empty", it ? "Ancora nessun punteggio" : "No scores yet", x + w * 0.5f, H * 0.5f, 34 * u,
             engine::Anchor::MiddleCenter, kGrey, 2);
     return;
   }
@@ -502,6 +506,43 @@ void LocalGameServices::BuildLeaderboard() {
     v.Label("services_date" + n, Date(list[i].unix_ms, it), r.x + w - 24 * u, cy, row_h * 0.32f,
             engine::Anchor::MiddleRight, kCream, 3);
   }
+}
+
+void LocalGameServices::BuildBestGames(float x, float top, float w, float row_h, float gap) {
+  LayerView& v = *view_;
+  bool it = Italian();
+  float H = static_cast<float>(v.height()), u = H / 720.0f;
+  v.Label("services_games_title", it ? "LE TUE PARTITE MIGLIORI" : "YOUR BEST GAMES", x + 8 * u, top - 20 * u, 26 * u,
+          engine::Anchor::MiddleLeft, kOrange, 2);
+  std::vector<LocalGameServicesSettings::Game> games = settings_.best_games();
+  const size_t rows = static_cast<size_t>(std::max(1.0f, (H - top - 16 * u) / (row_h + gap)));
+  if (games.size() > rows) games.resize(rows);
+  if (games.empty()) {
+    v.Label("services_games_empty", it ? "Nessuna partita finita da rivedere" : "No finished games to watch yet",
+            x + w * 0.5f, H * 0.5f, 28 * u, engine::Anchor::MiddleCenter, kGrey, 2);
+    return;
+  }
+  for (size_t i = 0; i < games.size(); ++i) {
+    std::string n = std::to_string(i);
+    PixelRect r{x, top + i * (row_h + gap), w, row_h};
+    v.Image("services_game_row" + n, kRow, r, 1);
+    float cy = r.y + row_h * 0.5f;
+    v.Label("services_game_score" + n, std::to_string(games[i].score) + " pt", r.x + 24 * u, cy, row_h * 0.44f,
+            engine::Anchor::MiddleLeft, i == 0 ? kOrange : kWhite, 3);
+    v.Label("services_game_date" + n, Date(games[i].unix_ms, it), r.x + w * 0.62f, cy, row_h * 0.32f,
+            engine::Anchor::MiddleRight, kCream, 3);
+    PixelRect b{r.x + w - 150 * u, r.y + row_h * 0.1f, 138 * u, row_h * 0.8f};
+    v.Image("services_watch" + n + "_frame", kWatch, b, 2);
+    v.Label("services_watch" + n + "_text", it ? "GUARDA" : "WATCH", b.x + b.w * 0.5f, cy, row_h * 0.36f,
+            engine::Anchor::MiddleCenter, kWhite, 3);
+    v.PressArea(
+        "services_watch" + n, b, [this, id = games[i].id] { Watch(id); }, 4);
+  }
+}
+
+void LocalGameServices::Watch(const std::string& id) {
+  engine::Debug("game services: watching the game " + id);
+  if (settings_.watch) settings_.watch(id);
 }
 
 }  // namespace platform

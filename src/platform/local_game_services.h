@@ -10,6 +10,7 @@
 // Answers come a frame later, at the platform's point of the frame.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ struct LocalGameServicesSettings {
   std::string player_en = "Player", player_it = "Giocatore";
   size_t scores_kept = 10;            // best scores the leaderboard keeps
   int64_t highest_score = INT64_MAX;  // scores from 0 to this are the game's; others are refused
+  // The player's best games the game keeps to be watched again, best first (the leaderboard
+  // screen lists them beside the scores, a watch button on each), and watching one.
+  struct Game {
+    int64_t score = 0;
+    int64_t unix_ms = 0;  // when it started
+    std::string id;       // what `watch` is handed
+  };
+  std::function<std::vector<Game>()> best_games;
+  std::function<void(const std::string& id)> watch;
 };
 
 class LocalGameServices : public engine::Extension, public GameServices {
@@ -105,6 +115,9 @@ class LocalGameServices : public engine::Extension, public GameServices {
   void BuildScreen();
   void BuildAchievements();
   void BuildLeaderboard();
+  // The player's games, in a column of rows from (x, top) `w` wide.
+  void BuildBestGames(float x, float top, float w, float row_h, float gap);
+  void Watch(const std::string& id);
   void Toast(const std::string& en, const std::string& it);
 
   engine::Engine& engine_;

@@ -16,6 +16,8 @@ namespace start_value {
 
 // The recorded resets, in the order the fields were initialised.
 std::vector<std::function<void()>>& Resets();
+// For each field, what keeps its value as it stands and puts it back later.
+std::vector<std::function<std::function<void()>()>>& Keepers();
 
 }  // namespace start_value
 
@@ -24,8 +26,14 @@ std::vector<std::function<void()>>& Resets();
 template <typename T>
 T StartValue(T& field, std::type_identity_t<T> value) {
   start_value::Resets().push_back([&field, value] { field = value; });
+  start_value::Keepers().push_back(
+      [&field]() -> std::function<void()> { return [&field, kept = field] { field = kept; }; });
   return value;
 }
 
 // Puts every field initialised through StartValue back to its value.
 void ResetStartValues();
+
+// Every field initialised through StartValue as it stands now; calling the result puts
+// each back to that.
+std::function<void()> KeepStartValues();
