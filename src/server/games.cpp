@@ -82,7 +82,8 @@ Answer Submit(Database& db, const std::string& account, const Blob& replay, cons
   const std::vector<uint8_t> sha = Sha256({reinterpret_cast<const char*>(replay.data()), replay.size()});
   db.Transact([&](Connection& c) {
     const int64_t now = NowUs();
-    Rows sent = c.Run("SELECT id, status FROM games WHERE account_id = $1 AND replay_sha = $2", {account, Blob(sha)});
+    Rows sent = c.Run("SELECT id, status FROM games WHERE account_id = $1 AND replay_sha = $2 AND status <> 'refused'",
+                      {account, Blob(sha)});
     if (!sent.empty()) {
       id = sent[0].Text(0);
       a.status = 202;

@@ -85,9 +85,10 @@ const std::array<std::vector<const char*>, 2> kMigrations = {{
              PRIMARY KEY (account_id, achievement)))",
     },
     {
-        // A game sent again (its answer lost on the way) is the game already there.
+        // A game sent again (its answer lost on the way) is the game already there, unless
+        // that one was refused (for a score it was sent with, say): then it is played again.
         "ALTER TABLE games ADD COLUMN replay_sha BYTEA",
-        "CREATE UNIQUE INDEX games_by_replay ON games (account_id, replay_sha)",
+        "CREATE INDEX games_by_replay ON games (account_id, replay_sha)",
     },
 }};
 
