@@ -21,7 +21,8 @@
 //     and a window is not presented again (renderer_compose.cpp);
 //   - the items under all that moves (a backdrop, a dim, the still scene under a menu)
 //     are composed once into an opaque still picture, copied where the screen is drawn
-//     again; only what moves is blended over it (renderer_compose.cpp);
+//     again; only what moves is blended over it (renderer_compose.cpp); a change among
+//     them in a small part of the screen draws the still picture again only there;
 //   - a bitmap drawn at another size than its own is stretched once, to a texture of the
 //     size it is drawn at.
 #include <cstdint>
@@ -68,7 +69,8 @@ struct RenderStats {
   long blended_pixels = 0;  // pixels blended over others (not copied), all frames together
   long painted_frames = 0;  // frames whose picture was drawn anew (not the last one kept)
   long presented = 0;       // pictures put on the window
-  long stills_made = 0;     // still pictures composed
+  long stills_made = 0;     // still pictures composed whole
+  long stills_updated = 0;  // still pictures drawn again only where their items changed
   long stretched = 0;       // bitmaps stretched to a size they are drawn at
   double art_seconds = 0;   // spent ordering, waiting for and taking in art, all frames together
 };
@@ -241,6 +243,9 @@ class Renderer {
   // were, composed again once the items under all that moves have stood for a while.
   void Compose(const Color32& background);
   bool MakeStill(size_t count, const Color32& background);
+  // A still picture whose items changed in a small part of the screen is drawn again only
+  // there: false where most of the screen changed (it is composed whole).
+  bool UpdateStill(const std::vector<uint64_t>& hashes, const Color32& background);
   // Draws the shown items from..to of order_ (far first), cut to the area.
   void DrawItems(size_t from, size_t to, const SDL_Rect& area);
   // The still picture (or the background) where the screen is drawn again, the moving
@@ -320,6 +325,11 @@ class Renderer {
   bool compose_still_ = true;
   size_t still_count_ = 0;
   uint64_t still_hash_ = 0;
+  uint64_t still_base_ = 0;         // the hash of the background alone
+  std::vector<Layer> still_items_;  // what the still picture holds, far first
+  // The items whose change the still picture last took in, and the frame it did.
+  std::unordered_set<uint64_t> patched_;
+  uint64_t patched_frame_ = 0;
   bool still_valid_ = false;  // this frame
   // For the last frames, how many first items were the same as the frame before's.
   std::vector<size_t> calm_;

@@ -74,15 +74,103 @@ void Renderer::Compose(const Color32& background) {
   if (calm_.size() > kCalmFrames) calm_.erase(calm_.begin());
   const size_t calm = calm_.size() == kCalmFrames ? *std::min_element(calm_.begin(), calm_.end()) : 0;
   still_valid_ = still_ && still_count_ > 0 && still_count_ <= n && hashes[still_count_] == still_hash_;
+  if (!still_valid_ && still_ && still_count_ > 0 && compose_still_) still_valid_ = UpdateStill(hashes, background);
   // A still picture gone stale is made again at once from the items that have not changed
   // since the frame before; one that holds fewer items than have stood for a while takes
   // them in.
-  const size_t want = still_valid_ ? (calm > still_count_ ? calm : 0) : same;
+  if (still_valid_ && calm > still_count_) {
+    // The items that have come to stand over it are drawn into it where they are.
+    SDL_Rect screen{0, 0, width_, height_}, area{0, 0, 0, 0};
+    for (size_t k = still_count_; k < calm; ++k) {
+      SDL_Rect r{order_[k].rect.x, order_[k].rect.y, order_[k].rect.w, order_[k].rect.h}, on;
+      if (!SDL_IntersectRect(&r, &screen, &on)) continue;
+      if (SDL_RectEmpty(&area)) area = on;
+      else SDL_UnionRect(&area, &on, &area);
+    }
+    ++stats_.stills_updated;
+    if (!SDL_RectEmpty(&area)) {
+      SDL_SetRenderTarget(renderer_, still_);
+      DrawItems(still_count_, calm, area);
+      SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    still_count_ = calm;
+    still_hash_ = hashes[calm];
+    still_items_.assign(order_.begin(), order_.begin() + static_cast<long>(calm));
+    return;
+  }
+  const size_t want = still_valid_ ? 0 : same;
   if (want == 0 || !compose_still_) return;
   if (!MakeStill(want, background)) return;
   still_count_ = want;
   still_hash_ = hashes[want];
+  still_base_ = hashes[0];
+  still_items_.assign(order_.begin(), order_.begin() + static_cast<long>(want));
   still_valid_ = true;
+}
+
+bool Renderer::UpdateStill(const std::vector<uint64_t>& hashes, const Color32& background) {
+  if (hashes[0] != still_base_ || still_items_.size() != still_count_) return false;
+  // The items that stood: by id, where they were among them.
+  std::unordered_map<uint64_t, size_t> held;
+  for (size_t k = 0; k < still_items_.size(); ++k) held[still_items_[k].id] = k;
+  // The still items now reach as far as the last of them still shown; those among them
+  // that are new, changed or gone change the picture where they are and were.
+  size_t count = 0;
+  for (size_t k = 0; k < order_.size(); ++k)
+    if (held.count(order_[k].id)) count = k + 1;
+  if (count == 0) return false;
+  SDL_Rect screen{0, 0, width_, height_}, area{0, 0, 0, 0};
+  auto add = [&](const Box& b) {
+    SDL_Rect r{b.x, b.y, b.w, b.h}, on;
+    if (!SDL_IntersectRect(&r, &screen, &on)) return;
+    if (SDL_RectEmpty(&area)) area = on;
+    else SDL_UnionRect(&area, &on, &area);
+  };
+  std::vector<bool> kept(still_items_.size(), false);
+  std::vector<uint64_t> changed;
+  size_t last = 0;  // the place among the old items of the last one kept as it was
+  for (size_t k = 0; k < count; ++k) {
+    const Layer& now = order_[k];
+    auto it = held.find(now.id);
+    if (it == held.end()) {
+      add(now.rect);
+      continue;
+    }
+    const Layer& was = still_items_[it->second];
+    kept[it->second] = true;
+    if (was.sig != now.sig) {
+      // One that changed the frame before as well moves: it leaves the still picture.
+      if (patched_frame_ + 1 == frame_ && patched_.count(now.id)) return false;
+      changed.push_back(now.id);
+      add(was.rect);
+      add(now.rect);
+      continue;
+    }
+    // Unchanged items that changed places among themselves change the picture anywhere
+    // they meet: composed whole.
+    if (it->second < last) return false;
+    last = it->second;
+  }
+  for (size_t k = 0; k < still_items_.size(); ++k)
+    if (!kept[k]) add(still_items_[k].rect);
+  if (2L * area.w * area.h > long{width_} * height_) return false;
+  ++stats_.stills_updated;
+  patched_.clear();
+  patched_.insert(changed.begin(), changed.end());
+  patched_frame_ = frame_;
+  if (!SDL_RectEmpty(&area)) {
+    SDL_SetRenderTarget(renderer_, still_);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    DrawItems(0, count, area);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  still_count_ = count;
+  still_hash_ = hashes[count];
+  still_items_.assign(order_.begin(), order_.begin() + static_cast<long>(count));
+  return true;
 }
 
 bool Renderer::MakeStill(size_t count, const Color32& background) {

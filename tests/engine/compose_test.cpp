@@ -128,6 +128,62 @@ TEST_F(ComposeTest, AChangeInTheStillPictureIsDrawnAtOnceAndComposedAgain) {
   }
 }
 
+// A backdrop and a dim over the whole screen with a small light on them, under a disc
+// that keeps moving: the light is part of what stands.
+constexpr const char* kLightUnderPlay = R"({"camera": {"background": [30, 40, 50]}, "objects": [
+    {"name": "back", "position": [0, 0, 5], "scale": [9, 5, 1], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "dim", "position": [0, 0, 4], "scale": 16, "sprite": {"path": "texture/dim"}},
+    {"name": "light", "position": [4, 2, 3], "scale": 0.5, "sprite": {"path": "texture/red_square"}},
+    {"name": "mover", "position": [-5, -1, 2], "sprite": {"path": "texture/blue_disc"}}]})";
+
+TEST_F(ComposeTest, ASmallChangeInWhatStandsIsDrawnAgainOnlyWhereItIs) {
+  WriteDim(scratch_);
+  WriteScene("S", kLightUnderPlay);
+  auto& e = Start("S");
+  int step = 0;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      Move("mover", -5 + (step++ % 60) * 0.1f);
+      e.Run(1);
+    }
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the light recoloured",
+       [&] {
+         Find("light")->sprite()->SetColor({0.5f, 1, 0.5f, 1});
+       }},
+      {"the light moved",
+       [&] {
+         Find("light")->SetLocalPosition({3, 2, 3});
+       }},
+      {"the light hidden",
+       [&] {
+         Find("light")->SetLocalScale({0, 0, 0});
+       }},
+      {"the light shown",
+       [&] {
+         Find("light")->SetLocalScale({0.5f, 0.5f, 1});
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    // What stands is composed, and the moving disc alone costs this much a frame.
+    frames(12);
+    long blended = Stats().blended_pixels;
+    frames(10);
+    const long moving = (Stats().blended_pixels - blended) / 10;
+    const long made = Stats().stills_made, updated = Stats().stills_updated;
+    blended = Stats().blended_pixels;
+    change();
+    frames(11);
+    // The still picture is drawn again once, about the light: the dim is not blended
+    // again over the whole screen, neither then nor when the light has stood again.
+    EXPECT_EQ(Stats().stills_made, made) << what;
+    EXPECT_EQ(Stats().stills_updated, updated + 1) << what;
+    EXPECT_LT(Stats().blended_pixels - blended - 11 * moving, kScreen / 16) << what;
+    ExpectSameAsDrawnWhole(what);
+  }
+}
+
 TEST_F(ComposeTest, ABitmapDrawnAtAnotherSizeIsStretchedOnce) {
   fs::create_directories(scratch_ / "texture");
   engine::ImageRGB bitmap;
