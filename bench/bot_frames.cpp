@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -81,7 +82,7 @@ void BM_BotFramesWhole(benchmark::State& state) {
     state.SkipWithError("no video");
     return;
   }
-  const fs::path dir = fs::temp_directory_path() / "slinghoops-bench-bot-frames";
+  const fs::path dir = fs::temp_directory_path() / ("slinghoops-bench-bot-frames-" + std::to_string(::getpid()));
   for (auto _ : state) {
     fs::remove_all(dir);
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, 0);
