@@ -164,6 +164,8 @@ def main():
     run = Run(2)
     run.click(PLAY)
     run.wait_for("scene: Game")
+    # The game tells where it put the kept ball once its scene has started.
+    run.wait_for("coord: (")
     ball = tuple(map(float, re.search(r"coord: \((\S+), (\S+), \S+\)", run.text()).groups()[:2]))
     time.sleep(1)
     n = 0
