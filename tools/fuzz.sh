@@ -25,7 +25,7 @@ cxx=("${FUZZ_CXX:-clang++}")
 # Built again on every run: through the compiler cache where there is one.
 if command -v ccache >/dev/null; then cxx=(ccache "${cxx[@]}"); fi
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -I"$root/src")
+  -I"$root/src" -isystem "$root/third_party/nanosvg")
 
 # The state's one build setting (the achievement identifiers) means nothing to the reader.
 build_nrbf_reader() {
@@ -33,9 +33,9 @@ build_nrbf_reader() {
     "$root/src/state/nrbf_reader.cpp" "$root/src/state/nrbf_writer.cpp" "$root/src/state/player_data.cpp" \
     "$root/src/state/save_values.cpp" "$root/src/state/save_game.cpp" "$root/src/state/exchange.cpp" \
     "$root/src/state/start_value.cpp" "$root/src/state/texts.cpp" \
-    "$root/src/engine/files.cpp" "$root/src/engine/log.cpp" "$root/src/engine/services.cpp" \
+    "$root/src/engine/files.cpp" "$root/src/engine/file_writer.cpp" "$root/src/engine/log.cpp" "$root/src/engine/services.cpp" \
     "$root/src/engine/clock.cpp" "$root/src/engine/math.cpp" "$root/src/engine/product.cpp" \
-    -lbox2d -o "$out/fuzz_nrbf_reader"
+    -lbox2d -lpthread -o "$out/fuzz_nrbf_reader"
 }
 
 # The whole engine (it knows nothing of the game), each file built on its own and in
@@ -44,7 +44,7 @@ build_scene_reader() {
   local objects="$out/scene_reader.o"
   mkdir -p "$objects"
   local libs
-  libs="$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer zlib)"
+  libs="$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer zlib cpp-httplib)"
   # shellcheck disable=SC2046
   printf '%s\n' "$root"/src/engine/*.cpp "$root"/src/platform/*.cpp "$root/fuzz/scene_reader.cpp" |
     xargs -P "${SLINGHOOPS_JOBS:-$(nproc)}" -I{} bash -c 'src="$1" obj="$2"; shift 2; "$@" -c "$src" -o "$obj/$(basename "$src" .cpp).o"' \
