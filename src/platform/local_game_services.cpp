@@ -1,4 +1,5 @@
 #include "platform/local_game_services.h"
+#include "platform/services_look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,28 +16,18 @@ namespace platform {
 
 namespace {
 
+using namespace services_look;
+
 GameServices* current = nullptr;
 
 constexpr size_t kMaxStoreBytes = 1 << 20;
-constexpr float kScreenZ = -90;  // over the ads
-constexpr float kToastZ = -95;
-constexpr double kToastSeconds = 2.5;
 
-constexpr const char* kBackdrop = "texture/services_backdrop";
-constexpr const char* kClose = "texture/ad_close";
-constexpr const char* kRow = "texture/services_row";
 constexpr const char* kFrameOn = "texture/badge_frame";
 constexpr const char* kFrameOff = "texture/badge_frame_locked";
 constexpr const char* kLock = "texture/badge_lock";
 constexpr const char* kBarBack = "texture/loading_bar_bg";
 constexpr const char* kBarFill = "texture/loading_bar_fill";
-constexpr const char* kToast = "texture/services_toast";
 constexpr const char* kWatch = "texture/small_button";
-
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kCream{1.0f, 0.93f, 0.82f, 1};
-const engine::Color kOrange{1.0f, 100 / 255.0f, 0, 1};
-const engine::Color kGrey{0.62f, 0.66f, 0.74f, 1};
 
 // Dates the service takes from its file: from 2000 to the end of 2099. Its clock wrote
 // them, so anything else is damage, not a date a player has seen.

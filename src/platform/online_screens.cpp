@@ -11,32 +11,24 @@
 #include "engine/services.h"
 #include "platform/layer_view.h"
 #include "platform/online_game_services.h"
+#include "platform/services_look.h"
 
 namespace platform {
 
 namespace {
 
-constexpr float kScreenZ = -90;
-constexpr float kToastZ = -95;
-constexpr double kToastSeconds = 2.5;
+using namespace services_look;
+
 constexpr int kRowsPerPage = 10;
 constexpr int kTopRows = 100;
 constexpr size_t kMaxKnownBytes = 1 << 20;
 constexpr size_t kLongestName = 16;
 constexpr size_t kCodeLength = 8;
 
-constexpr const char* kBackdrop = "texture/services_backdrop";
-constexpr const char* kClose = "texture/ad_close";
-constexpr const char* kRow = "texture/services_row";
 constexpr const char* kButton = "texture/small_button";
 constexpr const char* kLeft = "texture/arrow_left";
 constexpr const char* kRight = "texture/arrow_right";
-constexpr const char* kToast = "texture/services_toast";
 
-const engine::Color kWhite{1, 1, 1, 1};
-const engine::Color kCream{1.0f, 0.93f, 0.82f, 1};
-const engine::Color kOrange{1.0f, 100 / 255.0f, 0, 1};
-const engine::Color kGrey{0.62f, 0.66f, 0.74f, 1};
 const engine::Color kMine{1, 0.9f, 0.7f, 1};
 const engine::Color kDimmed{0.55f, 0.6f, 0.7f, 1};
 
