@@ -9,62 +9,23 @@
 //   bench_game_frame --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "ads/house_creatives.h"
-#include "engine/engine.h"
-#include "engine/object.h"
 #include "engine/renderer.h"
-#include "engine/scene.h"
-#include "state/exchange.h"
+#include "support/headless_game.h"
 
 namespace {
 
+using bench_support::KeepInFlight;
+using bench_support::ThrowBall;
+
 std::unique_ptr<engine::Engine> StartGame(bool render, int width, int height, bool ads = false) {
-  auto dir = std::filesystem::temp_directory_path() / "slinghoops-bench-game";
-  engine::EngineOptions o;
-  o.assets_dir = SLINGHOOPS_ASSETS;
-  o.data_dir = (dir / "data").string();
-  o.cache_dir = (dir / "cache").string();
-  o.headless = true;
-  o.render = render;
-  o.width = width;
-  o.height = height;
-  o.fixed_dt = 1.0 / 60;
-  auto e = std::make_unique<engine::Engine>(o);
-  Exchange::ResetToDefaults(e->clock().Now());
+  auto e = bench_support::MakeEngine(bench_support::HeadlessOptions("slinghoops-bench-game", render, width, height));
   if (ads) platform::HouseAds::Install(*e, GameHouseAds(platform::HouseAdSettings::Fill::kFill));
   e->StartWith("Game");
   if (ads) e->Run(90);  // the scene's banner request is served after a second
   return e;
-}
-
-void Pointer(engine::Engine& e, engine::PointerAction action, engine::Vec2 world) {
-  engine::Vec3 s = e.scene()->camera().WorldToScreenPoint({world.x, world.y, 0});
-  engine::InputEvent ev;
-  ev.action = action;
-  ev.screen = {s.x, s.y};
-  e.QueueInput(ev);
-  e.Frame();
-}
-
-// Throws the waiting ball as a player does: press, drag, release.
-engine::Object* ThrowBall(engine::Engine& e) {
-  engine::Object* ball = e.scene()->Find("ball");
-  engine::Vec2 at = ball->position().xy();
-  Pointer(e, engine::PointerAction::Down, at);
-  Pointer(e, engine::PointerAction::Move, {at.x + 1, at.y - 2.2f});
-  Pointer(e, engine::PointerAction::Up, {at.x + 1, at.y - 2.2f});
-  return ball;
-}
-
-// Keeps the ball in the air: back up before it reaches the floor, clear of the hoop.
-void KeepInFlight(engine::Object* ball) {
-  if (ball->position().y < -3) {
-    ball->SetPosition({2, 0, 0});
-    ball->rigidbody()->SetVelocity({-6, 9});
-  }
 }
 
 void BM_GameFrameWithoutDrawing(benchmark::State& state) {
@@ -100,9 +61,7 @@ BENCHMARK(BM_GameFrameWithDrawing)->Args({1280, 720})->Args({960, 720})->Unit(be
 void BM_GameFramePaused(benchmark::State& state) {
   auto e = StartGame(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   // The pause button, pressed and let go as a player does.
-  engine::Vec2 button = e->scene()->Find("pause_button_game")->position().xy();
-  Pointer(*e, engine::PointerAction::Down, button);
-  Pointer(*e, engine::PointerAction::Up, button);
+  bench_support::Tap(*e, "pause_button_game");
   e->Run(5);
   if (e->scene()->Find("pause_menu")->localScale().x != 1) state.SkipWithError("the pause menu did not open");
   long pixels = e->renderer()->stats().redrawn_pixels, frames = e->renderer()->stats().frames;

@@ -13,14 +13,11 @@
 #include <memory>
 #include <thread>
 
-#include "engine/engine.h"
-#include "engine/object.h"
-#include "engine/scene.h"
 #include "platform/local_game_services.h"
 #include "platform/online_game_services.h"
 #include "services/achievements.h"
 #include "services/online_settings.h"
-#include "state/exchange.h"
+#include "support/headless_game.h"
 
 namespace {
 
@@ -67,16 +64,8 @@ void BM_GameFrame(benchmark::State& state) {
   std::filesystem::remove_all(dir);
   std::unique_ptr<LoopbackServer> server;
   if (which != Services::kLocal) server = std::make_unique<LoopbackServer>(which == Services::kHanging ? 60000 : 0);
-  engine::EngineOptions o;
-  o.assets_dir = SLINGHOOPS_ASSETS;
-  o.data_dir = (dir / "data").string();
-  o.cache_dir = (dir / "cache").string();
-  o.headless = true;
-  o.render = false;
-  o.fixed_dt = 1.0 / 60;
   {
-    auto e = std::make_unique<engine::Engine>(o);
-    Exchange::ResetToDefaults(e->clock().Now());
+    auto e = bench_support::MakeEngine(bench_support::HeadlessOptions(dir.filename().string(), false));
     platform::OnlineGameServices* online = nullptr;
     if (which == Services::kLocal) platform::LocalGameServices::Install(*e, GameServicesSettings(true));
     else online = &platform::OnlineGameServices::Install(*e, OnlineServicesSettings(*e, server->url()));

@@ -13,17 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
-#include "engine/engine.h"
-#include "engine/object.h"
-#include "engine/physics.h"
 #include "engine/renderer.h"
-#include "engine/scene.h"
 #include "engine/ui.h"
 #include "shops/shop_results.h"
-#include "state/exchange.h"
+#include "support/headless_game.h"
 
 namespace {
 
@@ -43,20 +38,10 @@ SDL_Window* Window() {
 struct Windowed {
   std::unique_ptr<engine::Engine> engine;
   explicit Windowed(const std::string& scene) {
-    auto dir = std::filesystem::temp_directory_path() / "slinghoops-bench-screens";
-    engine::EngineOptions o;
-    o.assets_dir = SLINGHOOPS_ASSETS;
-    o.data_dir = (dir / "data").string();
-    o.cache_dir = (dir / "cache").string();
-    o.headless = true;
-    o.render = false;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.fixed_dt = 1.0 / 60;
-    engine = std::make_unique<engine::Engine>(o);
+    const engine::EngineOptions o = bench_support::HeadlessOptions("slinghoops-bench-screens", false, kWidth, kHeight);
+    engine = bench_support::MakeEngine(o);
     engine->UseRenderer(
         std::make_unique<engine::Renderer>(engine->resources(), Window(), kWidth, kHeight, o.cache_dir));
-    Exchange::ResetToDefaults(engine->clock().Now());
     engine->StartWith(scene);
   }
   ~Windowed() {
@@ -119,20 +104,9 @@ void BM_InfoScrolling(benchmark::State& state) {
 }
 BENCHMARK(BM_InfoScrolling)->Unit(benchmark::kMillisecond);
 
-void Pointer(engine::Engine& e, engine::PointerAction action, engine::Vec2 world) {
-  engine::Vec3 s = e.scene()->camera().WorldToScreenPoint({world.x, world.y, 0});
-  engine::InputEvent ev;
-  ev.action = action;
-  ev.screen = {s.x, s.y};
-  e.QueueInput(ev);
-  e.Frame();
-}
-
 void BM_PauseMenu(benchmark::State& state) {
   Windowed e("Game");
-  engine::Vec2 button = e->scene()->Find("pause_button_game")->position().xy();
-  Pointer(*e, engine::PointerAction::Down, button);
-  Pointer(*e, engine::PointerAction::Up, button);
+  bench_support::Tap(*e, "pause_button_game");
   e->Run(30);
   if (e->scene()->Find("pause_menu")->localScale().x != 1) state.SkipWithError("the pause menu did not open");
   Blended blended(*e);
@@ -163,18 +137,11 @@ BENCHMARK(BM_BallsShopPages)->Unit(benchmark::kMillisecond);
 // The waiting ball thrown as a player does, then kept in the air clear of the hoop.
 void BM_BallInFlight(benchmark::State& state) {
   Windowed e("Game");
-  engine::Object* ball = e->scene()->Find("ball");
-  engine::Vec2 at = ball->position().xy();
-  Pointer(*e, engine::PointerAction::Down, at);
-  Pointer(*e, engine::PointerAction::Move, {at.x + 1, at.y - 2.2f});
-  Pointer(*e, engine::PointerAction::Up, {at.x + 1, at.y - 2.2f});
+  engine::Object* ball = bench_support::ThrowBall(*e);
   e->Run(5);
   Blended blended(*e);
   for (auto _ : state) {
-    if (ball->position().y < -3) {
-      ball->SetPosition({2, 0, 0});
-      ball->rigidbody()->SetVelocity({-6, 9});
-    }
+    bench_support::KeepInFlight(ball);
     e->Frame();
     blended.Frame();
   }

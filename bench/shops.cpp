@@ -6,31 +6,15 @@
 //   bench_shops --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
-#include "engine/engine.h"
-#include "engine/object.h"
-#include "engine/scene.h"
 #include "shops/shop_results.h"
-#include "state/exchange.h"
+#include "support/headless_game.h"
 
 namespace {
 
 std::unique_ptr<engine::Engine> MakeEngine(bool render, int width = 1280, int height = 720) {
-  auto dir = std::filesystem::temp_directory_path() / "slinghoops-bench-shops";
-  engine::EngineOptions o;
-  o.assets_dir = SLINGHOOPS_ASSETS;
-  o.data_dir = (dir / "data").string();
-  o.cache_dir = (dir / "cache").string();
-  o.headless = true;
-  o.render = render;
-  o.width = width;
-  o.height = height;
-  o.fixed_dt = 1.0 / 60;
-  auto e = std::make_unique<engine::Engine>(o);
-  Exchange::ResetToDefaults(e->clock().Now());
-  return e;
+  return bench_support::MakeEngine(bench_support::HeadlessOptions("slinghoops-bench-shops", render, width, height));
 }
 
 void BM_OpenBallsShop(benchmark::State& state) {
