@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/web.sh --build
+# The page's maths give the bits of the desktop tests' table (tests/engine/maths_cases.h).
+cmake --build build/web --target maths_check >/dev/null
+node build/web/maths_check.js
 native=()
 [ -n "${1:-}" ] && native=("$1")
 # Bounded: a page that hangs fails the run, it does not hold it up.
