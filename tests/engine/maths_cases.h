@@ -163,10 +163,16 @@ template <typename Real>
 void Check(const Case<Real>& c, std::vector<std::string>& wrong) {
   const Real r = c.call(c.x, c.y);
   if (c.bits == kNaNBits ? std::isnan(r) : Bits(r) == c.bits) return;
-  char line[160];
-  std::snprintf(line, sizeof line, "%s(%a, %a) = %a (bits %llx), not bits %llx", c.function, static_cast<double>(c.x),
-                static_cast<double>(c.y), static_cast<double>(r), static_cast<unsigned long long>(Bits(r)),
-                static_cast<unsigned long long>(c.bits));
+  char args[80], line[200];
+  const bool two = std::strcmp(c.function, "atan2") == 0 || std::strcmp(c.function, "hypot") == 0 ||
+                   std::strcmp(c.function, "pow") == 0;
+  if (two) {
+    std::snprintf(args, sizeof args, "%a, %a", static_cast<double>(c.x), static_cast<double>(c.y));
+  } else {
+    std::snprintf(args, sizeof args, "%a", static_cast<double>(c.x));
+  }
+  std::snprintf(line, sizeof line, "%s(%s) = %a (bits %llx), not bits %llx", c.function, args, static_cast<double>(r),
+                static_cast<unsigned long long>(Bits(r)), static_cast<unsigned long long>(c.bits));
   wrong.push_back(line);
 }
 

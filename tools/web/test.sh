@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/web.sh --build
 # The page's maths give the bits of the desktop tests' table (tests/engine/maths_cases.h).
-cmake --build build/web --target maths_check >/dev/null
+NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" cmake --build build/web --target maths_check >/dev/null
 node build/web/maths_check.js
 native=()
 [ -n "${1:-}" ] && native=("$1")
