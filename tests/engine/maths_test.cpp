@@ -1,9 +1,11 @@
 // The game's maths functions give the same bits in every build: the table the page's
-// build is checked against too (maths_cases.h), and Box2D turning its bodies with them.
+// build is checked against too (maths_cases.h), Box2D turning its bodies with them, and a
+// world of tumbling bodies ending on the page's bits (tumbling_world.h).
 #include <box2d/box2d.h>
 #include <gmock/gmock.h>
 
 #include "maths_cases.h"
+#include "tumbling_world.h"
 
 namespace {
 
@@ -21,6 +23,10 @@ TEST(MathsTest, Box2DTurnsBodiesWithTheGamesSineAndCosine) {
     EXPECT_EQ(maths_cases::Bits(q.s), maths_cases::Bits(engine::Sin(angle))) << angle;
     EXPECT_EQ(maths_cases::Bits(q.c), maths_cases::Bits(engine::Cos(angle))) << angle;
   }
+}
+
+TEST(MathsTest, AWorldOfTumblingBodiesEndsOnTheSameBitsAsInThePage) {
+  EXPECT_EQ(maths_cases::TumblingDigest(), maths_cases::kTumblingDigest);
 }
 
 }  // namespace
