@@ -19,8 +19,8 @@ TEST(MathsLinkTest, TheBinaryCallsNoneOfTheCLibrarysInexactMathsFunctions) {
   ASSERT_EQ(pclose(nm), 0);
   ASSERT_THAT(listing, testing::HasSubstr("SDL_Init"));  // the listing is the binary's
   std::set<std::string> inexact;
-  for (const char* f : {"sin", "cos", "tan", "sincos", "asin", "acos", "atan", "atan2", "sinh", "cosh", "tanh", "exp",
-                        "exp2", "expm1", "log", "log2", "log10", "log1p", "pow", "hypot", "cbrt"}) {
+  for (const char* f : {"sin", "cos",  "tan",   "sincos", "asin", "acos",  "atan",  "atan2", "sinh",  "cosh", "tanh",
+                        "exp", "exp2", "expm1", "log",    "log2", "log10", "log1p", "pow",   "hypot", "cbrt"}) {
     inexact.insert(f);
     inexact.insert(std::string(f) + "f");
   }
