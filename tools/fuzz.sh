@@ -54,7 +54,7 @@ build_nrbf_reader() {
     "$root/src/state/start_value.cpp" "$root/src/state/texts.cpp" \
     "$root/src/engine/files.cpp" "$root/src/engine/file_writer.cpp" "$root/src/engine/log.cpp" "$root/src/engine/services.cpp" \
     "$root/src/engine/clock.cpp" "$root/src/engine/math.cpp" "$root/src/engine/product.cpp" \
-    -lpthread -o "$out/fuzz_nrbf_reader"
+    "$out"/physics.o/*.o -lpthread -o "$out/fuzz_nrbf_reader"
 }
 
 # The whole engine (it knows nothing of the game), each file built on its own and in
