@@ -25,7 +25,26 @@ cxx=("${FUZZ_CXX:-clang++}")
 # Built again on every run: through the compiler cache where there is one.
 if command -v ccache >/dev/null; then cxx=(ccache "${cxx[@]}"); fi
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -I"$root/src" -isystem "$root/third_party/nanosvg")
+  -I"$root/src" -isystem "$root/third_party/nanosvg" -isystem "$root/third_party/box2d/include"
+  -isystem "$root/third_party/musl_math/include")
+
+# Box2D and the maths under it, as the game builds them (CMakeLists.txt): not fuzzed, so
+# without the fuzzer's instrumentation.
+build_physics() {
+  local objects="$out/physics.o" maths="$root/third_party/musl_math/src"
+  local cc=("${FUZZ_CC:-clang}")
+  if command -v ccache >/dev/null; then cc=(ccache "${cc[@]}"); fi
+  mkdir -p "$objects"
+  for src in "$maths"/*.c; do
+    "${cc[@]}" -O2 -ffp-contract=off -fno-math-errno -include "$maths/musl_names.h" -c "$src" \
+      -o "$objects/$(basename "$src" .c).o"
+  done
+  for src in "$root"/third_party/box2d/src/*/*.cpp; do
+    "${cxx[@]}" -std=c++11 -O2 -ffp-contract=off -isystem "$root/third_party/box2d/include" \
+      -isystem "$root/third_party/musl_math/include" -I"$root/third_party/box2d/src" -c "$src" \
+      -o "$objects/$(basename "$src" .cpp).o"
+  done
+}
 
 # The state's one build setting (the achievement identifiers) means nothing to the reader.
 build_nrbf_reader() {
@@ -35,7 +54,7 @@ build_nrbf_reader() {
     "$root/src/state/start_value.cpp" "$root/src/state/texts.cpp" \
     "$root/src/engine/files.cpp" "$root/src/engine/file_writer.cpp" "$root/src/engine/log.cpp" "$root/src/engine/services.cpp" \
     "$root/src/engine/clock.cpp" "$root/src/engine/math.cpp" "$root/src/engine/product.cpp" \
-    -lbox2d -lpthread -o "$out/fuzz_nrbf_reader"
+    "$out"/physics.o/*.o -lpthread -o "$out/fuzz_nrbf_reader"
 }
 
 # The whole engine (it knows nothing of the game), each file built on its own and in
@@ -50,7 +69,8 @@ build_scene_reader() {
     xargs -P "${SLINGHOOPS_JOBS:-$(nproc)}" -I{} bash -c 'src="$1" obj="$2"; shift 2; "$@" -c "$src" -o "$obj/$(basename "$src" .cpp).o"' \
       _ {} "$objects" "${cxx[@]}" "${flags[@]}" $(pkg-config --cflags sdl2 SDL2_image SDL2_ttf SDL2_mixer)
   # shellcheck disable=SC2086
-  "${cxx[@]}" -fsanitize=fuzzer,address,undefined "$objects"/*.o $libs -lbox2d -lpthread -o "$out/fuzz_scene_reader"
+  "${cxx[@]}" -fsanitize=fuzzer,address,undefined "$objects"/*.o "$out"/physics.o/*.o $libs -lpthread \
+    -o "$out/fuzz_scene_reader"
 }
 
 build_server_requests() {
@@ -86,6 +106,7 @@ fuzz() {
 }
 
 mkdir -p "$out"
+build_physics
 build_nrbf_reader
 build_scene_reader
 build_replay_reader

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libbox2d-dev nlohmann-json3-dev zlib1g-dev
+  nlohmann-json3-dev zlib1g-dev
   # The game services' HTTP client on the desktop.
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev

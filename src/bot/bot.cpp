@@ -499,8 +499,8 @@ void Bot::PlanThrow(engine::Scene& s) {
     drag = {drag.x * static_cast<float>(1 + 0.04 * dice_.Bell()), drag.y * static_cast<float>(1 + 0.04 * dice_.Bell())};
   } else {
     const double angle = dice_.Uniform(0.15, 3.0), speed = dice_.Uniform(4, 22);
-    drag = {static_cast<float>(-std::cos(angle) * speed) / launch_.speed_per_drag,
-            static_cast<float>(-std::sin(angle) * speed) / launch_.speed_per_drag};
+    drag = {static_cast<float>(-engine::Cos(angle) * speed) / launch_.speed_per_drag,
+            static_cast<float>(-engine::Sin(angle) * speed) / launch_.speed_per_drag};
   }
   engine::Vec3 end = camera.WorldToScreenPoint({from.x + drag.x, from.y + drag.y, 0});
   // The finger stays on the screen.

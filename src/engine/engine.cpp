@@ -39,7 +39,7 @@ bool HitCollider(Object& o, const Collider& c, Vec2 p) {
   Vec3 origin = o.position();
   float a = -o.rotation() * 3.14159265358979f / 180.0f;
   float dx = p.x - origin.x, dy = p.y - origin.y;
-  float lx = (dx * std::cos(a) - dy * std::sin(a)) / s.x, ly = (dx * std::sin(a) + dy * std::cos(a)) / s.y;
+  float lx = (dx * Cos(a) - dy * Sin(a)) / s.x, ly = (dx * Sin(a) + dy * Cos(a)) / s.y;
   lx -= c.offset().x;
   ly -= c.offset().y;
   switch (c.shape) {
@@ -331,7 +331,7 @@ Object* Engine::WithinReach(Vec2 screen) const {
       Vec3 centre = o->TransformPoint({c.offset().x, c.offset().y, 0});
       Vec2 inside{edge.x + (centre.x - edge.x) * 0.01f, edge.y + (centre.y - edge.y) * 0.01f};
       Vec3 at = cam.WorldToScreenPoint({inside.x, inside.y, 0});
-      float distance = std::hypot(at.x - screen.x, at.y - screen.y);
+      float distance = Hypot(at.x - screen.x, at.y - screen.y);
       bool in_layer = false;
       if (distance >= best_distance || Under({at.x, at.y}, in_layer) != o) continue;
       best = o;

@@ -39,8 +39,8 @@ Vec2 NearestPointOf(const Object& o, const Collider& c, Vec2 world) {
   }
   float a = -o.rotation() * kDegrees;
   float dx = world.x - origin.x, dy = world.y - origin.y;
-  float lx = (dx * std::cos(a) - dy * std::sin(a)) / s.x - c.offset().x;
-  float ly = (dx * std::sin(a) + dy * std::cos(a)) / s.y - c.offset().y;
+  float lx = (dx * Cos(a) - dy * Sin(a)) / s.x - c.offset().x;
+  float ly = (dx * Sin(a) + dy * Cos(a)) / s.y - c.offset().y;
   lx = std::clamp(lx, std::min(lo.x, hi.x), std::max(lo.x, hi.x)) + c.offset().x;
   ly = std::clamp(ly, std::min(lo.y, hi.y), std::max(lo.y, hi.y)) + c.offset().y;
   Vec3 back = o.TransformPoint({lx, ly, 0});

@@ -23,7 +23,7 @@ void Input::HoldKey(Key k, bool held) {
 }
 
 Vec2 StickPosition(Vec2 raw) {
-  float length = std::hypot(raw.x, raw.y);
+  float length = Hypot(raw.x, raw.y);
   if (!(length > kStickDeadZone)) return {0, 0};
   float scaled = std::min(1.0f, (length - kStickDeadZone) / (1 - kStickDeadZone));
   return {raw.x / length * scaled, raw.y / length * scaled};

@@ -1,10 +1,29 @@
 #pragma once
-// Small value types shared by the engine and the game: vectors and colours.
+// Small value types shared by the engine and the game: vectors and colours; and the maths
+// functions the game's state is computed with.
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "musl_math.h"
+
 namespace engine {
+
+// Sine, cosine, arc tangent, hypotenuse, logarithm, power and exponential with the same
+// bits in every build: the C library's own (std::sin and the like) round their own way on
+// the desktop and in the page, and a replay recorded on one must play alike on the other.
+// Everything the game's state or its physics depends on computes with these (Box2D's
+// rotations do too).
+inline float Sin(float x) { return musl_sinf(x); }
+inline float Cos(float x) { return musl_cosf(x); }
+inline float Atan2(float y, float x) { return musl_atan2f(y, x); }
+inline float Hypot(float x, float y) { return musl_hypotf(x, y); }
+inline float Ln(float x) { return musl_logf(x); }
+inline float Pow(float x, float y) { return musl_powf(x, y); }
+inline float Exp(float x) { return musl_expf(x); }
+inline double Sin(double x) { return musl_sin(x); }
+inline double Cos(double x) { return musl_cos(x); }
+inline double Hypot(double x, double y) { return musl_hypot(x, y); }
 
 struct Vec2 {
   float x = 0, y = 0;

@@ -13,7 +13,7 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 Vec2 Rotate(Vec2 v, float degrees) {
   if (degrees == 0) return v;
-  float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+  float c = Cos(degrees * kDegToRad), s = Sin(degrees * kDegToRad);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 }  // namespace

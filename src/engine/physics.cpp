@@ -22,7 +22,7 @@ double Cross(Vec2 o, Vec2 a, Vec2 b) {
          (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
 }
 
-double Distance(Vec2 a, Vec2 b) { return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y); }
+double Distance(Vec2 a, Vec2 b) { return Hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y); }
 
 // The corners of the convex outline, anticlockwise; a point that stands less than `off`
 // outside the line of its neighbours (on it, or inside) is not one.

@@ -26,8 +26,8 @@ constexpr float kPixelsPerUnit = 100;  // a sprite's natural size: its pixels / 
 // every drawn sprite is scaled down by less than that (no visible softening).
 int SizeStep(float px) {
   if (px <= 8) return std::max(1, static_cast<int>(std::ceil(px)));
-  float step = std::ceil(std::log(px / 8.0f) / std::log(1.06f));
-  return std::min(4096, static_cast<int>(std::ceil(8.0f * std::pow(1.06f, step))));
+  float step = std::ceil(Ln(px / 8.0f) / Ln(1.06f));
+  return std::min(4096, static_cast<int>(std::ceil(8.0f * Pow(1.06f, step))));
 }
 
 bool EndsWith(const std::string& s, const char* suffix) {
@@ -906,7 +906,7 @@ std::unordered_map<uint64_t, Renderer::Drawn> Renderer::Footprints() {
     float left = d.x, top = d.y, right = d.x + d.w, bottom = d.y + d.h;
     if (o.rotation() != 0) {
       // Turned: the square around the circle through its corners.
-      float cx = (left + right) * 0.5f, cy = (top + bottom) * 0.5f, r = std::hypot(d.w, d.h) * 0.5f;
+      float cx = (left + right) * 0.5f, cy = (top + bottom) * 0.5f, r = Hypot(d.w, d.h) * 0.5f;
       left = cx - r, right = cx + r, top = cy - r, bottom = cy + r;
     }
     // A pixel more on each side for the filtering of scaled copies.

@@ -155,7 +155,7 @@ void BallScript::WatchForRest() {
   }
   engine::Vec2 v = body->velocity();
   engine::Vec3 at = object().position();
-  bool still = std::hypot(v.x, v.y) < kRestSpeed && at.y > kFloorTop + kOnTheGround;
+  bool still = engine::Hypot(v.x, v.y) < kRestSpeed && at.y > kFloorTop + kOnTheGround;
   rest_seconds_ = still ? rest_seconds_ + static_cast<float>(engine().options().physics_step) : 0;
   if (rest_seconds_ < kRestSeconds) return;
   rest_seconds_ = 0;

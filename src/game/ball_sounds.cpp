@@ -23,7 +23,7 @@ void Play(engine::Scene& scene, const char* name, float volume) {
 }  // namespace
 
 void Knock(engine::Scene& scene, const std::string& other, engine::Vec2 velocity) {
-  const float speed = std::hypot(velocity.x, velocity.y);
+  const float speed = engine::Hypot(velocity.x, velocity.y);
   if (speed < kQuietestKnock) return;
   const float volume = std::clamp(speed / kLoudestKnock, 0.15f, 1.0f);
   if (other == "ground" || other == "border") Play(scene, "bounce_sound", volume);

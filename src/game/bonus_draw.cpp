@@ -41,10 +41,19 @@ int CodeOfRoll(int r) {
 }
 
 namespace {
-// An integer in [0, bound) from the generator; 0 for an empty range.
+// An integer in [0, bound) from the generator; 0 for an empty range. Lemire's
+// multiply-and-reject, written out: the standard library's uniform_int_distribution draws
+// other numbers from the same generator on the desktop and in the page (its algorithm is
+// the library's own), and a replay must draw alike in both. These are the desktop's.
 int Next(std::mt19937& gen, int bound) {
   if (bound <= 1) return 0;
-  return std::uniform_int_distribution<int>(0, bound - 1)(gen);
+  const uint32_t range = static_cast<uint32_t>(bound);
+  uint64_t product = uint64_t{static_cast<uint32_t>(gen())} * range;
+  if (static_cast<uint32_t>(product) < range) {
+    const uint32_t threshold = (0u - range) % range;
+    while (static_cast<uint32_t>(product) < threshold) product = uint64_t{static_cast<uint32_t>(gen())} * range;
+  }
+  return static_cast<int>(product >> 32);
 }
 }  // namespace
 

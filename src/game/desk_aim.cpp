@@ -16,7 +16,9 @@ namespace {
 constexpr float kDegrees = 3.14159265f / 180;
 }  // namespace
 
-engine::Vec2 DeskAim::Pull() const { return {-pull * std::cos(angle * kDegrees), -pull * std::sin(angle * kDegrees)}; }
+engine::Vec2 DeskAim::Pull() const {
+  return {-pull * engine::Cos(angle * kDegrees), -pull * engine::Sin(angle * kDegrees)};
+}
 
 void DeskAim::Update() {
   engine::Object* ball = scene().Find(BallScript::WaitingName());
@@ -36,8 +38,8 @@ void DeskAim::Update() {
   if (aiming_ != ball->id() && !turn && !stretch && !stick_moved && !let_go) return;
 
   if (stick_moved) {
-    angle = std::atan2(-stick.y, -stick.x) / kDegrees;
-    pull = std::hypot(stick.x, stick.y) * kStickPull;
+    angle = engine::Atan2(-stick.y, -stick.x) / kDegrees;
+    pull = engine::Hypot(stick.x, stick.y) * kStickPull;
   } else {
     const float dt = static_cast<float>(engine().clock().DeltaTime());
     angle = std::clamp(angle + turn * kTurnDegreesPerSecond * dt, 0.0f, 180.0f);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "bonus_draw_digest.h"
 #include "game/bonus_bar.h"
 #include "game/bonus_draw.h"
 #include "scoring_scene.h"
@@ -67,6 +68,11 @@ TEST(BonusDraw, EveryCodeIsReachableAndTheLifeGrowsWithItsUpgrade) {
     EXPECT_GT(life_share, last_life_share);
     last_life_share = life_share;
   }
+}
+
+// The draws are the desktop's standard library's, as the page's build draws them too.
+TEST(BonusDraw, DrawsAreTheSameInEveryBuild) {
+  EXPECT_EQ(bonus_draw_digest::Digest(), bonus_draw_digest::kBonusDrawDigest);
 }
 
 // Whole draws over many seeds: the roll stays in its range, a val in the margin grants

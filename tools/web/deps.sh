@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libraries the game links for the browser -- SDL2, SDL2_image, SDL2_ttf with
-# freetype, SDL2_mixer and Box2D -- from Debian's own source packages, as static libraries
-# through emscripten. The result is kept outside the build tree, under a key of the source
-# versions, the compiler and the flags, so a second run only finds it.
+# freetype and SDL2_mixer -- from Debian's own source packages, as static libraries through
+# emscripten (Box2D is built with the game, from third_party/, as on the desktop). The
+# result is kept outside the build tree, under a key of the source versions, the compiler
+# and the flags, so a second run only finds it.
 # Prints the folder the libraries are installed in (its lib/, include/).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,7 +12,7 @@ jobs="${SLINGHOOPS_WEB_JOBS:-$(nproc)}"
 if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
 
 # Debian's source packages, in the order they build (each on the ones before).
-sources=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer box2d)
+sources=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer)
 cflags="-O2"
 
 # apt-get source needs a deb-src line: the same archive, suites and components as the
@@ -120,7 +121,6 @@ build sdl2_ttf "$(dir_of 'libsdl2-ttf-*')" "${sdl[@]}" -DSDL2TTF_VENDORED=OFF -D
 build sdl2_mixer "$(dir_of 'libsdl2-mixer-*')" "${sdl[@]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF
-build box2d "$(dir_of 'box2d-*')" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 
 rm -rf "$cache/src" "$cache/build"
 echo "$versions" >"$cache/done"

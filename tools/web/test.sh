@@ -5,6 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/web.sh --build
+# The page's maths, physics and bonus draws give the desktop tests' bits (tests/engine/
+# maths_cases.h and tumbling_world.h, tests/game/bonus_draw_digest.h).
+NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" cmake --build build/web --target maths_check >/dev/null
+node build/web/maths_check.js
 native=()
 [ -n "${1:-}" ] && native=("$1")
 # Bounded: a page that hangs fails the run, it does not hold it up.
