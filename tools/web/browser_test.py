@@ -447,9 +447,22 @@ def play_to_the_end(b, game):
     return score, ended
 
 
+def no_server_behind(b, folder):
+    """The page's server sends /v1/... on to a server that is not there: the page hears of
+    no server of ours and plays with the local stand-in, as with none."""
+    pages, port = browser.serve(folder, services="http://127.0.0.1:9")
+    try:
+        b.open(f"http://127.0.0.1:{port}/index.html")
+        b.first_frame()
+        b.wait_for_log("game services: no server of ours here; the local stand-in answers")
+        b.wait_for_log("scene: Main_Menu")
+    finally:
+        pages.shutdown()
+
+
 def online_game(native, folder, work, shots):
     """The page served with our server: it finds the server on its own origin and plays
-    online. A game played to its end by touch goes up, the server plays it back with the
+    online (with the server not there, it plays with the stand-in). A game played to its end by touch goes up, the server plays it back with the
     desktop binary and ranks it on the board with the score the page showed, and the
     page's leaderboard screen shows it there. Returns (score, seconds from the game's end
     to its rank on the board)."""
@@ -462,6 +475,7 @@ def online_game(native, folder, work, shots):
     game = browser.Game(b)
     try:
         b.phone()
+        no_server_behind(b, folder)
         b.open(url)
         b.first_frame()
         b.wait_for_log("game services: our server answers here")
