@@ -90,9 +90,9 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             return self.answer_error(502, "server_unreachable", f"the game services' server is not there: {e}")
         finally:
             upstream.close()
-        self.send_response(answer.status, answer.reason)
+        self.send_response(answer.status, answer.reason)  # with this server's Date and Server
         for name, value in answer.getheaders():
-            if name.lower() not in HOP_BY_HOP and name.lower() != "content-length":
+            if name.lower() not in HOP_BY_HOP | {"content-length", "date", "server"}:
                 self.send_header(name, value)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
