@@ -4,6 +4,10 @@
 # then the game, and serves the page on this machine.
 #   bash tools/web.sh            build, then serve on 127.0.0.1 (PORT, default 8080), each
 #                                file compressed as the browser takes it (tools/web/serve.py)
+#   bash tools/web.sh --online   the same, with our game services' server: the page's server
+#                                sends the page's requests for /v1/... on to it, so the page
+#                                plays online. It starts one (tools/server.sh) on 127.0.0.1
+#                                (SERVICES_PORT, default 8787), or uses SERVICES_URL's
 #   bash tools/web.sh --build    build only
 #   bash tools/web.sh --deps     the libraries only (prints the folder they are in)
 set -euo pipefail
@@ -47,5 +51,22 @@ for size in 192 512; do "$icon_png" assets/texture/app_icon.svg "$size" "$page/i
 python3 tools/web/package.py "$page"
 echo "The page: $page"
 if [ "$mode" = "--build" ]; then exit 0; fi
+if [ "$mode" != "--online" ]; then exec python3 tools/web/serve.py "$page" "${PORT:-8080}"; fi
 
-exec python3 tools/web/serve.py "$page" "${PORT:-8080}"
+# Online: our server beside the page's, ended with it.
+services="${SERVICES_URL:-}"
+if [ -z "$services" ]; then
+  bash tools/server.sh --build
+  services="http://127.0.0.1:${SERVICES_PORT:-8787}"
+  log=build/web/server.log
+  bash tools/server.sh --listen "127.0.0.1:${SERVICES_PORT:-8787}" >"$log" 2>&1 &
+  server_pid=$!
+  trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null' EXIT
+  for _ in $(seq 300); do
+    grep -q "^listening on" "$log" && break
+    kill -0 "$server_pid" 2>/dev/null || { cat "$log" >&2; echo "The game services' server did not start." >&2; exit 1; }
+    sleep 0.1
+  done
+  echo "The game services' server: $services (its log: $log)"
+fi
+python3 tools/web/serve.py "$page" "${PORT:-8080}" --services "$services"

@@ -210,13 +210,16 @@ EMSCRIPTEN_KEEPALIVE const char* engine_locate(const char* name) {
   return answer.c_str();
 }
 
-// What the named label says ("" when there is none), as the player reads it.
+// What the named label says ("" when there is none), as the player reads it: a label of
+// the scene, else of the layer over it (the platform's screens).
 EMSCRIPTEN_KEEPALIVE const char* engine_text(const char* name) {
   static std::string answer;
   answer.clear();
-  if (engine::page_run && engine::page_run->engine->scene())
-    if (engine::Object* o = engine::page_run->engine->scene()->Find(name))
-      if (o->text()) answer = o->text()->text;
+  if (!engine::page_run || !engine::page_run->engine->scene()) return answer.c_str();
+  engine::Engine& e = *engine::page_run->engine;
+  engine::Object* o = e.scene()->Find(name);
+  if (!o) o = e.layer().Find(name);
+  if (o && o->text()) answer = o->text()->text;
   return answer.c_str();
 }
 

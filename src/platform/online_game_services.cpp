@@ -99,8 +99,11 @@ OnlineGameServices::~OnlineGameServices() {
 void OnlineGameServices::LoadAccount() {
   const std::string path = settings_.data_dir + "/account.json";
   if (engine::ProbeFile(path) != engine::FileState::kExists) {
-    // The games of this data folder go up from now on; those played before stay local.
-    games_through_ = engine_.clock().Now().UnixMs();
+    // The games of this data folder go up from now on; those played before stay local. A
+    // game is named by its start on the clock's own time, which lags the wall's by the
+    // frames' hitches (a page's loading): the mark is on that time too, or the first game
+    // after it could seem older and be left out.
+    games_through_ = engine_.clock().State().PredictedUnixMs();
     WriteAccount();
     return;
   }

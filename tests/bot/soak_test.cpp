@@ -1,30 +1,71 @@
 // The soak: 10,000 throws by the bot, in shards of different seeds that CTest runs side by
 // side. Under the sanitizers' build a crash, a leak or a sanitizer's report ends a shard
 // with a failure; the bot's own checks of the books after every throw and every save make
-// the run fail as well ("error: bot: " lines).
+// the run fail as well ("error: bot: " lines). One shard plays online, against our server
+// on loopback: every game it finishes reaches the server once and is played back there to
+// the score the bot saw.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <regex>
 
 #include "support/run_binary.h"
 #include "support/scratch_engine.h"
+#include "support/server_process.h"
 
 namespace {
 
 constexpr int kShards = 8;
 constexpr int kThrowsPerShard = 10000 / kShards;
+constexpr int kOnlineShard = kShards;
 
-class SoakTest : public test_support::ScratchEngineTest, public ::testing::WithParamInterface<int> {};
+class SoakTest : public test_support::ScratchEngineTest, public ::testing::WithParamInterface<int> {
+ protected:
+  std::vector<std::string> Args(const std::string& log, std::vector<std::string> more) {
+    std::vector<std::string> args{"--headless",
+                                  "--data-dir",
+                                  (scratch_ / "data").string(),
+                                  "--cache-dir",
+                                  (scratch_ / "cache").string(),
+                                  "--log",
+                                  (scratch_ / log).string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  // Our server on loopback, with no limit of requests or games a minute: the bot
+  // finishes a game every few seconds.
+  std::unique_ptr<test_support::ServerProcess> StartServer() {
+    std::vector<std::string> unlimited;
+    for (const char* rate : {"--address-rate", "--account-rate", "--save-rate", "--game-rate"})
+      unlimited.insert(unlimited.end(), {rate, "1000000"});
+    auto server = std::make_unique<test_support::ServerProcess>(scratch_ / "server", unlimited);
+    return server->Start() ? std::move(server) : nullptr;
+  }
+  // What the online shard's outbox still holds when its run ends goes at the main menu
+  // of the next start, as a player's would.
+  void Drain(const std::string& url) {
+    for (int run = 1; run <= 10 && test_support::Waiting(scratch_ / "data"); ++run) {
+      test_support::Ran r = test_support::RunBinary(
+          Args("drain" + std::to_string(run) + ".log", {"--frames", "1200", "--services", url}), scratch_);
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+    }
+    EXPECT_EQ(test_support::Waiting(scratch_ / "data"), 0u);
+  }
+};
 
 TEST_P(SoakTest, ThrowsPlayedWithEveryRuleKept) {
   const int seed = GetParam();
-  test_support::Ran r = test_support::Finish(
-      test_support::StartBinary({"--headless", "--autoplay", std::to_string(kThrowsPerShard), "--seed",
-                                 std::to_string(seed), "--data-dir", (scratch_ / "data").string(), "--cache-dir",
-                                 (scratch_ / "cache").string(), "--log", (scratch_ / "soak.log").string()},
-                                scratch_),
-      std::chrono::seconds(280));
+  std::unique_ptr<test_support::ServerProcess> server;
+  std::vector<std::string> more{"--autoplay", std::to_string(kThrowsPerShard), "--seed", std::to_string(seed)};
+  if (seed == kOnlineShard) {
+    server = StartServer();
+    ASSERT_TRUE(server) << "the server did not start";
+    more.insert(more.end(), {"--services", server->url()});
+  }
+  test_support::Ran r =
+      test_support::Finish(test_support::StartBinary(Args("soak.log", more), scratch_), std::chrono::seconds(280));
   EXPECT_EQ(r.signal, 0) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 4000);
   EXPECT_EQ(r.err, "");
@@ -41,6 +82,23 @@ TEST_P(SoakTest, ThrowsPlayedWithEveryRuleKept) {
     ++played;
   }
   EXPECT_GT(played, 0);
+  if (!server) return;
+
+  // Online: each finished game went up once and the server's playback verified it; the
+  // board holds the best of them, as the bot scored it.
+  Drain(server->url());
+  const std::set<std::string> sent = test_support::SentGames(scratch_);
+  EXPECT_FALSE(sent.empty());
+  EXPECT_EQ(sent.size(), test_support::FinishedGames(scratch_ / "data"));
+  const std::string credentials = test_support::DeviceCredentials(scratch_ / "data");
+  for (const auto& [id, game] : test_support::PlayedBack(*server, sent, credentials))
+    EXPECT_EQ(game.is_object() ? game.value("status", "") : "", "verified") << id << " " << game.dump();
+  std::smatch best;
+  ASSERT_TRUE(std::regex_search(r.out, best, std::regex("best score ([0-9]+)"))) << r.out;
+  nlohmann::json board = server->Call("GET", "/v1/boards/all", credentials);
+  ASSERT_TRUE(board.is_object() && board["me"].is_object()) << board.dump();
+  EXPECT_EQ(board["me"]["score"], std::stoll(best[1])) << board.dump();
+  EXPECT_EQ(board["me"]["rank"], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1, kShards + 1));

@@ -18,34 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::DeviceCredentials;
+using test_support::FinishedGames;
 using test_support::Ran;
-
-size_t Waiting(const fs::path& data) {
-  size_t n = 0;
-  if (fs::exists(data / "outbox"))
-    for (auto& e : fs::directory_iterator(data / "outbox")) n += e.path().extension() == ".entry";
-  return n;
-}
-
-size_t FinishedGames(const fs::path& data) {
-  size_t n = 0;
-  const std::regex name("[0-9]+-[0-9]+\\.shrp");
-  if (fs::exists(data / "replays"))
-    for (auto& e : fs::directory_iterator(data / "replays")) n += std::regex_match(e.path().filename().string(), name);
-  return n;
-}
-
-// The ids of the games a device's logs say went up.
-std::set<std::string> SentGames(const fs::path& device) {
-  std::set<std::string> ids;
-  const std::regex sent("game sent \\(\\{\"id\":\"([0-9a-f]{32})\"");
-  for (auto& e : fs::directory_iterator(device))
-    if (e.path().extension() == ".log") {
-      std::string text = test_support::ReadText(e.path());
-      for (std::sregex_iterator it(text.begin(), text.end(), sent), end; it != end; ++it) ids.insert((*it)[1]);
-    }
-  return ids;
-}
+using test_support::SentGames;
+using test_support::Waiting;
 
 int64_t BestScore(const Ran& r) {
   std::smatch m;

@@ -1,7 +1,7 @@
 #pragma once
 // The game services' server (slinghoops-server) run by a test on loopback: a port of its
 // own, a scratch database, stopped and started again on the same port; and requests to it
-// as a player's device makes them.
+// as a player's device makes them. What a device's data folder and logs say of its games.
 #include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,10 +10,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/run_binary.h"
 
@@ -21,7 +24,9 @@ namespace test_support {
 
 class ServerProcess {
  public:
-  explicit ServerProcess(std::filesystem::path dir) : dir_(std::move(dir)) {
+  // `switches`: more of the server's own, after the test's.
+  explicit ServerProcess(std::filesystem::path dir, std::vector<std::string> switches = {})
+      : dir_(std::move(dir)), switches_(std::move(switches)) {
     std::filesystem::create_directories(dir_);
   }
   ~ServerProcess() { Stop(SIGKILL); }
@@ -33,6 +38,7 @@ class ServerProcess {
     std::vector<std::string> words{SLINGHOOPS_SERVER, "--listen",           listen,
                                    "--data-dir",      dir_.string(),        "--verifier",
                                    SLINGHOOPS_BINARY, "--verify-memory-mb", "0"};
+    words.insert(words.end(), switches_.begin(), switches_.end());
     const std::filesystem::path out = dir_ / ("server" + std::to_string(++starts_) + ".out");
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -81,6 +87,7 @@ class ServerProcess {
 
  private:
   std::filesystem::path dir_;
+  std::vector<std::string> switches_;
   pid_t pid_ = -1;
   int port_ = 0, starts_ = 0;
 };
@@ -90,6 +97,53 @@ inline std::string DeviceCredentials(const std::filesystem::path& data_dir) {
   nlohmann::json j = nlohmann::json::parse(ReadText(data_dir / "account.json"), nullptr, false);
   if (!j.is_object() || !j.contains("account")) return "";
   return j["account"].get<std::string>() + ":" + j["secret"].get<std::string>();
+}
+
+// The requests waiting in a data folder's outbox.
+inline size_t Waiting(const std::filesystem::path& data) {
+  size_t n = 0;
+  if (std::filesystem::exists(data / "outbox"))
+    for (auto& e : std::filesystem::directory_iterator(data / "outbox")) n += e.path().extension() == ".entry";
+  return n;
+}
+
+// The finished games a data folder keeps (the game being played aside).
+inline size_t FinishedGames(const std::filesystem::path& data) {
+  size_t n = 0;
+  const std::regex name("[0-9]+-[0-9]+\\.shrp");
+  if (std::filesystem::exists(data / "replays"))
+    for (auto& e : std::filesystem::directory_iterator(data / "replays"))
+      n += std::regex_match(e.path().filename().string(), name);
+  return n;
+}
+
+// The ids of the games the logs (*.log) in `device` say went up.
+inline std::set<std::string> SentGames(const std::filesystem::path& device) {
+  std::set<std::string> ids;
+  const std::regex sent("game sent \\(\\{\"id\":\"([0-9a-f]{32})\"");
+  for (auto& e : std::filesystem::directory_iterator(device))
+    if (e.path().extension() == ".log") {
+      std::string text = ReadText(e.path());
+      for (std::sregex_iterator it(text.begin(), text.end(), sent), end; it != end; ++it) ids.insert((*it)[1]);
+    }
+  return ids;
+}
+
+// The games `ids` as the server has them once none is waiting for its playback (or
+// `limit` has passed): id -> the answer to GET /v1/games/ID.
+inline std::map<std::string, nlohmann::json> PlayedBack(ServerProcess& server, const std::set<std::string>& ids,
+                                                        const std::string& credentials,
+                                                        std::chrono::seconds limit = std::chrono::seconds(120)) {
+  std::map<std::string, nlohmann::json> games;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (const std::string& id : ids) {
+    for (;;) {
+      const nlohmann::json& g = games[id] = server.Call("GET", "/v1/games/" + id, credentials);
+      if ((g.is_object() && g.value("status", "") != "pending") || std::chrono::steady_clock::now() > until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+  return games;
 }
 
 }  // namespace test_support

@@ -55,11 +55,12 @@ def run(main, name):
         sys.exit(1)
 
 
-def serve(folder, port=0):
+def serve(folder, port=0, services=None):
     """Serves the folder on 127.0.0.1 (a free port unless given) as the page's own server
-    does (tools/web/serve.py: the compressed copies with Content-Encoding); returns
-    (server, port). server.shutdown() and server.server_close() cut it off."""
-    return page_server.serve(folder, port)
+    does (tools/web/serve.py: the compressed copies with Content-Encoding; with `services`,
+    the requests for /v1/... on to our game services' server there); returns (server, port).
+    server.shutdown() and server.server_close() cut it off."""
+    return page_server.serve(folder, port, services)
 
 
 class Browser:
@@ -338,5 +339,17 @@ class Game:
         """Throws the waiting ball at the hoop with a touch drag; returns the ball's name."""
         name, ball = self.b.wait_for("a ball waiting", self.waiting_ball, 20)
         dx, dy = self.aim(ball, self.target(ball))
+        self.b.drag((ball["x"], ball["y"]), (ball["x"] + dx, ball["y"] + dy))
+        return name
+
+    def miss(self, after=None):
+        """Throws the waiting ball (another than `after`) onto the floor short of the hoop,
+        a life lost; returns the ball's name."""
+        def next_ball():
+            found = self.waiting_ball()
+            return found if found and found[0] != after else None
+        name, ball = self.b.wait_for("the next ball", next_ball, 20)
+        hoop = self.target(ball)
+        dx, dy = self.aim(ball, dict(hoop, wx=ball["wx"] + (hoop["wx"] - ball["wx"]) * 0.4, wy=ball["wy"]))
         self.b.drag((ball["x"], ball["y"]), (ball["x"] + dx, ball["y"] + dy))
         return name

@@ -15,6 +15,10 @@ new version on the server and finds it replacing the kept one, whole. The phone 
 upright in the menu and in a game (the page's turn screen over a game that stands still,
 then the game played on), a thumb beside the pause button, a notch's safe area, the browser's back gesture (Info back to the
 menu, the quit that leaves the page) and an Italian browser are checked on the way.
+With the desktop binary, the page is then served with our game services' server on
+loopback beside it (its requests for /v1/... sent on to the server): a game played there
+to its end goes up, the server plays it back with the desktop binary and ranks it with
+the score the page showed, and the page's leaderboard shows it.
 Reports what the first visit sent and how long the page took to load, and on loopback the
 first and second visit's first frame. Fails with what it waited for.
 """
@@ -22,11 +26,13 @@ import argparse
 import base64
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -377,6 +383,140 @@ def load_times(url):
         b.close()
 
 
+# -- The page on our game services: the page's server sends its requests for /v1/... on to
+# our server on loopback, which plays the games back with the desktop binary.
+
+def services_server(native, folder):
+    """Our game services' server on loopback, its games played back by the desktop binary
+    (slinghoops-server beside it); returns (process, its address)."""
+    binary = os.path.join(os.path.dirname(os.path.abspath(native)), "slinghoops-server")
+    log = os.path.join(folder, "server.out")
+    with open(log, "w") as out:
+        # A sanitized build's playbacks take more address space than a phone's game.
+        proc = subprocess.Popen([binary, "--listen", "127.0.0.1:0", "--data-dir", folder, "--verifier",
+                                 os.path.abspath(native), "--verify-memory-mb", "0"], stdout=out,
+                                stderr=subprocess.STDOUT)
+    end = time.monotonic() + 20
+    while time.monotonic() < end and proc.poll() is None:
+        with open(log, encoding="utf-8") as f:
+            found = re.search(r"listening on (http://127\.0\.0\.1:[0-9]+)", f.read())
+        if found:
+            return proc, found.group(1)
+        time.sleep(0.05)
+    proc.kill()
+    proc.wait()
+    with open(log, encoding="utf-8") as f:
+        raise browser.Failure(f"our server did not start: {f.read()[-500:]}")
+
+
+def services_get(services, path, credentials=None):
+    """Our server's answer to a GET (with a device's "ACCOUNT:SECRET"): its JSON."""
+    headers = {"Authorization": "Bearer " + credentials} if credentials else {}
+    with urllib.request.urlopen(urllib.request.Request(services + path, headers=headers), timeout=10) as answer:
+        return json.loads(answer.read())
+
+
+def page_credentials(b):
+    """The account the page signed up for, as it keeps it in the player's folder."""
+    account = json.loads(stored(b, "/data/account.json"))
+    return f"{account['account']}:{account['secret']}"
+
+
+def play_to_the_end(b, game):
+    """A game by touch: a basket, then balls dropped short of the hoop until the last life
+    is gone; the extra-life offer turned down. Returns the score shown at the end and the
+    time it ended."""
+    thrown = None
+
+    def next_ball_or_offer():
+        if game.locate("button_no_game"):
+            return "offer"
+        found = game.waiting_ball()
+        return "ball" if found and found[0] != thrown else None
+    for _ in range(20):
+        if b.wait_for("the next ball or the extra-life offer", next_ball_or_offer, 20) == "offer":
+            break
+        thrown = game.miss(after=thrown) if int(text(b, "scores_text") or 0) > 0 else game.throw()
+    score = int(text(b, "scores_text") or 0)
+    check(score > 0, "a game to its end without a basket")
+    over = len(b.console)
+    game.tap("button_no_game")
+    ended = time.monotonic()
+    # The game-over menu, once the full-screen ad it brings has closed on its own.
+    b.wait_for_log("HandleInterstitialClosed", after=over, timeout=30)
+    return score, ended
+
+
+def no_server_behind(b, folder):
+    """The page's server sends /v1/... on to a server that is not there: the page hears of
+    no server of ours and plays with the local stand-in, as with none."""
+    pages, port = browser.serve(folder, services="http://127.0.0.1:9")
+    try:
+        b.open(f"http://127.0.0.1:{port}/index.html")
+        b.first_frame()
+        b.wait_for_log("game services: no server of ours here; the local stand-in answers")
+        b.wait_for_log("scene: Main_Menu")
+    finally:
+        pages.shutdown()
+
+
+def online_game(native, folder, work, shots):
+    """The page served with our server: it finds the server on its own origin and plays
+    online (with the server not there, it plays with the stand-in). A game played to its end by touch goes up, the server plays it back with the
+    desktop binary and ranks it on the board with the score the page showed, and the
+    page's leaderboard screen shows it there. Returns (score, seconds from the game's end
+    to its rank on the board)."""
+    data = os.path.join(work, "services")
+    os.makedirs(data)
+    server, services = services_server(native, data)
+    pages, port = browser.serve(folder, services=services)
+    url = f"http://127.0.0.1:{port}/index.html"
+    b = browser.Browser()
+    game = browser.Game(b)
+    try:
+        b.phone()
+        no_server_behind(b, folder)
+        b.open(url)
+        b.first_frame()
+        b.wait_for_log("game services: our server answers here")
+        b.wait_for_log("scene: Main_Menu")
+        game.tap("play_button")
+        b.wait_for_log("scene: Game")
+        score, ended = play_to_the_end(b, game)
+        line = b.wait_for_log("game services: game sent (", timeout=60)
+        over = len(b.console)
+        sent = re.search(r'"id":"([0-9a-f]{32})"', b.console[line - 1])
+        check(sent, f"the game went up without an id: {b.console[line - 1]}")
+
+        credentials = page_credentials(b)
+
+        def played_back():
+            found = services_get(services, "/v1/games/" + sent[1], credentials)
+            return found["status"] != "pending" and found
+        played = b.wait_for("the server's playback of the game", played_back, timeout=120, step=0.2)
+        check(played["status"] == "verified" and played["score"] == score,
+              f"the page showed {score} points; the server's playback: {played}")
+        board = services_get(services, "/v1/boards/all", credentials)
+        row = next((r for r in board["top"] if r["game_id"] == sent[1]), None)
+        check(row and row["rank"] == 1 and row["score"] == score, f"the game for {score} on the board: {board}")
+        ranked = time.monotonic() - ended
+        # The page's own board: the game at the top of today's.
+        game.tap("home_buttonp")
+        b.wait_for_log("scene: Main_Menu", after=over)
+        game.tap("leaderboard_button")
+        b.wait_for("the game on the page's leaderboard", lambda: text(b, "services_score0") == f"{score} pt" and
+                   text(b, "services_rank0") == "1", timeout=20)
+        if shots:
+            time.sleep(0.5)
+            b.screenshot(os.path.join(shots, "board.png"))
+        return score, ranked
+    finally:
+        b.close()
+        pages.shutdown()
+        server.terminate()
+        server.wait(timeout=30)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="The page on a phone, in headless Chromium.")
     parser.add_argument("page", help="the page's folder (tools/web.sh --build makes it)")
@@ -537,6 +677,8 @@ def main(argv):
                 return False
         b.wait_for("the page left", left, timeout=10)
         times = load_times(url)
+        if native:
+            online = online_game(native, a.page, work, shots)
     finally:
         b.close()
         server.shutdown()
@@ -545,6 +687,8 @@ def main(argv):
     if native:
         print(f"browser test: the page's replay of that game on the desktop: {desktop}")
         print(f"browser test: a desktop game's replay in the page: {in_the_page}")
+        print(f"browser test: online, a game for {online[0]} went up through the page's origin; our server played it "
+              f"back and ranked it first {online[1]:.1f} s after its end, and the page's board shows it")
     print(f"browser test: a basket for {offline_score} with the network cut; a new version replaced the kept one")
     print(f"browser test: the first visit sent {slow['sent'] / 1e6:.2f} MB ({slow['raw'] / 1e6:.2f} MB as read); at "
           f"{SLOW_MBIT} Mbit/s with {SLOW_LATENCY_MS} ms its loading screen showed at {slow['paint']:.0f} ms (a bare "

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The browser test: builds the page, then plays it in headless Chromium as a phone
 # (tools/web/browser_test.py), inside a network namespace that has only loopback.
-#   bash tools/web/test.sh [NATIVE-BINARY]   the desktop binary reads the page's save
+#   bash tools/web/test.sh [NATIVE-BINARY]   the desktop binary reads the page's save, and
+#                                            plays back the games of our server beside it
+#                                            (slinghoops-server), which the page plays online
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/web.sh --build
