@@ -1,0 +1,38 @@
+// The software renderer's 1:1 copies of pictures with an alpha channel, blended by our
+// own loop (pixel_blend.h) straight into the screen's pixels: the same bytes as SDL's
+// blit, several times faster. Everything else (stretches, turns, tints, a picture drawn
+// into a texture) stays with SDL.
+#include <SDL.h>
+
+#include "engine/pixel_blend.h"
+#include "engine/renderer.h"
+
+namespace engine {
+
+SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
+  // Streaming, so that its pixels can be read for the blend: the software renderer keeps
+  // them as they are either way.
+  if (!software_ || s->format->format != SDL_PIXELFORMAT_ARGB8888)
+    return SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  if (t && (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0 ||
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND) != 0)) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  return t;
+}
+
+bool Renderer::BlendCopy(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst) {
+  if (!software_ || SDL_GetRenderTarget(renderer_)) return false;
+  if (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;
+  SDL_Surface* screen = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+  if (!screen) return false;
+  if (screen->format->format != blend_format_) {
+    blend_format_ = screen->format->format;
+    blend_rule_ = FindBlendRule(blend_format_);
+  }
+  return engine::BlendCopy(renderer_, screen, blend_rule_, texture, part, dst);
+}
+
+}  // namespace engine
