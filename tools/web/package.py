@@ -25,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # What the page loads, all of it kept by the service worker ("./" is the page's address
 # without the file's name, as a home-screen start may ask for it).
 FILES = ["index.html", "slinghoops.js", "slinghoops.wasm", "slinghoops.data", "manifest.webmanifest",
-         "icons/icon-192.png", "icons/icon-512.png"]
+         "icons/icon-192.png", "icons/icon-512.png", "icons/icon-maskable-192.png", "icons/icon-maskable-512.png"]
 # The downloads the loading screen's bar follows.
 MEASURED = ["slinghoops.wasm", "slinghoops.data"]
 WORKER = "sw.js"
