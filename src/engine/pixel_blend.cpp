@@ -64,8 +64,8 @@ void ShiftedRow(const uint32_t* src, uint32_t* dst, int w) {
         __m128i a = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
         a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
         const __m128i sm = _mm_or_si128(a, alpha_lane), dm = _mm_xor_si128(a, low_bytes);
-        blended[half] = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, sm), 8),
-                                      _mm_srli_epi16(_mm_mullo_epi16(d16, dm), 8));
+        blended[half] =
+            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, sm), 8), _mm_srli_epi16(_mm_mullo_epi16(d16, dm), 8));
       }
       out = _mm_packus_epi16(blended[0], blended[1]);
       out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(none, whole), out),
@@ -188,12 +188,11 @@ bool BlendCopy(SDL_Renderer* renderer, SDL_Surface* screen, BlendRule rule, SDL_
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
-  const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
-                                                       static_cast<size_t>(src.y) * pitch) +
-                     src.x;
-  auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) +
-                                         static_cast<size_t>(dy) * screen->pitch) +
-             dx;
+  const auto* from =
+      reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + static_cast<size_t>(src.y) * pitch) +
+      src.x;
+  auto* to =
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(dy) * screen->pitch) + dx;
   BlendPixels(rule, from, pitch, to, screen->pitch, w, h);
   SDL_UnlockTexture(texture);
   return true;

@@ -224,9 +224,13 @@ class Renderer {
   // A texture of the picture (on the software renderer, one whose pixels can be read).
   SDL_Texture* MakeTexture(SDL_Surface* s);
   // On the software renderer, a blended copy of the part of a texture (null: all of it)
-  // that lands 1:1 at dst is blended into the screen's pixels by our own loop (renderer_blend.cpp): false
-  // where SDL must draw it (a stretch, a tint, a texture drawn into, an unknown format).
+  // that lands 1:1 at dst is blended into the screen's pixels by our own loop
+  // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
+  // into, an unknown format).
   bool BlendCopy(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst);
+  // On the software renderer, the still picture's area copied onto the screen by plain
+  // row copies: false where SDL must copy it.
+  bool CopyStill(const SDL_Rect& area);
   bool PlanText(Object& o, float ppu, TextPlan& plan);
   // The screen rectangle that clips an object: that of its nearest masking UiRect.
   bool ClipOf(const Object& o, float ppu, SDL_Rect& out) const;
