@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -99,14 +100,18 @@ void BlendPixels(BlendRule rule, const uint32_t* src, int src_pitch, uint32_t* d
   }
 }
 
-BlendRule FindBlendRule(uint32_t dst_format) {
-  // Every alpha over a spread of colours, the destination's own alpha byte included (SDL's
-  // rules write it too): the two rules differ on most of these.
+namespace {
+
+// Whether SDL's blit of an ARGB8888 picture onto pixels of that format, in that mode, gives
+// what ours gives, on every alpha over a spread of colours (the destination's own alpha
+// byte included: SDL's blits write it too).
+template <typename Ours>
+bool SdlAgrees(uint32_t dst_format, SDL_BlendMode mode, Ours ours) {
   constexpr int kAlphas = 256, kColours = 8, kCount = kAlphas * kColours;
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kCount, 1, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kCount, 1, 32, dst_format);
-  BlendRule found = BlendRule::None;
-  if (src && dst && dst->format->BytesPerPixel == 4 && SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND) == 0) {
+  bool same = false;
+  if (src && dst && dst->format->BytesPerPixel == 4 && SDL_SetSurfaceBlendMode(src, mode) == 0) {
     auto* s = static_cast<uint32_t*>(src->pixels);
     auto* d = static_cast<uint32_t*>(dst->pixels);
     uint32_t seed = 0x2545f491;
@@ -116,26 +121,46 @@ BlendRule FindBlendRule(uint32_t dst_format) {
       seed = seed * 1664525u + 1013904223u;
       d[i] = seed;
     }
-    const std::vector<uint32_t> before(d, d + kCount);
-    if (SDL_BlitSurface(src, nullptr, dst, nullptr) == 0) {
-      for (BlendRule rule : {BlendRule::Shifted, BlendRule::Stepped}) {
-        std::vector<uint32_t> mine = before;
-        BlendPixels(rule, s, src->pitch, mine.data(), dst->pitch, kCount, 1);
-        if (std::equal(mine.begin(), mine.end(), d)) {
-          found = rule;
-          break;
-        }
-      }
-    }
+    std::vector<uint32_t> mine(d, d + kCount);
+    ours(s, mine.data(), kCount);
+    same = SDL_BlitSurface(src, nullptr, dst, nullptr) == 0 && std::equal(mine.begin(), mine.end(), d);
   }
   SDL_FreeSurface(src);
   SDL_FreeSurface(dst);
-  return found;
+  return same;
 }
 
-bool BlendCopy(SDL_Renderer* renderer, SDL_Surface* screen, BlendRule rule, SDL_Texture* texture, const SDL_Rect* part,
-               const SDL_FRect& dst) {
-  if (rule == BlendRule::None || SDL_MUSTLOCK(screen) || screen->format->BytesPerPixel != 4) return false;
+}  // namespace
+
+BlendRule FindBlendRule(uint32_t dst_format) {
+  for (BlendRule rule : {BlendRule::Shifted, BlendRule::Stepped})
+    if (SdlAgrees(dst_format, SDL_BLENDMODE_BLEND,
+                  [rule](const uint32_t* s, uint32_t* d, int n) { BlendPixels(rule, s, 4 * n, d, 4 * n, n, 1); }))
+      return rule;
+  return BlendRule::None;
+}
+
+CopyRule FindCopyRule(uint32_t dst_format) {
+  for (CopyRule rule : {CopyRule::Same, CopyRule::NoAlpha})
+    if (SdlAgrees(dst_format, SDL_BLENDMODE_NONE,
+                  [rule](const uint32_t* s, uint32_t* d, int n) { CopyPixels(rule, s, 4 * n, d, 4 * n, n, 1); }))
+      return rule;
+  return CopyRule::None;
+}
+
+void CopyPixels(CopyRule rule, const uint32_t* src, int src_pitch, uint32_t* dst, int dst_pitch, int w, int h) {
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* s = Row(src, src_pitch, y);
+    uint32_t* d = Row(dst, dst_pitch, y);
+    if (rule == CopyRule::Same) std::memcpy(d, s, static_cast<size_t>(w) * 4);
+    else if (rule == CopyRule::NoAlpha)
+      for (int i = 0; i < w; ++i) d[i] = s[i] & 0xffffff;
+  }
+}
+
+bool CopyOneToOne(SDL_Renderer* renderer, SDL_Surface* screen, BlendRule blend, CopyRule copy, SDL_Texture* texture,
+                  const SDL_Rect* part, const SDL_FRect& dst) {
+  if (SDL_MUSTLOCK(screen) || screen->format->BytesPerPixel != 4) return false;
   Uint32 format = 0;
   int access = 0, tw = 0, th = 0;
   Uint8 r = 0, g = 0, b = 0, a = 0;
@@ -143,7 +168,9 @@ bool BlendCopy(SDL_Renderer* renderer, SDL_Surface* screen, BlendRule rule, SDL_
   if (SDL_QueryTexture(texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
       access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureColorMod(texture, &r, &g, &b) != 0 ||
       SDL_GetTextureAlphaMod(texture, &a) != 0 || SDL_GetTextureBlendMode(texture, &mode) != 0 ||
-      (r & g & b & a) != 0xff || mode != SDL_BLENDMODE_BLEND)
+      (r & g & b & a) != 0xff ||
+      !((mode == SDL_BLENDMODE_BLEND && blend != BlendRule::None) ||
+        (mode == SDL_BLENDMODE_NONE && copy != CopyRule::None)))
     return false;
   // The part within the texture, blitted 1:1 where its size is the destination's in whole
   // pixels (toward zero, as SDL's renderer takes them).
@@ -193,7 +220,8 @@ bool BlendCopy(SDL_Renderer* renderer, SDL_Surface* screen, BlendRule rule, SDL_
       src.x;
   auto* to =
       reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(dy) * screen->pitch) + dx;
-  BlendPixels(rule, from, pitch, to, screen->pitch, w, h);
+  if (mode == SDL_BLENDMODE_BLEND) BlendPixels(blend, from, pitch, to, screen->pitch, w, h);
+  else CopyPixels(copy, from, pitch, to, screen->pitch, w, h);
   SDL_UnlockTexture(texture);
   return true;
 }

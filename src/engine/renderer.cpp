@@ -597,7 +597,7 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   }
   if (blended) CountBlended(dst.x, dst.y, dst.w, dst.h);
   if (angle == 0 && flip == 0) {
-    if (!blended || !BlendCopy(t->texture, nullptr, dst)) SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+    if (!CopyOneToOne(t->texture, nullptr, dst)) SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
   } else SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -617,7 +617,7 @@ void Renderer::CopyAroundInside(const Texture& t, int x, int y) {
     const SDL_FRect at{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
                        static_cast<float>(to.h)};
     if (!middle) CountBlended(at.x, at.y, at.w, at.h);
-    if (middle || !BlendCopy(t.texture, &part, at)) SDL_RenderCopy(renderer_, t.texture, &part, &to);
+    if (!CopyOneToOne(t.texture, &part, at)) SDL_RenderCopy(renderer_, t.texture, &part, &to);
   }
 }
 

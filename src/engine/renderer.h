@@ -223,11 +223,11 @@ class Renderer {
   void CopyAroundInside(const Texture& t, int x, int y);
   // A texture of the picture (on the software renderer, one whose pixels can be read).
   SDL_Texture* MakeTexture(SDL_Surface* s);
-  // On the software renderer, a blended copy of the part of a texture (null: all of it)
-  // that lands 1:1 at dst is blended into the screen's pixels by our own loop
+  // On the software renderer, a copy of the part of a texture (null: all of it) that lands
+  // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
   // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
   // into, an unknown format).
-  bool BlendCopy(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst);
+  bool CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst);
   // On the software renderer, the still picture's area copied onto the screen by plain
   // row copies: false where SDL must copy it.
   bool CopyStill(const SDL_Rect& area);
@@ -300,9 +300,10 @@ class Renderer {
   SDL_Texture* DimTexture(uint32_t colour);
   void DropDims();
   bool software_ = false;
-  // How SDL's blit blends onto the screen's pixel format (found once for each format).
+  // How SDL's blit blends and copies onto the screen's pixel format (found once for each).
   uint32_t blend_format_ = 0;
   BlendRule blend_rule_ = BlendRule::None;
+  CopyRule copy_rule_ = CopyRule::None;
   std::unordered_map<std::string, Art> art_;
   std::unique_ptr<RasterCache> cache_;
   std::unique_ptr<ArtMaker> maker_;  // after the cache: it goes first

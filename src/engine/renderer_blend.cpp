@@ -1,7 +1,7 @@
-// The software renderer's 1:1 copies of pictures with an alpha channel, blended by our
-// own loop (pixel_blend.h) straight into the screen's pixels: the same bytes as SDL's
-// blit, several times faster. Everything else (stretches, turns, tints, a picture drawn
-// into a texture) stays with SDL.
+// The software renderer's 1:1 copies of pictures, blended (or copied) by our own loops
+// (pixel_blend.h) straight into the screen's pixels: the same bytes as SDL's blit, several
+// times faster. Everything else (stretches, turns, tints, a picture drawn into a texture)
+// stays with SDL.
 #include <SDL.h>
 
 #include "engine/pixel_blend.h"
@@ -22,7 +22,7 @@ SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
   return t;
 }
 
-bool Renderer::BlendCopy(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst) {
+bool Renderer::CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst) {
   if (!software_ || SDL_GetRenderTarget(renderer_)) return false;
   if (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;
   SDL_Surface* screen = surface_ ? surface_ : SDL_GetWindowSurface(window_);
@@ -30,8 +30,9 @@ bool Renderer::BlendCopy(SDL_Texture* texture, const SDL_Rect* part, const SDL_F
   if (screen->format->format != blend_format_) {
     blend_format_ = screen->format->format;
     blend_rule_ = FindBlendRule(blend_format_);
+    copy_rule_ = FindCopyRule(blend_format_);
   }
-  return engine::BlendCopy(renderer_, screen, blend_rule_, texture, part, dst);
+  return engine::CopyOneToOne(renderer_, screen, blend_rule_, copy_rule_, texture, part, dst);
 }
 
 bool Renderer::CopyStill(const SDL_Rect& area) {

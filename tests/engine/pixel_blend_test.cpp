@@ -1,6 +1,7 @@
-// Our own blend of 1:1 copies on the software renderer gives the very bytes SDL's copy
-// gives: the same picture drawn by SDL_RenderCopyF on one screen and by BlendCopy on a
-// twin, over the same pixels, through the same viewport and clip rectangle.
+// Our own 1:1 copies on the software renderer, blended and plain, give the very bytes
+// SDL's copy gives: the same picture drawn by SDL_RenderCopyF on one screen and by
+// CopyOneToOne on a twin, over the same pixels, through the same viewport and clip
+// rectangle.
 #include "engine/pixel_blend.h"
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 namespace {
 
 using engine::BlendRule;
+using engine::CopyRule;
 
 uint32_t Next(uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;
@@ -38,8 +40,7 @@ SDL_Surface* Picture(int w, int h, Alphas alphas, uint32_t seed) {
         case Alphas::Clear: a = 0; break;
         case Alphas::Opaque: a = 255; break;
       }
-      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
-          (a << 24) | (Next(seed) >> 8);
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = (a << 24) | (Next(seed) >> 8);
     }
   return s;
 }
@@ -59,11 +60,11 @@ struct Screen {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(pixels);
   }
-  SDL_Texture* Texture(SDL_Surface* picture) const {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture->w,
-                                       picture->h);
+  SDL_Texture* Texture(SDL_Surface* picture, SDL_BlendMode mode = SDL_BLENDMODE_BLEND) const {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h);
     SDL_UpdateTexture(t, nullptr, picture->pixels, picture->pitch);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, mode);
     return t;
   }
   std::vector<uint8_t> Bytes() {
@@ -78,8 +79,8 @@ struct Case {
   uint32_t format;  // the screen's
   int w, h;         // the picture's
   Alphas alphas;
-  SDL_Rect part;  // w 0: all of it
-  SDL_FRect dst;  // w, h 0: the part's size
+  SDL_Rect part;            // w 0: all of it
+  SDL_FRect dst;            // w, h 0: the part's size
   SDL_Rect viewport, clip;  // w 0: none
 };
 
@@ -112,41 +113,44 @@ TEST(PixelBlend, OurCopyIsSdlsCopyToTheByte) {
       {"a viewport and a clip in it", kArgb, 50, 30, Alphas::Runs, {}, {10, 4}, {6, 9, 80, 43}, {2, 3, 30, 60}},
   };
   uint32_t seed = 7;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SDL_Surface* picture = Picture(c.w, c.h, c.alphas, Next(seed));
-    const uint32_t screen_seed = Next(seed);
-    Screen theirs(kScreenW, kScreenH, c.format, screen_seed), ours(kScreenW, kScreenH, c.format, screen_seed);
-    const BlendRule rule = engine::FindBlendRule(c.format);
-    ASSERT_NE(rule, BlendRule::None) << "SDL's blit follows neither rule on this machine";
-    const SDL_Rect* part = c.part.w ? &c.part : nullptr;
-    SDL_FRect dst = c.dst;
-    if (dst.w == 0) {
-      dst.w = static_cast<float>(part ? part->w : c.w);
-      dst.h = static_cast<float>(part ? part->h : c.h);
+  for (const SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (mode == SDL_BLENDMODE_BLEND ? ", blended" : ", copied"));
+      SDL_Surface* picture = Picture(c.w, c.h, c.alphas, Next(seed));
+      const uint32_t screen_seed = Next(seed);
+      Screen theirs(kScreenW, kScreenH, c.format, screen_seed), ours(kScreenW, kScreenH, c.format, screen_seed);
+      const BlendRule blend = engine::FindBlendRule(c.format);
+      const CopyRule copy = engine::FindCopyRule(c.format);
+      ASSERT_NE(blend, BlendRule::None) << "SDL's blend follows neither rule on this machine";
+      ASSERT_NE(copy, CopyRule::None) << "SDL's copy follows neither rule on this machine";
+      const SDL_Rect* part = c.part.w ? &c.part : nullptr;
+      SDL_FRect dst = c.dst;
+      if (dst.w == 0) {
+        dst.w = static_cast<float>(part ? part->w : c.w);
+        dst.h = static_cast<float>(part ? part->h : c.h);
+      }
+      for (Screen* s : {&theirs, &ours}) {
+        if (c.viewport.w) SDL_RenderSetViewport(s->renderer, &c.viewport);
+        if (c.clip.w) SDL_RenderSetClipRect(s->renderer, &c.clip);
+      }
+      SDL_Texture* t = theirs.Texture(picture, mode);
+      SDL_Texture* u = ours.Texture(picture, mode);
+      ASSERT_EQ(SDL_RenderCopyF(theirs.renderer, t, part, &dst), 0);
+      // A part reaching past the picture is cut to it first: what is left of it may no
+      // longer be dst's size, and SDL stretches it.
+      const bool stretched = std::strstr(c.what, "stretched") != nullptr;
+      EXPECT_EQ(engine::CopyOneToOne(ours.renderer, ours.pixels, blend, copy, u, part, dst), !stretched);
+      if (stretched) SDL_RenderCopyF(ours.renderer, u, part, &dst);
+      const std::vector<uint8_t> a = theirs.Bytes(), b = ours.Bytes();
+      ASSERT_EQ(a.size(), b.size());
+      size_t first = 0;
+      while (first < a.size() && a[first] == b[first]) ++first;
+      EXPECT_EQ(first, a.size()) << "first differing byte at pixel " << first / 4 % kScreenW << ", "
+                                 << first / 4 / kScreenW;
+      SDL_DestroyTexture(t);
+      SDL_DestroyTexture(u);
+      SDL_FreeSurface(picture);
     }
-    for (Screen* s : {&theirs, &ours}) {
-      if (c.viewport.w) SDL_RenderSetViewport(s->renderer, &c.viewport);
-      if (c.clip.w) SDL_RenderSetClipRect(s->renderer, &c.clip);
-    }
-    SDL_Texture* t = theirs.Texture(picture);
-    SDL_Texture* u = ours.Texture(picture);
-    ASSERT_EQ(SDL_RenderCopyF(theirs.renderer, t, part, &dst), 0);
-    // A part reaching past the picture is cut to it first: what is left of it may no
-    // longer be dst's size, and SDL stretches it.
-    const bool stretched = std::strstr(c.what, "stretched") != nullptr;
-    EXPECT_EQ(engine::BlendCopy(ours.renderer, ours.pixels, rule, u, part, dst), !stretched);
-    if (stretched) SDL_RenderCopyF(ours.renderer, u, part, &dst);
-    const std::vector<uint8_t> a = theirs.Bytes(), b = ours.Bytes();
-    ASSERT_EQ(a.size(), b.size());
-    size_t first = 0;
-    while (first < a.size() && a[first] == b[first]) ++first;
-    EXPECT_EQ(first, a.size()) << "first differing byte at pixel " << first / 4 % kScreenW << ", "
-                               << first / 4 / kScreenW;
-    SDL_DestroyTexture(t);
-    SDL_DestroyTexture(u);
-    SDL_FreeSurface(picture);
-  }
 }
 
 // What SDL must still draw itself is left to it, the screen untouched.
@@ -154,7 +158,8 @@ TEST(PixelBlend, StretchesTintsAndOtherTexturesAreLeftToSdl) {
   ASSERT_EQ(SDL_Init(0), 0);
   SDL_Surface* picture = Picture(20, 10, Alphas::Every, 3);
   Screen screen(40, 30, SDL_PIXELFORMAT_ARGB8888, 5);
-  const BlendRule rule = engine::FindBlendRule(SDL_PIXELFORMAT_ARGB8888);
+  const BlendRule blend = engine::FindBlendRule(SDL_PIXELFORMAT_ARGB8888);
+  const CopyRule copy = engine::FindCopyRule(SDL_PIXELFORMAT_ARGB8888);
   const std::vector<uint8_t> before = screen.Bytes();
   const SDL_FRect at{2, 3, 20, 10};
   struct Refusal {
@@ -172,26 +177,23 @@ TEST(PixelBlend, StretchesTintsAndOtherTexturesAreLeftToSdl) {
       {"stretched", [&] { return screen.Texture(picture); }, {2, 3, 21, 10}},
       {"tinted", [&] { return tinted(200, 255); }, at},
       {"faded", [&] { return tinted(255, 254); }, at},
-      {"copied, not blended",
-       [&] {
-         SDL_Texture* t = screen.Texture(picture);
-         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-         return t;
-       },
-       at},
+      {"added, not blended", [&] { return screen.Texture(picture, SDL_BLENDMODE_ADD); }, at},
       {"a static texture (pixels out of reach)", [&] { return SDL_CreateTextureFromSurface(screen.renderer, picture); },
        at},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);
     SDL_Texture* t = r.texture();
-    EXPECT_FALSE(engine::BlendCopy(screen.renderer, screen.pixels, rule, t, nullptr, r.dst));
+    EXPECT_FALSE(engine::CopyOneToOne(screen.renderer, screen.pixels, blend, copy, t, nullptr, r.dst));
     EXPECT_EQ(screen.Bytes(), before);
     SDL_DestroyTexture(t);
   }
-  SDL_Texture* t = screen.Texture(picture);
-  EXPECT_FALSE(engine::BlendCopy(screen.renderer, screen.pixels, BlendRule::None, t, nullptr, at));
-  SDL_DestroyTexture(t);
+  // Where SDL follows neither rule, it blends and copies itself.
+  for (const SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+    SDL_Texture* t = screen.Texture(picture, mode);
+    EXPECT_FALSE(engine::CopyOneToOne(screen.renderer, screen.pixels, BlendRule::None, CopyRule::None, t, nullptr, at));
+    SDL_DestroyTexture(t);
+  }
   SDL_FreeSurface(picture);
 }
 
