@@ -46,7 +46,10 @@ if [ ! -x "$icon_png" ] || [ tools/desktop/icon_png.cpp -nt "$icon_png" ]; then
   # shellcheck disable=SC2046  # pkg-config's flags are words
   c++ -O2 -o "$icon_png" tools/desktop/icon_png.cpp $(pkg-config --cflags --libs sdl2 SDL2_image)
 fi
-for size in 192 512; do "$icon_png" assets/texture/app_icon.svg "$size" "$page/icons/icon-$size.png"; done
+for size in 192 512; do
+  "$icon_png" assets/texture/app_icon.svg "$size" "$page/icons/icon-$size.png"
+  "$icon_png" assets/texture/app_icon_maskable.svg "$size" "$page/icons/icon-maskable-$size.png"
+done
 # The sizes for the loading screen, the service worker's list and version, the compressed copies.
 python3 tools/web/package.py "$page"
 echo "The page: $page"

@@ -440,7 +440,7 @@ void Renderer::AddTexture(MadeArt& made) {
     t.opaque = made.opaque;
     if (!t.opaque && s->format->format == SDL_PIXELFORMAT_ARGB8888)
       t.inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
-    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    t.texture = MakeTexture(s);
     t.w = s->w;
     t.h = s->h;
     SDL_FreeSurface(s);
@@ -470,7 +470,7 @@ Renderer::Texture* Renderer::BitmapTexture(const std::string& path) {
       s = converted;
     }
     if (s) {
-      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      t.texture = MakeTexture(s);
       t.w = s->w;
       t.h = s->h;
       t.opaque = MakeOpaque(s);
@@ -596,8 +596,9 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
     return;
   }
   if (blended) CountBlended(dst.x, dst.y, dst.w, dst.h);
-  if (angle == 0 && flip == 0) SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
-  else SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (angle == 0 && flip == 0) {
+    if (!CopyOneToOne(t->texture, nullptr, dst)) SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+  } else SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void Renderer::CopyAroundInside(const Texture& t, int x, int y) {
@@ -613,10 +614,10 @@ void Renderer::CopyAroundInside(const Texture& t, int x, int y) {
     const bool middle = &part == &parts[0];
     SDL_SetTextureBlendMode(t.texture, middle ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
-    if (!middle)
-      CountBlended(static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
-                   static_cast<float>(to.h));
-    SDL_RenderCopy(renderer_, t.texture, &part, &to);
+    const SDL_FRect at{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                       static_cast<float>(to.h)};
+    if (!middle) CountBlended(at.x, at.y, at.w, at.h);
+    if (!CopyOneToOne(t.texture, &part, at)) SDL_RenderCopy(renderer_, t.texture, &part, &to);
   }
 }
 
@@ -722,7 +723,7 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
                                                                  : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(f, l.text.c_str(), SDL_Color{c.r, c.g, c.b, 255}, wrap);
     if (!surf) return false;
-    cache.tex.texture = SDL_CreateTextureFromSurface(renderer_, surf);
+    cache.tex.texture = MakeTexture(surf);
     cache.tex.w = surf->w;
     cache.tex.h = surf->h;
     SDL_FreeSurface(surf);

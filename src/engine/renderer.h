@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/pixel_blend.h"
 #include "engine/png.h"
 #include "engine/raster.h"
 
@@ -43,6 +44,7 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_FRect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -219,6 +221,16 @@ class Renderer {
   void DrawSprite(Object& o, const SpritePlan& plan);
   // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.
   void CopyAroundInside(const Texture& t, int x, int y);
+  // A texture of the picture (on the software renderer, one whose pixels can be read).
+  SDL_Texture* MakeTexture(SDL_Surface* s);
+  // On the software renderer, a copy of the part of a texture (null: all of it) that lands
+  // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
+  // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
+  // into, an unknown format).
+  bool CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst);
+  // On the software renderer, the still picture's area copied onto the screen by plain
+  // row copies: false where SDL must copy it.
+  bool CopyStill(const SDL_Rect& area);
   bool PlanText(Object& o, float ppu, TextPlan& plan);
   // The screen rectangle that clips an object: that of its nearest masking UiRect.
   bool ClipOf(const Object& o, float ppu, SDL_Rect& out) const;
@@ -288,6 +300,10 @@ class Renderer {
   SDL_Texture* DimTexture(uint32_t colour);
   void DropDims();
   bool software_ = false;
+  // How SDL's blit blends and copies onto the screen's pixel format (found once for each).
+  uint32_t blend_format_ = 0;
+  BlendRule blend_rule_ = BlendRule::None;
+  CopyRule copy_rule_ = CopyRule::None;
   std::unordered_map<std::string, Art> art_;
   std::unique_ptr<RasterCache> cache_;
   std::unique_ptr<ArtMaker> maker_;  // after the cache: it goes first

@@ -226,7 +226,7 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   stats_.redrawn_pixels += static_cast<long>(area.w) * area.h;
   size_t from = 0;
   if (still_valid_) {
-    SDL_RenderCopy(renderer_, still_, &area, &area);
+    if (!CopyStill(area)) SDL_RenderCopy(renderer_, still_, &area, &area);
     from = still_count_;
   } else {
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);

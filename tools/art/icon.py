@@ -44,11 +44,8 @@ def hoop(svg, x, y):
              stroke_width=4, stroke_linecap="round")
 
 
-def icon():
-    svg = Svg(256, 256)
-    svg.rect(8, 12, 240, 240, rx=52, fill="#000000", fill_opacity=0.25)
-    svg.rect(8, 6, 240, 240, rx=52, fill=svg.lin(0, 6, 0, 246, [(0, TEAL), (0.6, NAVY_2), (1, NAVY)]))
-    svg.rect(11, 9, 234, 234, rx=49, fill="none", stroke=WHITE, stroke_width=3, stroke_opacity=0.18)
+def drawing(svg):
+    """The hoop, the aiming dots and the ball, on the 256 px canvas."""
     hoop(svg, 44, 92)
     # The aiming dots: the ball's flight from the lower right up and over into the rim.
     start, end, peak = (170, 170), (84, 84), (128, 40)
@@ -61,8 +58,40 @@ def icon():
         dots.append(f"M{num(x - r)} {num(y)}a{num(r)} {num(r)} 0 1 0 {num(2 * r)} 0a{num(r)} {num(r)} 0 1 0 {num(-2 * r)} 0Z")
     svg.path("".join(dots), fill=WHITE, fill_opacity=0.92, stroke=INK, stroke_width=1.5, stroke_opacity=0.35)
     ball(svg, 178, 182, 46)
+
+
+def tile_fill(svg, top, bottom):
+    return svg.lin(0, top, 0, bottom, [(0, TEAL), (0.6, NAVY_2), (1, NAVY)])
+
+
+def icon():
+    svg = Svg(256, 256)
+    svg.rect(8, 12, 240, 240, rx=52, fill="#000000", fill_opacity=0.25)
+    svg.rect(8, 6, 240, 240, rx=52, fill=tile_fill(svg, 6, 246))
+    svg.rect(11, 9, 234, 234, rx=49, fill="none", stroke=WHITE, stroke_width=3, stroke_opacity=0.18)
+    drawing(svg)
+    return svg
+
+
+# The drawing's middle and its farthest point from it (the board's upper outer corner).
+DRAWING_MIDDLE, DRAWING_REACH = (128.5, 131.5), 141
+# The part of a maskable icon every launcher's shape keeps: the circle of 80 % of its width.
+SAFE_RADIUS = 0.4 * 256
+
+
+def maskable():
+    """The home screen's icon for launchers that cut their own shape from it (a circle, a
+    rounded square): the tile's colours out to every edge, no shadow or corners of its own,
+    and the drawing shrunk about its middle into the safe circle, a little inside it."""
+    svg = Svg(256, 256)
+    svg.rect(0, 0, 256, 256, fill=tile_fill(svg, 0, 256))
+    scale = 0.96 * SAFE_RADIUS / DRAWING_REACH
+    cx, cy = DRAWING_MIDDLE
+    svg.open(transform=f"translate(128 128) scale({num(scale)}) translate({num(-cx)} {num(-cy)})")
+    drawing(svg)
+    svg.close()
     return svg
 
 
 def jobs():
-    return [("app_icon", icon, None)]
+    return [("app_icon", icon, None), ("app_icon_maskable", maskable, None)]

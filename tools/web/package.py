@@ -5,6 +5,8 @@
 
 - the loading screen learns how big the downloads are (the sizes in index.html's
   data-sizes), so its bar follows them;
+- the page's colour is checked to be one from the first byte on: the page's background,
+  the loading screen's, the theme colour and the manifest's theme and splash colours;
 - the service worker (tools/web/service_worker.js) gets the page's files and a version,
   a hash of their contents, so each new build is a new version;
 - every file gets compressed copies beside it, NAME.gz (and NAME.br where Debian's brotli
@@ -25,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # What the page loads, all of it kept by the service worker ("./" is the page's address
 # without the file's name, as a home-screen start may ask for it).
 FILES = ["index.html", "slinghoops.js", "slinghoops.wasm", "slinghoops.data", "manifest.webmanifest",
-         "icons/icon-192.png", "icons/icon-512.png"]
+         "icons/icon-192.png", "icons/icon-512.png", "icons/icon-maskable-192.png", "icons/icon-maskable-512.png"]
 # The downloads the loading screen's bar follows.
 MEASURED = ["slinghoops.wasm", "slinghoops.data"]
 WORKER = "sw.js"
@@ -51,6 +53,22 @@ def note_sizes(page):
     if count != 1:
         sys.exit("package: index.html has no loading screen with data-sizes (tools/web/shell.html)")
     write(path, html.encode())
+
+
+def check_colour(page):
+    html = read(os.path.join(page, "index.html")).decode()
+    manifest = json.loads(read(os.path.join(page, "manifest.webmanifest")))
+    found = {
+        "the page's background": re.search(r"html, body \{[^}]*background: (#[0-9a-f]{6})", html),
+        "the loading screen's": re.search(r"#loading \{[^}]*background: (#[0-9a-f]{6})", html),
+        "the theme colour": re.search(r'<meta name="theme-color" content="(#[0-9a-f]{6})"', html),
+    }
+    colours = {what: m.group(1) if m else None for what, m in found.items()}
+    colours["the manifest's theme colour"] = manifest.get("theme_color")
+    colours["the manifest's splash"] = manifest.get("background_color")
+    if len(set(colours.values())) != 1:
+        sys.exit("package: the page's colours differ (tools/web/shell.html, manifest.webmanifest): " +
+                 ", ".join(f"{what} {colour}" for what, colour in colours.items()))
 
 
 def write_worker(page):
@@ -95,6 +113,7 @@ def main(argv):
         sys.exit(__doc__.strip())
     page = argv[0]
     note_sizes(page)
+    check_colour(page)
     version = write_worker(page)
     totals = {"raw": 0, "gzip": 0, "sent": 0}
     for name in FILES + [WORKER]:
