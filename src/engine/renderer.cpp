@@ -368,7 +368,7 @@ void Renderer::MakePrepared(bool finish) {
   // Kept for the scene's first frames however long they take to come.
   for (const Missing& m : missing_) prepared_.insert(m.key);
   OrderMissing();
-  TakeMade(finish);
+  TakeMade(finish ? Wait::kAll : Wait::kFinished);
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -378,27 +378,57 @@ void Renderer::MakeMissing(bool entering) {
   const auto start = std::chrono::steady_clock::now();
   OrderMissing();
   // Offscreen (tests, screenshots, the bot's runs) every frame shows its art finished, as
-  // do the first frame of each scene (the run's first among them) and a frame asked to; a window's
+  // does a frame asked to; the first frame of each scene waits for it too, in a window for
+  // all but the pictures for later (small rasters of them stand in); a window's other
   // frames go on meanwhile, each showing what it has.
-  const bool wait = offscreen() || finish_art_ || entering;
+  const bool all = offscreen() || finish_art_;
   finish_art_ = false;
-  TakeMade(wait);
-  if (!wait) StandIn();
+  TakeMade(all ? Wait::kAll : entering ? Wait::kAllButLater : Wait::kOneMore);
+  if (!all) StandIn();
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+namespace {
+constexpr const char* kStandIn = "~small";  // after a picture's key: the small raster standing in for it
+constexpr long kStandInPixels = 64 * 1024;  // at most, in a stand-in
+}  // namespace
+
 void Renderer::OrderMissing() {
+  // The big pictures first: they take the longest, and a frame that waits waits for them.
+  std::stable_partition(missing_.begin(), missing_.end(),
+                        [](const Missing& m) { return static_cast<long>(m.part.w) * m.part.h >= kBigPicture; });
   for (const Missing& m : missing_) {
     if (textures_.count(m.key) || ordered_.count(m.key)) continue;
+    const bool later = OrderStandIn(m.key, m.path, *m.art, m.out_w, m.out_h, m.part);
     ordered_[m.key] = {m.path, m.out_w, m.out_h, m.part};
-    maker_->Order({m.key, resources_.Bytes(m.path), m.art->info, {m.art->content, m.out_w, m.out_h, m.part}});
+    maker_->Order(
+        {m.key, resources_.Bytes(m.path), m.art->info, {m.art->content, m.out_w, m.out_h, m.part}, later, true});
   }
   missing_.clear();
 }
 
-void Renderer::TakeMade(bool wait) {
+bool Renderer::OrderStandIn(const std::string& key, const std::string& path, const Art& art, int out_w, int out_h,
+                            PixelRect part) {
+  // The run's first frame in a window shows soon: a big picture it would wait for (not in
+  // the cache: on a first start) stands in as a small raster of it, stretched, until
+  // the helpers have it whole. Offscreen frames always wait for their art.
+  const long pixels = static_cast<long>(part.w) * part.h;
+  if (offscreen() || frame_ > 1 || pixels < kBigPicture || cache_->Has({art.content, out_w, out_h, part})) return false;
+  const int f = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(pixels) / kStandInPixels)));
+  auto down = [f](int v) { return std::max(1, v / f); };
+  PixelRect small{part.x / f, part.y / f, down(part.w), down(part.h)};
+  const int small_w = std::max(down(out_w), small.x + small.w), small_h = std::max(down(out_h), small.y + small.h);
+  const std::string stand_in = key + kStandIn;
+  ordered_[stand_in] = {path, small_w, small_h, small};
+  maker_->Order({stand_in, resources_.Bytes(path), art.info, {art.content, small_w, small_h, small}, false, false});
+  return true;
+}
+
+void Renderer::TakeMade(Wait wait) {
   if (ordered_.empty()) return;
-  for (MadeArt& made : wait ? maker_->Finish() : maker_->Take()) AddTexture(made);
+  const bool take = wait == Wait::kFinished || wait == Wait::kOneMore;
+  for (MadeArt& made : take ? maker_->Take(wait == Wait::kOneMore) : maker_->Finish(wait == Wait::kAll))
+    AddTexture(made);
 }
 
 void Renderer::StandIn() {
@@ -406,8 +436,14 @@ void Renderer::StandIn() {
     if (!shown_[i] || items_[i].text) continue;
     SpritePlan& p = plans_[i];
     if (p.flat || !p.art->svg || textures_.count(p.key)) continue;
-    // Still in the making: the nearest other size of the whole picture stands in for it,
-    // stretched to its place; without one the sprite waits, unseen, for its picture.
+    // Still in the making: its own small raster stands in, else the nearest other size
+    // of the whole picture, stretched to its place; without one the sprite waits, unseen,
+    // for its picture.
+    if (auto small = textures_.find(p.key + kStandIn); small != textures_.end() && small->second.texture) {
+      small->second.used = frame_;
+      p.key = small->first;
+      continue;
+    }
     const bool whole = p.part.x == 0 && p.part.y == 0 && p.part.w == p.out_w && p.part.h == p.out_h;
     const std::string* best = nullptr;
     int best_off = 0;
