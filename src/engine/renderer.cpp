@@ -383,6 +383,8 @@ void Renderer::MakeMissing(bool entering) {
   // frames go on meanwhile, each showing what it has.
   const bool all = offscreen() || finish_art_;
   finish_art_ = false;
+  // A frame that waits for the helpers stretches its bitmaps meanwhile, not after.
+  if ((all || entering) && !ordered_.empty()) StretchBitmaps();
   TakeMade(all ? Wait::kAll : entering ? Wait::kAllButLater : Wait::kOneMore);
   if (!all) StandIn();
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -571,6 +573,21 @@ TTF_Font* Renderer::Font(const std::string& path, int px) {
   return f;
 }
 
+Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap) {
+  // A bitmap at another size than its own: stretched once to that size, in whole pixels
+  // (toward zero, as the renderer places a stretched copy), and copied from then on.
+  if (o.rotation() != 0 || (std::fabs(plan.dst.w - bitmap.w) <= 1 && std::fabs(plan.dst.h - bitmap.h) <= 1))
+    return nullptr;
+  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h));
+}
+
+void Renderer::StretchBitmaps() {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (!shown_[i] || items_[i].text || plans_[i].flat || plans_[i].art->svg) continue;
+    if (Texture* t = BitmapTexture(plans_[i].path)) AtDrawnSize(*items_[i].object, plans_[i], *t);
+  }
+}
+
 void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   Color32 c = o.sprite()->color.ToBytes();
   if (plan.flat) {
@@ -605,13 +622,10 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   }
   if (!t) return;
   SDL_FRect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
-  // A bitmap at another size than its own: stretched once to that size, in whole pixels
-  // (toward zero, as the renderer places a stretched copy), and copied from then on.
-  if (!plan.art->svg && o.rotation() == 0 && (std::fabs(dst.w - t->w) > 1 || std::fabs(dst.h - t->h) > 1))
-    if (Texture* at_size = StretchedBitmap(*t, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
-      t = at_size;
-      dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
-    }
+  if (Texture* at_size = plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t)) {
+    t = at_size;
+    dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
+  }
   // Within rounding of the texture's own size: drawn at that size, on whole pixels, so the
   // copy is a plain one and not a stretch.
   if (std::fabs(dst.w - t->w) <= 1 && std::fabs(dst.h - t->h) <= 1) {

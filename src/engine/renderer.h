@@ -223,6 +223,10 @@ class Renderer {
   void StandIn();
   void AddTexture(MadeArt& made);
   Texture* BitmapTexture(const std::string& path);
+  // The bitmap stretched to the size the sprite is drawn at, or null where it is drawn as
+  // it is; the frame's bitmaps stretched so, ahead of drawing.
+  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap);
+  void StretchBitmaps();
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
   // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.
