@@ -122,6 +122,9 @@ class Renderer {
   void MakePrepared(bool finish);
   // The pictures made for the scene being loaded that are still in the making.
   size_t prepared_under_way() const;
+  // Whether pictures are in the making (ordered and not yet taken), such as those a
+  // window's first frame drew small.
+  bool making_art() const { return !ordered_.empty(); }
   // The next frame waits for its art to be finished (a screenshot is taken of it).
   void FinishArt() { finish_art_ = true; }
   // A sprite's natural size in world units (its pixels / 100), zero when missing.
