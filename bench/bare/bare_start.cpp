@@ -3,6 +3,9 @@
 // its first frame: opens the screen (offscreen with --headless, else a window) and, in a
 // window, the sound device, as the game does; makes a physics world, rasterises one SVG,
 // renders one label, draws them, presents (printing when, as the game logs it) and quits.
+// Its window's renderer is the one the game's takes: a GPU's where the machine has one,
+// else SDL's software renderer drawing into the window's own pixels (a GL that rasterises
+// on the processor is not taken; the game drops it too).
 //
 //   bench_bare_start [--headless] [--size WxH] SVG FONT
 #include <SDL.h>
@@ -14,6 +17,28 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+
+namespace {
+
+// As the game tells it: Linux's render nodes or NVIDIA's own device.
+bool HasGpu() {
+  std::error_code ec;
+  return std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// A GL that rasterises on the processor, which the game drops for the software renderer.
+bool GlWithoutGpu(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name = get ? reinterpret_cast<const char*>(get(0x1F01)) : nullptr;  // GL_RENDERER
+  return name &&
+         (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software Rasterizer"));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int at = 1;
@@ -40,8 +65,17 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 3;
     window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
     if (!window) return 3;
-    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (HasGpu())
+      r = SDL_CreateRenderer(window, -1,
+                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (r && GlWithoutGpu(r)) {
+      SDL_DestroyRenderer(r);
+      r = nullptr;
+    }
+    if (!r) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
   if (!r) return 3;
   // A game with sound links the sound library, which loads with the program either way;

@@ -8,10 +8,6 @@
 
 namespace engine {
 
-namespace {
-constexpr long kBigPicture = 256 * 1024;  // pixels: such art is rasterised in bands
-}
-
 ArtMaker::ArtMaker(RasterCache& cache) : cache_(cache) {}
 
 ArtMaker::~ArtMaker() {
@@ -28,14 +24,18 @@ ArtMaker::~ArtMaker() {
 
 void ArtMaker::Order(ArtOrder order) {
   if constexpr (!kHelperThreads) {
-    Slot slot{order.key, true, Make(order)};
     std::lock_guard<std::mutex> lock(mutex_);
-    slots_.push_back(std::move(slot));
+    if (order.later) {
+      slots_.push_back({order.key, false, true, {}});
+      queue_.push_back(std::move(order));
+    } else {
+      slots_.push_back({order.key, true, false, Make(order)});
+    }
     return;
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    slots_.push_back({order.key, false, {}});
+    slots_.push_back({order.key, false, order.later, {}});
     queue_.push_back(std::move(order));
     // Pictures side by side on the cores there are, one of them left to the frames.
     const size_t most = static_cast<size_t>(std::max(1, RasterThreads() - 1));
@@ -57,14 +57,29 @@ std::vector<MadeArt> ArtMaker::TakeLocked() {
   return out;
 }
 
-std::vector<MadeArt> ArtMaker::Take() {
+void ArtMaker::MakeNextHere() {
+  if (queue_.empty()) return;
+  ArtOrder order = std::move(queue_.front());
+  queue_.pop_front();
+  auto slot = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return !s.done && s.key == order.key; });
+  if (slot == slots_.end()) return;
+  slot->made = Make(order);
+  slot->done = true;
+}
+
+std::vector<MadeArt> ArtMaker::Take(bool one_more) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!kHelperThreads && one_more) MakeNextHere();
   return TakeLocked();
 }
 
-std::vector<MadeArt> ArtMaker::Finish() {
+std::vector<MadeArt> ArtMaker::Finish(bool later_too) {
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.done; }); });
+  if constexpr (!kHelperThreads)
+    while (later_too && !queue_.empty()) MakeNextHere();
+  done_.wait(lock, [&] {
+    return std::all_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.done || (s.later && !later_too); });
+  });
   return TakeLocked();
 }
 
@@ -94,7 +109,7 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
   MadeArt made;
   made.key = order.key;
   const RasterKey& k = order.cache_key;
-  if (cache_.Has(k)) {
+  if (order.kept && cache_.Has(k)) {
     made.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.part.w, k.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (made.pixels && cache_.ReadInto(k, made.pixels->pixels, made.pixels->pitch, &made.opaque, &made.note)) {
       made.from_cache = true;
@@ -111,7 +126,7 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
     return made;
   }
   made.opaque = MakeOpaque(made.pixels);
-  cache_.Write(k, made.pixels, made.opaque);
+  if (order.kept) cache_.Write(k, made.pixels, made.opaque);
   return made;
 }
 

@@ -3,8 +3,10 @@
 // cache when it is there, else rasterised (in bands for big pictures) and written to the
 // cache. The frame that asked for a picture draws what it has meanwhile and takes the
 // finished ones at the start of a later frame (Take), or waits for them (Finish) where it
-// must show them: the first frame, a screenshot. Without helper threads (the browser's
-// build) a picture is made at once, when it is asked for.
+// must show them: the first frame, a screenshot. A picture ordered for later is not waited
+// for by the first frame (a stand-in shows meanwhile). Without helper threads (the
+// browser's build) a picture is made at once, when it is asked for; one for later is made
+// at the start of a later frame, one a frame.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -20,11 +22,16 @@ struct SDL_Surface;
 
 namespace engine {
 
+// Pictures of this many pixels or more are rasterised in bands over the cores.
+constexpr long kBigPicture = 256 * 1024;
+
 struct ArtOrder {
   std::string key;                                    // the renderer's name for the picture
   const std::vector<unsigned char>* bytes = nullptr;  // the art's file, kept by the resources
   SvgInfo info;
   RasterKey cache_key;
+  bool later = false;  // the first frame shows a stand-in meanwhile: Finish(false) goes on without it
+  bool kept = true;    // read from and written to the raster cache (a stand-in is not)
 };
 
 struct MadeArt {
@@ -44,10 +51,11 @@ class ArtMaker {
   ArtMaker& operator=(const ArtMaker&) = delete;
 
   void Order(ArtOrder order);
-  // The pictures finished so far, in the order they were ordered.
-  std::vector<MadeArt> Take();
-  // Waits for every picture ordered so far, and takes them all.
-  std::vector<MadeArt> Finish();
+  // The pictures finished so far, in the order they were ordered. Without helper threads,
+  // `one_more` first makes the next picture ordered for later (a frame's share of them).
+  std::vector<MadeArt> Take(bool one_more = false);
+  // Waits for every picture ordered so far (or all but those for later), and takes them.
+  std::vector<MadeArt> Finish(bool later_too = true);
 
  private:
   void Work();
@@ -61,8 +69,11 @@ class ArtMaker {
   struct Slot {
     std::string key;
     bool done = false;
+    bool later = false;
     MadeArt made;
   };
+  // Without helper threads: makes the next picture ordered for later, if any.
+  void MakeNextHere();
   std::deque<Slot> slots_;  // ordered, in order; a slot goes when taken
   bool stop_ = false;
   std::vector<std::thread> threads_;

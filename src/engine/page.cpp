@@ -27,6 +27,7 @@ struct PageRun {
   long frames_left = -1;
   long since_sync = 0;
   bool drawn = false;
+  bool art_stored = false;
   // The engine's work per frame (before drawing), summed for the page's script.
   double work = 0;
   long work_frames = 0;
@@ -61,10 +62,16 @@ void PageFrame(void* arg) {
       Module['firstFrameAt'] = performance.now();
       (Module['engineOnFirstFrame'] || []).forEach(function(then) { then(); });
     });
-    // The art the first frame rasterised goes to the storage now, for a page left soon.
-    StoreData();
     // A game started upright stands paused from here (tools/web/orientation.js).
     EM_ASM({ Module['engineOrientation'](); });
+  }
+  // The art the first frame rasterised goes to the storage as soon as the pictures it drew
+  // small are made too (a frame or two later), for a page left soon: a second visit then
+  // reads every picture of its first frame whole.
+  const Renderer* r = run.engine->renderer();
+  if (run.drawn && !run.art_stored && !(r && r->making_art())) {
+    run.art_stored = true;
+    StoreData();
   }
   // About once a second, whatever the game wrote since goes to the storage.
   if (++run.since_sync >= 60 || !more) {

@@ -368,7 +368,7 @@ void Renderer::MakePrepared(bool finish) {
   // Kept for the scene's first frames however long they take to come.
   for (const Missing& m : missing_) prepared_.insert(m.key);
   OrderMissing();
-  TakeMade(finish);
+  TakeMade(finish ? Wait::kAll : Wait::kFinished);
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -378,27 +378,59 @@ void Renderer::MakeMissing(bool entering) {
   const auto start = std::chrono::steady_clock::now();
   OrderMissing();
   // Offscreen (tests, screenshots, the bot's runs) every frame shows its art finished, as
-  // do the first frame of each scene (the run's first among them) and a frame asked to; a window's
+  // does a frame asked to; the first frame of each scene waits for it too, in a window for
+  // all but the pictures for later (small rasters of them stand in); a window's other
   // frames go on meanwhile, each showing what it has.
-  const bool wait = offscreen() || finish_art_ || entering;
+  const bool all = offscreen() || finish_art_;
   finish_art_ = false;
-  TakeMade(wait);
-  if (!wait) StandIn();
+  // A frame that waits for the helpers stretches its bitmaps meanwhile, not after.
+  if ((all || entering) && !ordered_.empty()) StretchBitmaps();
+  TakeMade(all ? Wait::kAll : entering ? Wait::kAllButLater : Wait::kOneMore);
+  if (!all) StandIn();
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+namespace {
+constexpr const char* kStandIn = "~small";  // after a picture's key: the small raster standing in for it
+constexpr long kStandInPixels = 64 * 1024;  // at most, in a stand-in
+}  // namespace
+
 void Renderer::OrderMissing() {
+  // The big pictures first: they take the longest, and a frame that waits waits for them.
+  std::stable_partition(missing_.begin(), missing_.end(),
+                        [](const Missing& m) { return static_cast<long>(m.part.w) * m.part.h >= kBigPicture; });
   for (const Missing& m : missing_) {
     if (textures_.count(m.key) || ordered_.count(m.key)) continue;
+    const bool later = OrderStandIn(m.key, m.path, *m.art, m.out_w, m.out_h, m.part);
     ordered_[m.key] = {m.path, m.out_w, m.out_h, m.part};
-    maker_->Order({m.key, resources_.Bytes(m.path), m.art->info, {m.art->content, m.out_w, m.out_h, m.part}});
+    maker_->Order(
+        {m.key, resources_.Bytes(m.path), m.art->info, {m.art->content, m.out_w, m.out_h, m.part}, later, true});
   }
   missing_.clear();
 }
 
-void Renderer::TakeMade(bool wait) {
+bool Renderer::OrderStandIn(const std::string& key, const std::string& path, const Art& art, int out_w, int out_h,
+                            PixelRect part) {
+  // The run's first frame in a window shows soon: a big picture it would wait for (not in
+  // the cache: on a first start) stands in as a small raster of it, stretched, until
+  // the helpers have it whole. Offscreen frames always wait for their art.
+  const long pixels = static_cast<long>(part.w) * part.h;
+  if (offscreen() || frame_ > 1 || pixels < kBigPicture || cache_->Has({art.content, out_w, out_h, part})) return false;
+  const int f = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(pixels) / kStandInPixels)));
+  auto down = [f](int v) { return std::max(1, v / f); };
+  PixelRect small{part.x / f, part.y / f, down(part.w), down(part.h)};
+  const int small_w = std::max(down(out_w), small.x + small.w), small_h = std::max(down(out_h), small.y + small.h);
+  const std::string stand_in = key + kStandIn;
+  ordered_[stand_in] = {path, small_w, small_h, small};
+  maker_->Order({stand_in, resources_.Bytes(path), art.info, {art.content, small_w, small_h, small}, false, false});
+  return true;
+}
+
+void Renderer::TakeMade(Wait wait) {
   if (ordered_.empty()) return;
-  for (MadeArt& made : wait ? maker_->Finish() : maker_->Take()) AddTexture(made);
+  const bool take = wait == Wait::kFinished || wait == Wait::kOneMore;
+  for (MadeArt& made : take ? maker_->Take(wait == Wait::kOneMore) : maker_->Finish(wait == Wait::kAll))
+    AddTexture(made);
 }
 
 void Renderer::StandIn() {
@@ -406,8 +438,14 @@ void Renderer::StandIn() {
     if (!shown_[i] || items_[i].text) continue;
     SpritePlan& p = plans_[i];
     if (p.flat || !p.art->svg || textures_.count(p.key)) continue;
-    // Still in the making: the nearest other size of the whole picture stands in for it,
-    // stretched to its place; without one the sprite waits, unseen, for its picture.
+    // Still in the making: its own small raster stands in, else the nearest other size
+    // of the whole picture, stretched to its place; without one the sprite waits, unseen,
+    // for its picture.
+    if (auto small = textures_.find(p.key + kStandIn); small != textures_.end() && small->second.texture) {
+      small->second.used = frame_;
+      p.key = small->first;
+      continue;
+    }
     const bool whole = p.part.x == 0 && p.part.y == 0 && p.part.w == p.out_w && p.part.h == p.out_h;
     const std::string* best = nullptr;
     int best_off = 0;
@@ -535,6 +573,21 @@ TTF_Font* Renderer::Font(const std::string& path, int px) {
   return f;
 }
 
+Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap) {
+  // A bitmap at another size than its own: stretched once to that size, in whole pixels
+  // (toward zero, as the renderer places a stretched copy), and copied from then on.
+  if (o.rotation() != 0 || (std::fabs(plan.dst.w - bitmap.w) <= 1 && std::fabs(plan.dst.h - bitmap.h) <= 1))
+    return nullptr;
+  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h));
+}
+
+void Renderer::StretchBitmaps() {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (!shown_[i] || items_[i].text || plans_[i].flat || plans_[i].art->svg) continue;
+    if (Texture* t = BitmapTexture(plans_[i].path)) AtDrawnSize(*items_[i].object, plans_[i], *t);
+  }
+}
+
 void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   Color32 c = o.sprite()->color.ToBytes();
   if (plan.flat) {
@@ -569,13 +622,10 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   }
   if (!t) return;
   SDL_FRect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
-  // A bitmap at another size than its own: stretched once to that size, in whole pixels
-  // (toward zero, as the renderer places a stretched copy), and copied from then on.
-  if (!plan.art->svg && o.rotation() == 0 && (std::fabs(dst.w - t->w) > 1 || std::fabs(dst.h - t->h) > 1))
-    if (Texture* at_size = StretchedBitmap(*t, static_cast<int>(dst.w), static_cast<int>(dst.h))) {
-      t = at_size;
-      dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
-    }
+  if (Texture* at_size = plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t)) {
+    t = at_size;
+    dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
+  }
   // Within rounding of the texture's own size: drawn at that size, on whole pixels, so the
   // copy is a plain one and not a stretch.
   if (std::fabs(dst.w - t->w) <= 1 && std::fabs(dst.h - t->h) <= 1) {

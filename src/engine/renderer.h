@@ -13,7 +13,8 @@
 //     and kept in the raster cache on disk (raster_cache.h), so the next start reads
 //     pixels instead; a window's frame goes on meanwhile with another size of the picture
 //     stretched in its place, while the first frame of a scene, a screenshot's frame and
-//     offscreen frames wait for it;
+//     offscreen frames wait for it; in a window, a big picture of the run's first frames
+//     not in the cache is drawn from a small raster of it stretched, until it is made;
 //   - a scene being loaded has the art of its first frame made during the load (Prepare);
 //   - the picture stays from frame to frame (in the offscreen surface or the software
 //     renderer's window, else in a texture copied to the screen), and only the part of the screen where an item
@@ -123,6 +124,9 @@ class Renderer {
   void MakePrepared(bool finish);
   // The pictures made for the scene being loaded that are still in the making.
   size_t prepared_under_way() const;
+  // Whether pictures are in the making (ordered and not yet taken), such as those a
+  // window's first frame drew small.
+  bool making_art() const { return !ordered_.empty(); }
   // The next frame waits for its art to be finished (a screenshot is taken of it).
   void FinishArt() { finish_art_ = true; }
   // A sprite's natural size in world units (its pixels / 100), zero when missing.
@@ -209,14 +213,25 @@ class Renderer {
   // False when the sprite shows nothing this frame.
   bool PlanSprite(Object& o, float ppu, SpritePlan& plan);
   // Orders the art still to make (missing_) from the helpers and takes what they finished,
-  // waiting for all of it where the frame must show it (the first of a scene: entering).
+  // waiting for all of it where the frame must show it (the first of a scene: entering;
+  // in a window, the pictures for later stand in as small rasters meanwhile).
   void MakeMissing(bool entering);
   void OrderMissing();
-  void TakeMade(bool wait);
+  // Whether a picture is ordered for later, with a small raster of it to stand in first.
+  bool OrderStandIn(const std::string& key, const std::string& path, const Art& art, int out_w, int out_h,
+                    PixelRect part);
+  // What the frame takes: the pictures finished; those and, without helper threads, one
+  // more of those for later made now; all but those for later; all.
+  enum class Wait { kFinished, kOneMore, kAllButLater, kAll };
+  void TakeMade(Wait wait);
   // A sprite whose picture is still in the making is drawn from another size of it.
   void StandIn();
   void AddTexture(MadeArt& made);
   Texture* BitmapTexture(const std::string& path);
+  // The bitmap stretched to the size the sprite is drawn at, or null where it is drawn as
+  // it is; the frame's bitmaps stretched so, ahead of drawing.
+  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap);
+  void StretchBitmaps();
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
   // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.

@@ -59,11 +59,11 @@ class RasterTest : public EngineTest {
   }
   // The same screen in a window (on the test's video driver): its frames do not wait for
   // art in the making.
-  engine::Engine& StartInWindow(const std::string& scene) {
+  engine::Engine& StartInWindow(const std::string& scene, int w = 320, int h = 180) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
-    window_ = SDL_CreateWindow("raster test", 0, 0, 320, 180, 0);
+    window_ = SDL_CreateWindow("raster test", 0, 0, w, h, 0);
     auto& e = Make(false);
-    e.UseRenderer(std::make_unique<engine::Renderer>(e.resources(), window_, 320, 180, (scratch_ / "cache").string()));
+    e.UseRenderer(std::make_unique<engine::Renderer>(e.resources(), window_, w, h, (scratch_ / "cache").string()));
     EXPECT_TRUE(e.StartWith(scene));
     return e;
   }
@@ -83,6 +83,8 @@ class RasterTest : public EngineTest {
   void EndRun() {
     engine_->renderer()->raster_cache()->Flush();
     engine_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
   }
 };
 
@@ -457,6 +459,40 @@ TEST_F(RasterTest, AWindowsFrameShowsAnotherSizeWhileTheNewOneIsMadeAndAScreensh
   e.Run(1);
   EXPECT_EQ(Stats().rasterised, 3);  // the size before it too, finished meanwhile
   EXPECT_TRUE(fs::exists(shot));
+}
+
+// A window's first frame on a first start does not wait for a big picture: a small raster
+// of it stands in, stretched, until the helpers have it whole, and then the window shows
+// what an offscreen frame shows. Only the whole picture is kept in the cache; a second
+// start reads it for its first frame, with no stand-in.
+TEST_F(RasterTest, AWindowsFirstFrameDrawsABigPictureFromASmallRasterUntilItIsWhole) {
+  WriteHeavyArt("heavy");
+  WriteScene("W", R"({"camera": {"background": [0, 0, 0]}, "objects": [
+    {"name": "back", "scale": [5, 5, 1], "sprite": {"path": "texture/heavy"}}]})");
+  auto& offscreen = Make(true);
+  offscreen.SetScreenSize(720, 400);  // the picture 800 x 400, its 720 x 400 on the screen
+  ASSERT_TRUE(offscreen.StartWith("W"));
+  offscreen.Run(1);
+  EXPECT_EQ(Stats().rasterised, 1);  // offscreen frames wait for their art: no stand-in
+  const engine::ImageRGB whole = engine_->renderer()->Capture();
+  EndRun();
+  fs::remove_all(scratch_ / "cache");
+
+  auto& e = StartInWindow("W", 720, 400);
+  e.Run(1);
+  EXPECT_GT(At(e.renderer()->Capture(), 360, 200).g, 150) << "the first frame shows the picture";
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Stats().rasterised < 2 && std::chrono::steady_clock::now() < give_up) e.Run(1);
+  ASSERT_EQ(Stats().rasterised, 2) << "a small raster stood in, then the whole picture came";
+  e.Run(1);
+  EXPECT_EQ(e.renderer()->Capture().pixels, whole.pixels);
+  EndRun();
+  EXPECT_EQ(CacheFiles().size(), 1u);
+
+  StartInWindow("W", 720, 400).Run(1);
+  EXPECT_EQ(Stats().rasterised, 0);
+  EXPECT_EQ(Stats().cache_reads, 1);
+  EXPECT_EQ(engine_->renderer()->Capture().pixels, whole.pixels);
 }
 
 TEST_F(RasterTest, AWindowsSceneLoadHoldsItsBarBackUntilTheArtOfTheFirstFrameIsMade) {
