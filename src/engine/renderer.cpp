@@ -54,6 +54,7 @@ int ReachPixels(double v) {
 }
 
 constexpr size_t kKeptDims = 2;         // dims of two colours lie on the screen together
+constexpr int kDimRows = 32;            // a dim's texture: a band this tall, copied down the screen
 constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
 
 // The opaque middle of a picture that is not opaque all over (a rounded card, a disc, a
@@ -154,8 +155,8 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
       d.used = frame_;
       return d.texture;
     }
-  // A screen-size picture each: a third colour first lets go of those not drawn in this
-  // frame (one a screen left behind), so that no more than two are kept.
+  // A third colour first lets go of those not drawn in this frame (one a screen left
+  // behind), so that no more than two are kept.
   while (dims_.size() >= kKeptDims) {
     auto oldest =
         std::min_element(dims_.begin(), dims_.end(), [](const Dim& a, const Dim& b) { return a.used < b.used; });
@@ -166,11 +167,12 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
   Dim d{colour, nullptr, frame_};
   ++stats_.dims_made;
   // Filled in place: the software renderer's texture is its own pixels, no copy made.
-  d.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+  const int rows = std::min(height_, kDimRows);
+  d.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, rows);
   void* pixels = nullptr;
   int pitch = 0;
   if (d.texture && SDL_LockTexture(d.texture, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < rows; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
       std::fill(row, row + width_, colour);
     }
@@ -521,6 +523,8 @@ void Renderer::Evict() {
   stats_.labels = static_cast<long>(texts_.size());
   stats_.texture_bytes = 0;
   for (auto& [k, t] : textures_) stats_.texture_bytes += 4L * t.w * t.h;
+  stats_.dim_bytes = 4L * width_ * std::min(height_, kDimRows) *
+                     std::count_if(dims_.begin(), dims_.end(), [](const Dim& d) { return d.texture != nullptr; });
 }
 
 TTF_Font* Renderer::Font(const std::string& path, int px) {
@@ -551,7 +555,15 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
       uint32_t colour = (static_cast<uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
       if (SDL_Texture* dim = DimTexture(colour)) {
         CountBlended(0, 0, static_cast<float>(width_), static_cast<float>(height_));
-        SDL_RenderCopy(renderer_, dim, nullptr, nullptr);
+        // The band copied down the screen, where the screen is drawn: each pixel blends as
+        // under one screen-size copy, its row whole as there.
+        const SDL_Rect screen_rect{0, 0, width_, height_};
+        const SDL_Rect& area = paint_clip_ ? *paint_clip_ : screen_rect;
+        const int rows = std::min(height_, kDimRows);
+        for (int y = std::max(0, area.y) / rows * rows; y < std::min(height_, area.y + area.h); y += rows) {
+          const SDL_Rect band{0, 0, width_, std::min(rows, height_ - y)}, to{0, y, width_, band.h};
+          SDL_RenderCopy(renderer_, dim, &band, &to);
+        }
         return;
       }
     }
