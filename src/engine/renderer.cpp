@@ -341,12 +341,15 @@ void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
   float w = art->natural.x * std::fabs(use.scale_x) * ppu, h = art->natural.y * std::fabs(use.scale_y) * ppu;
   if (w < 0.5f || h < 0.5f) return;
   int iw = std::max(1, ReachPixels(w)), ih = std::max(1, ReachPixels(h));
+  // Where the sprite stands in the scene's file, worked out as the frame will.
+  const float cx = (use.x - camera.x) * ppu + width_ * 0.5f, cy = height_ * 0.5f - (use.y - camera.y) * ppu;
+  // Off the screen there (another page of a shop): the first frame does not draw it.
+  if (use.placed && (cx - w * 0.5f > width_ || cy - h * 0.5f > height_ || cx + w * 0.5f < 0 || cy + h * 0.5f < 0))
+    return;
   PixelRect part{0, 0, iw, ih};
   if (iw > width_ || ih > height_) {
-    // Art bigger than the screen keeps only the part that shows: where the sprite stands
-    // in the scene's file, worked out as the frame will (nothing turned or flipped).
+    // Art bigger than the screen keeps only the part that shows (nothing turned or flipped).
     if (!use.placed || use.scale_x < 0 || use.scale_y < 0) return;
-    float cx = (use.x - camera.x) * ppu + width_ * 0.5f, cy = height_ * 0.5f - (use.y - camera.y) * ppu;
     float left = std::round(cx - iw * 0.5f), top = std::round(cy - ih * 0.5f);
     int x0 = std::max(0, static_cast<int>(-left)), y0 = std::max(0, static_cast<int>(-top));
     int x1 = std::min(iw, static_cast<int>(width_ - left)), y1 = std::min(ih, static_cast<int>(height_ - top));

@@ -461,7 +461,7 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   // 18 pixels a world unit: discs of 18, 36 (a parent's scale times its own), 54 (a prefab's
   // scale) and 27 px (a prefab's scale given over); none for the hidden one; and of one
   // bigger than the screen, the part that shows where it stands under its parent, seen
-  // from the camera.
+  // from the camera; none for one placed off the screen (a shop's next page).
   WriteScene("To", R"({"camera": {"position": [1, -0.5, -10]}, "objects": [
     {"name": "backdrop", "position": [0.5, 0.25, 6], "scale": 2, "children": [
       {"name": "big", "position": [1, 0.5, 0], "scale": 11, "sprite": {"path": "texture/disc"}}]},
@@ -471,7 +471,9 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
       {"name": "c", "position": [0, 2, 0], "scale": 0.5, "sprite": {"path": "texture/disc"}}]},
     {"name": "d", "position": [-4, 0, 0], "prefab": "prefabs/big_disc"},
     {"name": "e", "position": [-4, 3, 0], "prefab": "prefabs/big_disc", "scale": 1.5},
-    {"name": "hidden", "scale": 0, "children": [{"name": "f", "scale": 5, "sprite": {"path": "texture/disc"}}]}]})");
+    {"name": "hidden", "scale": 0, "children": [{"name": "f", "scale": 5, "sprite": {"path": "texture/disc"}}]},
+    {"name": "next_page", "position": [21, 0, 0], "children": [
+      {"name": "g", "position": [0, 1, 0], "scale": 2.5, "sprite": {"path": "texture/disc"}}]}]})");
   auto& e = Start("From");
   e.Run(1);
   engine::SceneLoad* load = e.LoadSceneAsync("To");
