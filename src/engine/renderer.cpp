@@ -10,6 +10,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/art_maker.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -522,6 +526,11 @@ void Renderer::Evict() {
     if (d.texture) SDL_DestroyTexture(d.texture);
     return true;
   });
+#ifdef __GLIBC__
+  // The last scene's things have gone: the heap gives the system back the pages they
+  // leave free between those of the new one (well under a millisecond).
+  if (frame_ == entered_) malloc_trim(0);
+#endif
   stats_.textures = static_cast<long>(textures_.size());
   stats_.labels = static_cast<long>(texts_.size());
   stats_.texture_bytes = 0;
