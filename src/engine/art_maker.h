@@ -34,6 +34,9 @@ struct MadeArt {
   bool from_cache = false;
   std::string error;
   std::string note;  // a line for the log (a damaged cache entry dropped)
+  // Rasterised pixels go to the raster cache under this key once they are taken in (Release).
+  bool for_cache = false;
+  RasterKey cache_key;
 };
 
 class ArtMaker {
@@ -48,6 +51,10 @@ class ArtMaker {
   std::vector<MadeArt> Take();
   // Waits for every picture ordered so far, and takes them all.
   std::vector<MadeArt> Finish();
+  // Lets go of a picture's pixels once they are taken in (or not wanted): rasterised ones
+  // go to the raster cache, which writes them to disk and frees them, so that no second
+  // copy of them waits to be written; the others are freed.
+  void Release(MadeArt& made);
 
  private:
   void Work();

@@ -433,7 +433,7 @@ void Renderer::StandIn() {
 void Renderer::AddTexture(MadeArt& made) {
   auto order = ordered_.find(made.key);
   if (order == ordered_.end()) {
-    if (made.pixels) SDL_FreeSurface(made.pixels);
+    maker_->Release(made);
     return;
   }
   const Ordered o = order->second;
@@ -452,8 +452,7 @@ void Renderer::AddTexture(MadeArt& made) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;
-    SDL_FreeSurface(s);
-    made.pixels = nullptr;
+    maker_->Release(made);
     if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   }
   if (!t.texture)
