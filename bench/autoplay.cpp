@@ -1,13 +1,14 @@
 // Peak memory and wall time of long bot runs, against the bare program of the same
 // libraries (bare/bare_start.cpp), side by side in one run: every iteration starts the bare
-// program, then `--headless --autoplay 1000`, `--autoplay 2000` and `--autoplay 10000`
-// over fresh folders (the same seed). The counters are the medians: the peak resident
-// memory of each child (ru_maxrss; short-lived pictures coming together make it), the
-// 2000 throws' peak as a ratio to the bare program's, how far the long run's peak lies
-// above the short one's, the resident memory at each run's end as the bot reports it
-// (the goal: within 1 MiB of each other), and the wall time per throw.
+// program, then `--headless --autoplay 1000`, `--autoplay 2000` and `--autoplay 50000`
+// over fresh data folders (the same seed), all reading the raster cache a first short run
+// filled (a first start's rasterising is the start-up benchmarks' business). The counters
+// are the medians: the peak resident memory of each child (ru_maxrss; short-lived pictures
+// coming together make it), the 2000 throws' peak as a ratio to the bare program's, how far
+// the long run's peak lies above the short one's (the goal: within 2 MiB), the resident
+// memory at each run's end as the bot reports it, and the wall time per throw.
 //
-//   bench_autoplay                          # 3 iterations, some five minutes
+//   bench_autoplay                          # 3 iterations, some fifteen minutes
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -98,12 +99,16 @@ void BM_AutoplayMemory(benchmark::State& state) {
   std::vector<double> bare, short_run, middle_run, middle_ratio, long_run, growth, end_short, end_long, ms_short,
       ms_long;
   int run = 0;
+  if (!Autoplay(20, run++).ok) {
+    state.SkipWithError("the first run failed");
+    return;
+  }
   for (auto _ : state) {
     Child b = Run({SLINGHOOPS_BARE, "--headless", std::string(SLINGHOOPS_ASSETS) + "/texture/ball55.svg",
                    std::string(SLINGHOOPS_ASSETS) + "/font/font.ttf"});
     Child s = Autoplay(1000, run);
     Child m = Autoplay(2000, run);
-    Child l = Autoplay(10000, run++);
+    Child l = Autoplay(50000, run++);
     if (!b.ok || !s.ok || !m.ok || !l.ok) {
       state.SkipWithError("a run failed");
       return;
@@ -123,12 +128,12 @@ void BM_AutoplayMemory(benchmark::State& state) {
   state.counters["1000_MiB"] = Median(short_run);
   state.counters["2000_MiB"] = Median(middle_run);
   state.counters["2000_vs_bare"] = Median(middle_ratio);
-  state.counters["10000_MiB"] = Median(long_run);
+  state.counters["50000_MiB"] = Median(long_run);
   state.counters["growth_MiB"] = Median(growth);
   state.counters["1000_end_MiB"] = Median(end_short);
-  state.counters["10000_end_MiB"] = Median(end_long);
+  state.counters["50000_end_MiB"] = Median(end_long);
   state.counters["1000_ms_a_throw"] = Median(ms_short);
-  state.counters["10000_ms_a_throw"] = Median(ms_long);
+  state.counters["50000_ms_a_throw"] = Median(ms_long);
 }
 BENCHMARK(BM_AutoplayMemory)->Iterations(3)->Unit(benchmark::kSecond);
 

@@ -16,8 +16,7 @@ namespace bench_support {
 
 // A headless run at 60 frames a second in its own folder under the system's temporary
 // one (`name`), drawing offscreen or not at all.
-inline engine::EngineOptions HeadlessOptions(const std::string& name, bool render, int width = 1280,
-                                             int height = 720) {
+inline engine::EngineOptions HeadlessOptions(const std::string& name, bool render, int width = 1280, int height = 720) {
   const auto dir = std::filesystem::temp_directory_path() / name;
   engine::EngineOptions o;
   o.assets_dir = SLINGHOOPS_ASSETS;

@@ -18,8 +18,13 @@ ArtMaker::~ArtMaker() {
   }
   wake_.notify_all();
   for (auto& t : threads_) t.join();
-  for (Slot& s : slots_)
-    if (s.made.pixels) SDL_FreeSurface(s.made.pixels);
+  for (Slot& s : slots_) Release(s.made);
+}
+
+void ArtMaker::Release(MadeArt& made) {
+  if (made.pixels && made.for_cache) cache_.Keep(made.cache_key, made.pixels, made.opaque);
+  else if (made.pixels) SDL_FreeSurface(made.pixels);
+  made.pixels = nullptr;
 }
 
 void ArtMaker::Order(ArtOrder order) {
@@ -98,8 +103,8 @@ void ArtMaker::Work() {
     if (slot != slots_.end()) {
       slot->made = std::move(made);
       slot->done = true;
-    } else if (made.pixels) {
-      SDL_FreeSurface(made.pixels);
+    } else {
+      Release(made);
     }
     done_.notify_all();
   }
@@ -126,7 +131,9 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
     return made;
   }
   made.opaque = MakeOpaque(made.pixels);
-  if (order.kept) cache_.Write(k, made.pixels, made.opaque);
+  // A stand-in drawn small for a window's first frame is not kept.
+  made.for_cache = order.kept && cache_.enabled();
+  made.cache_key = k;
   return made;
 }
 

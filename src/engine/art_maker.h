@@ -41,6 +41,9 @@ struct MadeArt {
   bool from_cache = false;
   std::string error;
   std::string note;  // a line for the log (a damaged cache entry dropped)
+  // Rasterised pixels go to the raster cache under this key once they are taken in (Release).
+  bool for_cache = false;
+  RasterKey cache_key;
 };
 
 class ArtMaker {
@@ -56,6 +59,10 @@ class ArtMaker {
   std::vector<MadeArt> Take(bool one_more = false);
   // Waits for every picture ordered so far (or all but those for later), and takes them.
   std::vector<MadeArt> Finish(bool later_too = true);
+  // Lets go of a picture's pixels once they are taken in (or not wanted): rasterised ones
+  // go to the raster cache, which writes them to disk and frees them, so that no second
+  // copy of them waits to be written; the others are freed.
+  void Release(MadeArt& made);
 
  private:
   void Work();

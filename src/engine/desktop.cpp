@@ -57,6 +57,13 @@ std::string Prepare(EngineOptions& eo) {
 #ifdef M_ARENA_MAX
   mallopt(M_ARENA_MAX, 1);
 #endif
+  // Pictures come and go in every size up to a screen's: each one of a good size gets
+  // memory of its own from the system and gives it back when it goes. Left to itself the
+  // allocator would serve them from its heap after the first big one has gone, where
+  // pictures of one scene lie between the small things of the next and the heap only grows.
+#ifdef M_MMAP_THRESHOLD
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   // No frame waits on the disk: the saves are written on the writer's own thread, from
   // the first start's on.
   file_writer().Start();

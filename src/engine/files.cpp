@@ -142,6 +142,11 @@ bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes, std:
 
 bool ReplaceFileAtomically(const std::string& link, std::span<const uint8_t> bytes, std::string& error,
                            Durability durability, Access access) {
+  return ReplaceFileAtomically(link, {bytes}, error, durability, access);
+}
+
+bool ReplaceFileAtomically(const std::string& link, std::initializer_list<std::span<const uint8_t>> pieces,
+                           std::string& error, Durability durability, Access access) {
   // Renaming onto a symbolic link would put a plain file in its place, and the file it
   // leads to would silently stop being updated: write through the link instead.
   std::string path;
@@ -163,7 +168,8 @@ bool ReplaceFileAtomically(const std::string& link, std::span<const uint8_t> byt
     return false;
   };
   int err = 0;
-  if (!WriteFully(fd.get(), bytes, err)) return fail("cannot write", err);
+  for (std::span<const uint8_t> bytes : pieces)
+    if (!WriteFully(fd.get(), bytes, err)) return fail("cannot write", err);
   if (durability == Durability::kFlushToDisk && ::fsync(fd.get()) != 0) return fail("cannot flush", errno);
   // mkostemp creates the file for the owner alone; keep the mode of the file it replaces.
   struct stat old;

@@ -4,6 +4,7 @@
 // there is an error text, says what failed and why; nothing throws.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ enum class Durability {
 enum class Access { kAsBefore, kOwnerOnly };
 bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error,
                            Durability durability = Durability::kFlushToDisk, Access access = Access::kAsBefore);
+// The same for a file of several pieces, written one after another (a header and the
+// memory it describes, with no copy of them made into one).
+bool ReplaceFileAtomically(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces,
+                           std::string& error, Durability durability = Durability::kFlushToDisk,
+                           Access access = Access::kAsBefore);
 
 // The file a path finally names, following symbolic links (their targets need not exist);
 // the path itself when it is no link. False, with the reason, for a loop of links.

@@ -152,28 +152,17 @@ bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* 
   return false;
 }
 
-void RasterCache::Write(const RasterKey& key, const SDL_Surface* s, bool opaque) {
-  if (dir_.empty() || !s || s->w != key.part.w || s->h != key.part.h || s->format->format != SDL_PIXELFORMAT_ARGB8888)
+void RasterCache::Keep(const RasterKey& key, SDL_Surface* s, bool opaque) {
+  if (!s) return;
+  // Rows packed, as in the file.
+  if (dir_.empty() || s->w != key.part.w || s->h != key.part.h || s->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      s->pitch != s->w * 4) {
+    SDL_FreeSurface(s);
     return;
-  Job job;
-  job.file = FileOf(key);
-  const size_t row = static_cast<size_t>(s->w) * 4;
-  job.bytes.resize(sizeof(Header) + row * s->h);
-  uint8_t* px = job.bytes.data() + sizeof(Header);
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(px + row * y, static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
-  Header h{};
-  std::memcpy(h.magic, kMagic, 4);
-  h.version = kVersion;
-  h.width = static_cast<uint32_t>(s->w);
-  h.height = static_cast<uint32_t>(s->h);
-  h.opaque = opaque ? 1 : 0;
-  h.content = key.content;
-  h.checksum = Checksum(px, row * s->h);
-  std::memcpy(job.bytes.data(), &h, sizeof h);
+  }
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    jobs_.push_back(std::move(job));
+    jobs_.push_back({FileOf(key), s, opaque, key.content});
     if constexpr (!kHelperThreads) {
       WriteOne(lock);
       return;
@@ -209,9 +198,23 @@ void RasterCache::WriteOne(std::unique_lock<std::mutex>& lock) {
   std::error_code ec;
   fs::create_directories(dir_, ec);
   if (prune) Prune();
+  SDL_Surface* s = job.pixels;
+  const std::span<const uint8_t> pixels(static_cast<const uint8_t*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
+  Header h{};
+  std::memcpy(h.magic, kMagic, 4);
+  h.version = kVersion;
+  h.width = static_cast<uint32_t>(s->w);
+  h.height = static_cast<uint32_t>(s->h);
+  h.opaque = job.opaque ? 1 : 0;
+  h.content = job.content;
+  h.checksum = Checksum(pixels.data(), pixels.size());
   std::string error;
   // A cache entry need not survive a power cut, only never be seen half written.
-  if (!ReplaceFileAtomically(job.file, job.bytes, error, Durability::kNoFlush)) Debug("raster cache: " + error);
+  if (!ReplaceFileAtomically(job.file,
+                             {std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(&h), sizeof h), pixels}, error,
+                             Durability::kNoFlush))
+    Debug("raster cache: " + error);
+  SDL_FreeSurface(s);
   lock.lock();
   busy_ = false;
   if (jobs_.empty()) idle_.notify_all();

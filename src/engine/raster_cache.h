@@ -45,8 +45,9 @@ class RasterCache {
   // A damaged entry is dropped and said in the log, or in `dropped` when it is given (the
   // log is the main thread's).
   bool ReadInto(const RasterKey& key, void* pixels, int pitch, bool* opaque, std::string* dropped = nullptr);
-  // Keeps a copy of the pixels; the file is written in the background.
-  void Write(const RasterKey& key, const SDL_Surface* pixels, bool opaque);
+  // Takes the pixels (ARGB8888, key.part's size) and writes them in the background, then
+  // frees them: no copy of them is made.
+  void Keep(const RasterKey& key, SDL_Surface* pixels, bool opaque);
   // Waits until every write so far is on disk (or has failed).
   void Flush();
   std::string FileOf(const RasterKey& key) const;
@@ -64,7 +65,9 @@ class RasterCache {
  private:
   struct Job {
     std::string file;
-    std::vector<uint8_t> bytes;
+    SDL_Surface* pixels;
+    bool opaque;
+    uint64_t content;
   };
   void Writer();
   // Writes the first job waiting, with the lock held on entry and on return.

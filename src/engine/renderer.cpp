@@ -10,6 +10,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/art_maker.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -54,6 +58,7 @@ int ReachPixels(double v) {
 }
 
 constexpr size_t kKeptDims = 2;         // dims of two colours lie on the screen together
+constexpr int kDimRows = 32;            // a dim's texture: a band this tall, copied down the screen
 constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
 
 // The opaque middle of a picture that is not opaque all over (a rounded card, a disc, a
@@ -154,8 +159,8 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
       d.used = frame_;
       return d.texture;
     }
-  // A screen-size picture each: a third colour first lets go of those not drawn in this
-  // frame (one a screen left behind), so that no more than two are kept.
+  // A third colour first lets go of those not drawn in this frame (one a screen left
+  // behind), so that no more than two are kept.
   while (dims_.size() >= kKeptDims) {
     auto oldest =
         std::min_element(dims_.begin(), dims_.end(), [](const Dim& a, const Dim& b) { return a.used < b.used; });
@@ -166,11 +171,12 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
   Dim d{colour, nullptr, frame_};
   ++stats_.dims_made;
   // Filled in place: the software renderer's texture is its own pixels, no copy made.
-  d.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+  const int rows = std::min(height_, kDimRows);
+  d.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, rows);
   void* pixels = nullptr;
   int pitch = 0;
   if (d.texture && SDL_LockTexture(d.texture, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < rows; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
       std::fill(row, row + width_, colour);
     }
@@ -339,12 +345,15 @@ void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
   float w = art->natural.x * std::fabs(use.scale_x) * ppu, h = art->natural.y * std::fabs(use.scale_y) * ppu;
   if (w < 0.5f || h < 0.5f) return;
   int iw = std::max(1, ReachPixels(w)), ih = std::max(1, ReachPixels(h));
+  // Where the sprite stands in the scene's file, worked out as the frame will.
+  const float cx = (use.x - camera.x) * ppu + width_ * 0.5f, cy = height_ * 0.5f - (use.y - camera.y) * ppu;
+  // Off the screen there (another page of a shop): the first frame does not draw it.
+  if (use.placed && (cx - w * 0.5f > width_ || cy - h * 0.5f > height_ || cx + w * 0.5f < 0 || cy + h * 0.5f < 0))
+    return;
   PixelRect part{0, 0, iw, ih};
   if (iw > width_ || ih > height_) {
-    // Art bigger than the screen keeps only the part that shows: where the sprite stands
-    // in the scene's file, worked out as the frame will (nothing turned or flipped).
+    // Art bigger than the screen keeps only the part that shows (nothing turned or flipped).
     if (!use.placed || use.scale_x < 0 || use.scale_y < 0) return;
-    float cx = (use.x - camera.x) * ppu + width_ * 0.5f, cy = height_ * 0.5f - (use.y - camera.y) * ppu;
     float left = std::round(cx - iw * 0.5f), top = std::round(cy - ih * 0.5f);
     int x0 = std::max(0, static_cast<int>(-left)), y0 = std::max(0, static_cast<int>(-top));
     int x1 = std::min(iw, static_cast<int>(width_ - left)), y1 = std::min(ih, static_cast<int>(height_ - top));
@@ -462,7 +471,7 @@ void Renderer::StandIn() {
 void Renderer::AddTexture(MadeArt& made) {
   auto order = ordered_.find(made.key);
   if (order == ordered_.end()) {
-    if (made.pixels) SDL_FreeSurface(made.pixels);
+    maker_->Release(made);
     return;
   }
   const Ordered o = order->second;
@@ -481,8 +490,7 @@ void Renderer::AddTexture(MadeArt& made) {
     t.texture = MakeTexture(s);
     t.w = s->w;
     t.h = s->h;
-    SDL_FreeSurface(s);
-    made.pixels = nullptr;
+    maker_->Release(made);
     if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   }
   if (!t.texture)
@@ -555,10 +563,17 @@ void Renderer::Evict() {
     if (d.texture) SDL_DestroyTexture(d.texture);
     return true;
   });
+#ifdef __GLIBC__
+  // The last scene's things have gone: the heap gives the system back the pages they
+  // leave free between those of the new one (well under a millisecond).
+  if (frame_ == entered_) malloc_trim(0);
+#endif
   stats_.textures = static_cast<long>(textures_.size());
   stats_.labels = static_cast<long>(texts_.size());
   stats_.texture_bytes = 0;
   for (auto& [k, t] : textures_) stats_.texture_bytes += 4L * t.w * t.h;
+  stats_.dim_bytes = 4L * width_ * std::min(height_, kDimRows) *
+                     std::count_if(dims_.begin(), dims_.end(), [](const Dim& d) { return d.texture != nullptr; });
 }
 
 TTF_Font* Renderer::Font(const std::string& path, int px) {
@@ -604,7 +619,15 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
       uint32_t colour = (static_cast<uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
       if (SDL_Texture* dim = DimTexture(colour)) {
         CountBlended(0, 0, static_cast<float>(width_), static_cast<float>(height_));
-        SDL_RenderCopy(renderer_, dim, nullptr, nullptr);
+        // The band copied down the screen, where the screen is drawn: each pixel blends as
+        // under one screen-size copy, its row whole as there.
+        const SDL_Rect screen_rect{0, 0, width_, height_};
+        const SDL_Rect& area = paint_clip_ ? *paint_clip_ : screen_rect;
+        const int rows = std::min(height_, kDimRows);
+        for (int y = std::max(0, area.y) / rows * rows; y < std::min(height_, area.y + area.h); y += rows) {
+          const SDL_Rect band{0, 0, width_, std::min(rows, height_ - y)}, to{0, y, width_, band.h};
+          SDL_RenderCopy(renderer_, dim, &band, &to);
+        }
         return;
       }
     }

@@ -63,9 +63,10 @@ struct RenderStats {
   long rasterised = 0;      // pictures made from SVG art
   long cache_reads = 0;     // pictures read from the raster cache instead
   long flat_fills = 0;      // plain-rectangle art drawn as filled rectangles
-  long dims_made = 0;       // screen-size textures made for dims (software renderer)
+  long dims_made = 0;       // textures made for dims (software renderer)
   long textures = 0;        // textures alive after the last frame
   long texture_bytes = 0;   // their pixels
+  long dim_bytes = 0;       // the pixels of the dims' textures alive after the last frame
   long labels = 0;          // label textures alive after the last frame
   long frames = 0;          // frames drawn
   long redrawn_pixels = 0;  // screen pixels drawn again, all frames together
@@ -303,7 +304,8 @@ class Renderer {
   float cam_x_ = 0, cam_y_ = 0;
   std::unordered_map<std::string, Texture> textures_;
   // Dims over the whole screen, for the software renderer: a blended fill is slow, a
-  // screen-size texture of the dim's colour blends twice as fast. One a colour, since
+  // texture of the dim's colour blends twice as fast; a band of the screen's width, copied
+  // down the screen, costs no more and keeps a screen's memory. One a colour, since
   // dims of two colours often lie on the screen together (a menu's under an alert's); a
   // dim not drawn for a while goes like any texture.
   struct Dim {

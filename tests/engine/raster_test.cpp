@@ -351,6 +351,57 @@ TEST_F(RasterTest, TwoDimsOfTwoColoursAreMadeOnceEachWhileTheyShow) {
   EXPECT_EQ(Stats().dims_made, 3);
 }
 
+TEST_F(RasterTest, ADimBlendsEveryPixelAsOneScreenSizeCopyOfItsColourWouldAndKeepsABandsMemory) {
+  // Over a picture with something in every row, drawn whole and drawn again only where a
+  // disc moved under it (the screen's 180 rows are no whole number of the dim's bands).
+  WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
+                  "\n"
+                  R"(<rect x="0" y="0" width="200" height="200" fill="#102030" fill-opacity="0.6"/>)"
+                  "\n</svg>\n");
+  WriteArt("disc", kDisc);
+  WriteScene("S", R"({"camera": {"background": [200, 100, 0]}, "objects": [
+    {"name": "back", "position": [0, 0, 3], "scale": [9, 5.5, 1], "sprite": {"path": "texture/disc"}},
+    {"name": "mover", "position": [-5, 0, 2], "sprite": {"path": "texture/disc"}},
+    {"name": "dim", "position": [0, 0, 1], "scale": 16, "sprite": {"path": "texture/dim", "color": [255, 255, 255, 255]}}]})");
+  auto& e = Start("S");
+  for (float x : {-5.0f, -4.6f, 0.3f, 4.0f}) {
+    Find("mover")->SetLocalPosition({x, 1.5f, 2});
+    e.Run(2);
+    const engine::ImageRGB dimmed = e.renderer()->Capture();
+    Find("dim")->SetLocalScale({0, 0, 0});
+    e.Run(1);
+    const engine::ImageRGB under = e.renderer()->Capture();
+    Find("dim")->SetLocalScale({16, 16, 1});
+    // What one copy of a screen of the dim's colour makes of the picture under it.
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, under.width, under.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* colour = SDL_CreateRGBSurfaceWithFormat(0, under.width, under.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(screen && colour);
+    for (int y = 0; y < under.height; ++y)
+      for (int x = 0; x < under.width; ++x) {
+        Rgb p = At(under, x, y);
+        static_cast<uint32_t*>(screen->pixels)[y * screen->pitch / 4 + x] =
+            0xff000000u | (p.r << 16) | (p.g << 8) | p.b;
+      }
+    SDL_FillRect(colour, nullptr, (153u << 24) | 0x102030u);
+    SDL_SetSurfaceBlendMode(colour, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(colour, nullptr, screen, nullptr);
+    long wrong = 0;
+    for (int y = 0; y < under.height; ++y)
+      for (int x = 0; x < under.width; ++x) {
+        uint32_t want = static_cast<uint32_t*>(screen->pixels)[y * screen->pitch / 4 + x];
+        Rgb got = At(dimmed, x, y);
+        wrong += got.r != static_cast<int>((want >> 16) & 255) || got.g != static_cast<int>((want >> 8) & 255) ||
+                 got.b != static_cast<int>(want & 255);
+      }
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(colour);
+    EXPECT_EQ(wrong, 0) << "with the disc at " << x;
+  }
+  EXPECT_EQ(Stats().dims_made, 1);
+  EXPECT_GT(Stats().dim_bytes, 0);
+  EXPECT_LE(Stats().dim_bytes, 320 * 180 * 4 / 4) << "a dim keeps a screen's worth of pixels";
+}
+
 TEST_F(RasterTest, OnlyWhereSomethingChangedIsDrawnAgainAndThePictureIsTheSame) {
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"camera": {"background": [30, 40, 50]}, "objects": [
@@ -412,7 +463,7 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   // 18 pixels a world unit: discs of 18, 36 (a parent's scale times its own), 54 (a prefab's
   // scale) and 27 px (a prefab's scale given over); none for the hidden one; and of one
   // bigger than the screen, the part that shows where it stands under its parent, seen
-  // from the camera.
+  // from the camera; none for one placed off the screen (a shop's next page).
   WriteScene("To", R"({"camera": {"position": [1, -0.5, -10]}, "objects": [
     {"name": "backdrop", "position": [0.5, 0.25, 6], "scale": 2, "children": [
       {"name": "big", "position": [1, 0.5, 0], "scale": 11, "sprite": {"path": "texture/disc"}}]},
@@ -422,7 +473,9 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
       {"name": "c", "position": [0, 2, 0], "scale": 0.5, "sprite": {"path": "texture/disc"}}]},
     {"name": "d", "position": [-4, 0, 0], "prefab": "prefabs/big_disc"},
     {"name": "e", "position": [-4, 3, 0], "prefab": "prefabs/big_disc", "scale": 1.5},
-    {"name": "hidden", "scale": 0, "children": [{"name": "f", "scale": 5, "sprite": {"path": "texture/disc"}}]}]})");
+    {"name": "hidden", "scale": 0, "children": [{"name": "f", "scale": 5, "sprite": {"path": "texture/disc"}}]},
+    {"name": "next_page", "position": [21, 0, 0], "children": [
+      {"name": "g", "position": [0, 1, 0], "scale": 2.5, "sprite": {"path": "texture/disc"}}]}]})");
   auto& e = Start("From");
   e.Run(1);
   engine::SceneLoad* load = e.LoadSceneAsync("To");
