@@ -88,11 +88,7 @@ void OnlineGameServices::LoadKnown() {
 
 void OnlineGameServices::WriteKnown() {
   if (!writable_) return;
-  const std::string text = known_.dump() + "\n", path = settings_.data_dir + "/servicesKnown.json";
-  std::string error;
-  if (!engine::ReplaceFileAtomically(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error,
-                                     engine::Durability::kNoFlush))
-    engine::Debug("game services: cannot keep what the server said in " + path + ": " + error);
+  WriteOffFrame(settings_.data_dir + "/servicesKnown.json", known_.dump() + "\n", false);
 }
 
 void OnlineGameServices::Refresh() {
