@@ -89,7 +89,7 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   const std::string& account() const { return account_; }
   size_t waiting() const { return outbox_.size(); }
   bool online() const { return online_; }
-  enum class Screen { kNone, kAchievements, kLeaderboard, kLink };
+  enum class Screen { kNone, kAchievements, kLeaderboard, kLink, kBackups };
   Screen screen() const { return screen_; }
   void CloseScreen();
 
@@ -130,6 +130,11 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   void BuildLeaderboard(LayerView& v);
   void BuildAchievements(LayerView& v);
   void BuildLink(LayerView& v);
+  // The cloud save's backups the server keeps (online_backups.cpp): asked for, listed,
+  // and one restored once the player confirms.
+  void FetchBackups();
+  void BuildBackups(LayerView& v);
+  void Restore(const std::string& backup);
   void Watch(const std::string& game);
   void Key(char c);
 
@@ -169,6 +174,11 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   enum class Typing { kCode, kName };
   Typing typing_ = Typing::kCode;
   std::string typed_;  // on the keyboard of the link screen
+  // The server's answer listing the backups (null until one came, false when none could),
+  // the page of them shown, and the one the player asked to restore (waiting for a yes).
+  nlohmann::json backups_;
+  int backups_page_ = 0;
+  std::string restoring_;
   std::unique_ptr<LayerView> view_, toast_;
   double toast_until_ = 0;
   int screen_w_ = 0, screen_h_ = 0;

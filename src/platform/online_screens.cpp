@@ -11,13 +11,13 @@
 #include "engine/services.h"
 #include "platform/layer_view.h"
 #include "platform/online_game_services.h"
-#include "platform/services_look.h"
+#include "platform/online_look.h"
 
 namespace platform {
 
 namespace {
 
-using namespace services_look;
+using namespace online_look;
 
 constexpr int kRowsPerPage = 10;
 constexpr int kTopRows = 100;
@@ -25,12 +25,7 @@ constexpr size_t kMaxKnownBytes = 1 << 20;
 constexpr size_t kLongestName = 16;
 constexpr size_t kCodeLength = 8;
 
-constexpr const char* kButton = "texture/small_button";
-constexpr const char* kLeft = "texture/arrow_left";
-constexpr const char* kRight = "texture/arrow_right";
-
 const engine::Color kMine{1, 0.9f, 0.7f, 1};
-const engine::Color kDimmed{0.55f, 0.6f, 0.7f, 1};
 
 // The keys of the on-screen keyboard: a link code's letters and digits (those that cannot
 // be taken for one another), and a name's.
@@ -38,10 +33,6 @@ constexpr const char kCodeKeys[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr const char kNameKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_. ";
 
 nlohmann::json Json(const std::string& text) { return nlohmann::json::parse(text, nullptr, false); }
-
-std::string Date(int64_t unix_ms, bool italian) {
-  return engine::DateTime::FromUnixMs(unix_ms).Format(italian ? "dd/MM/yyyy HH:mm" : "yyyy-MM-dd HH:mm");
-}
 
 // A row of a board as the server gives it; false for anything else.
 struct Row {
@@ -132,8 +123,12 @@ void OnlineGameServices::CloseScreen() {
 
 bool OnlineGameServices::TakeBackKey() {
   if (screen_ == Screen::kNone) return false;
-  // The link screen goes back to the board; the others close.
-  if (screen_ == Screen::kLink) {
+  // A question on the backups goes; the link and the backups go back to the board; the
+  // others close.
+  if (!restoring_.empty()) {
+    restoring_.clear();
+    BuildScreen();
+  } else if (screen_ == Screen::kLink || screen_ == Screen::kBackups) {
     screen_ = Screen::kLeaderboard;
     BuildScreen();
   } else {
@@ -153,7 +148,7 @@ void OnlineGameServices::Toast(const std::string& en, const std::string& it) {
 }
 
 void OnlineGameServices::BuildScreen() {
-  const char* names[] = {"", "services_achievements", "services_leaderboard", "services_link"};
+  const char* names[] = {"", "services_achievements", "services_leaderboard", "services_link", "services_backups"};
   view_ = std::make_unique<LayerView>(engine_, names[static_cast<int>(screen_)], kScreenZ);
   LayerView& v = *view_;
   float W = static_cast<float>(v.width()), H = static_cast<float>(v.height()), u = H / 720.0f;
@@ -165,17 +160,8 @@ void OnlineGameServices::BuildScreen() {
       "services_close", {W - b - 18 * u, 14 * u, b, b}, [this] { TakeBackKey(); }, 6);
   if (screen_ == Screen::kAchievements) BuildAchievements(v);
   else if (screen_ == Screen::kLeaderboard) BuildLeaderboard(v);
+  else if (screen_ == Screen::kBackups) BuildBackups(v);
   else BuildLink(v);
-}
-
-// A button: its frame, its label, and what a press does.
-static void Button(LayerView& v, const std::string& name, const std::string& text, PixelRect r, float u,
-                   std::function<void()> press, bool lit = true) {
-  // A lit button (the period shown) stands out; the others are dimmed.
-  v.Image(name + "_frame", kButton, r, 2, lit ? engine::Color{1, 1, 1, 1} : kDimmed);
-  v.Label(name + "_text", text, r.x + r.w * 0.5f, r.y + r.h * 0.5f, std::min(r.h * 0.42f, 26 * u),
-          engine::Anchor::MiddleCenter, lit ? kWhite : kCream, 3);
-  v.PressArea(name, r, std::move(press), 4);
 }
 
 // -- the leaderboard -----------------------------------------------------------------------
@@ -279,6 +265,13 @@ void OnlineGameServices::BuildLeaderboard(LayerView& v) {
     typing_ = Typing::kCode;
     typed_.clear();
     screen_ = Screen::kLink;
+    BuildScreen();
+  });
+  ry += 66 * u;
+  Button(v, "services_backups", it ? "Salvataggi sul server" : "Saves on the server", {rx, ry, rw, 56 * u}, u, [this] {
+    screen_ = Screen::kBackups;
+    backups_page_ = 0;
+    FetchBackups();
     BuildScreen();
   });
   // Bottom: what the screen shows, and what waits.
