@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "engine/png.h"
 #include "engine/renderer.h"
@@ -350,12 +354,15 @@ class OnlineSceneTest : public game_test::GameTest {
     return nlohmann::json::parse(printed.out).at("total_point").get<int64_t>();
   }
   // This device's game services on the main menu, with the data folder's save and account.
-  platform::OnlineGameServices& StartMainMenu(bool render = false) {
+  platform::OnlineGameServices& StartMainMenu(
+      bool render = false, const std::function<void(platform::OnlineGameServicesSettings&)>& change = {}) {
     engine::EngineOptions o = HeadlessOptions(SLINGHOOPS_ASSETS, render);
     o.language = language;
     MakeEngine(o);
     platform::HouseAds::Install(engine(), GameHouseAds(platform::HouseAdSettings::Fill::kFill));
-    auto& services = platform::OnlineGameServices::Install(engine(), OnlineServicesSettings(engine(), server_->url()));
+    platform::OnlineGameServicesSettings settings = OnlineServicesSettings(engine(), server_->url());
+    if (change) change(settings);
+    auto& services = platform::OnlineGameServices::Install(engine(), std::move(settings));
     EXPECT_TRUE(engine().StartWith("Main_Menu"));
     EXPECT_TRUE(StepUntil([&] { return !services.account().empty(); }));
     return services;
@@ -395,6 +402,72 @@ TEST_F(LinkTest, ASecondDeviceLinkedByCodeGetsTheFirstOnesProgress) {
   EXPECT_GT(Exchange::pt, 0);
   EXPECT_EQ(Text("text_pts"), std::to_string(Exchange::pt) + " pt");
   EXPECT_EQ(Text("max_record"), std::to_string(Exchange::max_score) + " pt");
+}
+
+// The outbox's files and the finished games are read and written off the frame: while the
+// look at the finished games is held on its thread, the frames go on and a game handed over
+// is not on disk yet; let go, both go up, in the order they came.
+TEST_F(OnlineSceneTest, TheOutboxAndTheFinishedGamesAreReadAndWrittenOffTheFrame) {
+  // Shared with the look, which may run until the engine goes.
+  struct Look {
+    std::mutex m;
+    std::condition_variable changed;
+    bool hold = false, held = false;
+    std::thread::id on;
+    int64_t started = 0;
+  };
+  auto look = std::make_shared<Look>();
+  const fs::path finished = scratch_ / "finished.shrp";
+  std::ofstream(finished) << "a finished game";
+  auto& services = StartMainMenu(false, [look, finished](platform::OnlineGameServicesSettings& s) {
+    s.finished_games = [look, finished]() -> std::vector<std::pair<int64_t, std::string>> {
+      std::unique_lock lock(look->m);
+      look->on = std::this_thread::get_id();
+      if (look->hold) {
+        look->held = true;
+        look->changed.notify_all();
+        look->changed.wait_for(lock, std::chrono::seconds(10), [&] { return !look->hold; });
+      }
+      if (!look->started) return {};
+      return {{look->started, finished.string()}};
+    };
+  });
+  {
+    std::lock_guard lock(look->m);
+    look->hold = true;
+  }
+  std::thread::id on;
+  ASSERT_TRUE(StepUntil([&] {
+    std::lock_guard lock(look->m);
+    on = look->on;
+    return look->held;
+  }));
+  EXPECT_NE(on, std::this_thread::get_id());
+  services.SubmitGame("a game handed over");
+  Step(10);
+  EXPECT_EQ(services.waiting(), 1u);
+  EXPECT_EQ(Waiting(scratch_ / "data"), 0u);
+  {
+    std::lock_guard lock(look->m);
+    look->started = engine().clock().Now().UnixMs() + 60000;
+    look->hold = false;
+  }
+  look->changed.notify_all();
+  auto sent = [] { return LogLines("game services: game sent"); };
+  ASSERT_TRUE(StepUntil([&] { return sent().size() == 2 && services.waiting() == 0; }, 2000)) << sent().size();
+  EXPECT_EQ(Waiting(scratch_ / "data"), 0u);
+  const std::string credentials = DeviceCredentials(scratch_ / "data");
+  const std::regex id("\\(\\{\"id\":\"([0-9a-f]{32})\"");
+  std::vector<std::string> bodies;
+  for (const std::string& line : sent()) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(line, match, id)) << line;
+    httplib::Client c(server_->url());
+    httplib::Result r = c.Get("/v1/games/" + match[1].str() + "/replay", {{"Authorization", "Bearer " + credentials}});
+    ASSERT_TRUE(r);
+    bodies.push_back(r->body);
+  }
+  EXPECT_EQ(bodies, (std::vector<std::string>{"a game handed over", "a finished game"}));
 }
 
 // A save sent for the account as another device sends it: its answer.
