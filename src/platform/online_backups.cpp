@@ -83,8 +83,9 @@ void OnlineGameServices::BuildBackups(LayerView& v) {
   const std::vector<Backup> all = Backups(backups_);
   const float top = 196 * u, row_h = 54 * u, gap = 6 * u, x = 40 * u, w = W - 80 * u;
   if (all.empty()) {
-    const char* en = backups_.is_null() ? "Asking the server..." : backups_.is_object() ? "No saves kept yet"
-                                                                                         : "The server does not answer";
+    const char* en = backups_.is_null()     ? "Asking the server..."
+                     : backups_.is_object() ? "No saves kept yet"
+                                            : "The server does not answer";
     const char* itx = backups_.is_null()     ? "Richiesta al server..."
                       : backups_.is_object() ? "Ancora nessun salvataggio"
                                              : "Server non raggiungibile";
@@ -135,11 +136,11 @@ void OnlineGameServices::BuildBackups(LayerView& v) {
   PixelRect box{W * 0.5f - 360 * u, H * 0.5f - 130 * u, 720 * u, 260 * u};
   v.Image("services_question_frame", kToast, box, 7);
   const std::string when = Date(asked->sent_ms, it), points = std::to_string(asked->points) + " pt";
-  v.Label("services_question",
-          it ? "Ripristinare il salvataggio del " + when + " (" + points +
-                   ")? Il tuo salvataggio di ora resta sul server."
-             : "Restore the save of " + when + " (" + points + ")? The save you have now stays on the server.",
-          box.x + 40 * u, box.y + 80 * u, 28 * u, engine::Anchor::MiddleLeft, kWhite, 8, box.w - 80 * u);
+  v.Label(
+      "services_question",
+      it ? "Ripristinare il salvataggio del " + when + " (" + points + ")? Il tuo salvataggio di ora resta sul server."
+         : "Restore the save of " + when + " (" + points + ")? The save you have now stays on the server.",
+      box.x + 40 * u, box.y + 80 * u, 28 * u, engine::Anchor::MiddleLeft, kWhite, 8, box.w - 80 * u);
   const float bw = 220 * u, bh = 60 * u, by = box.y + box.h - bh - 28 * u;
   Button(
       v, "services_question_no", "No", {box.x + 40 * u, by, bw, bh}, u,

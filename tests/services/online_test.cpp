@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -16,6 +17,8 @@
 #include "engine/renderer.h"
 #include "game/game_fixture.h"
 #include "platform/online_game_services.h"
+#include "replay/recorder.h"
+#include "replay/watch_in_game.h"
 #include "services/online_settings.h"
 #include "support/run_binary.h"
 #include "support/server_process.h"
@@ -549,6 +552,54 @@ TEST_F(OnlineSceneTest, ASaveOnTheServerIsListedAndRestoredAfterAYes) {
   ASSERT_TRUE(current);
   EXPECT_EQ(current->get_header_value("X-Total-Points"), "0");
   EXPECT_EQ(TotalPoints(scratch_ / "data" / "playerInfo.dat"), 0);
+}
+
+// The files of a data folder and their bytes, but for the outbox's, which go as they are
+// sent (a file may stay a moment after its request went).
+std::map<std::string, std::string> Files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().parent_path().filename() != "outbox")
+      files[fs::relative(e.path(), folder).string()] = test_support::ReadText(e.path());
+  return files;
+}
+
+// A row of the server's board watched: its replay downloaded and played inside the game to
+// its end, then back to the board, the save and the data folder as they were.
+TEST_F(OnlineSceneTest, ABoardsRowIsWatchedInsideTheGameAndTheBoardComesBack) {
+  const std::string credentials = DeviceCredentials(DeviceWithProgress());
+  nlohmann::json board;
+  for (int i = 0; i < 600 && !(board.is_object() && board["top"].size() == 1); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    board = server_->Call("GET", "/v1/boards/all");
+  }
+  ASSERT_EQ(board["top"].size(), 1u) << board;
+  auto& services = StartMainMenu(false, [this](platform::OnlineGameServicesSettings& s) {
+    replay_record::Recorder::Install(engine(), {}, {});
+    s = replay_watch::WithServerGames(engine(), std::move(s));
+  });
+  services.ShowLeaderboardUI();
+  ASSERT_TRUE(StepUntil([&] { return engine().layer().Find("services_watch0") != nullptr && !services.waiting(); }));
+  // The device's own save has gone up (it may follow the first look with a second).
+  Step(120);
+  ASSERT_TRUE(StepUntil([&] { return !services.waiting(); }));
+  const auto before = Files(scratch_ / "data");
+  const int64_t points = Exchange::total_points, pt = Exchange::pt;
+  Press("services_watch0");
+  ASSERT_TRUE(StepUntil([&] { return engine().scene()->name() == "Game"; }));
+  // The board is set aside while the game is watched.
+  EXPECT_TRUE(engine().set_aside());
+  EXPECT_EQ(engine().layer().Find("services_watch0"), nullptr);
+  EXPECT_TRUE(StepUntil([&] { return Logged("replay: watched to its end"); }, 20000));
+  ASSERT_TRUE(StepUntil([&] { return engine().scene()->name() == "Main_Menu"; }));
+  EXPECT_EQ(LogLines("game services: watching the game " + board["top"][0].value("game_id", "")).size(), 1u);
+  EXPECT_EQ(services.screen(), platform::OnlineGameServices::Screen::kLeaderboard);
+  EXPECT_NE(engine().layer().Find("services_watch0"), nullptr);
+  EXPECT_EQ(Exchange::total_points, points);
+  EXPECT_EQ(Exchange::pt, pt);
+  Step(120);
+  EXPECT_TRUE(StepUntil([&] { return !services.waiting(); }));
+  EXPECT_EQ(Files(scratch_ / "data"), before);
 }
 
 }  // namespace
