@@ -76,7 +76,7 @@ OnlineGameServices& OnlineGameServices::Install(engine::Engine& engine, OnlineGa
 }
 
 OnlineGameServices::OnlineGameServices(engine::Engine& engine, OnlineGameServicesSettings settings)
-    : engine_(engine),
+    : ServicesScreens(engine),
       settings_(std::move(settings)),
       http_(MakeHttpClient(settings_.server, settings_.limits)),
       jobs_(std::make_unique<engine::JobThread>()),
@@ -322,7 +322,7 @@ void OnlineGameServices::Activate() {}
 
 void OnlineGameServices::Authenticate(Done done) {
   if (!account_.empty()) {
-    answers_.push_back({std::move(done), true});
+    Answer(std::move(done), true);
     return;
   }
   waiting_sign_in_.push_back(std::move(done));
@@ -330,11 +330,11 @@ void OnlineGameServices::Authenticate(Done done) {
 }
 
 void OnlineGameServices::ReportProgress(const std::string&, double, Done done) {
-  answers_.push_back({std::move(done), !account_.empty()});
+  Answer(std::move(done), !account_.empty());
 }
 
 void OnlineGameServices::ReportScore(int64_t, const std::string&, Done done) {
-  answers_.push_back({std::move(done), !account_.empty()});
+  Answer(std::move(done), !account_.empty());
 }
 
 void OnlineGameServices::SubmitGame(std::string replay) { outbox_.Add("game", "POST", kGames, std::move(replay)); }
@@ -424,16 +424,7 @@ bool OnlineGameServices::SaveChanged(int64_t ns, int64_t size, const std::string
 void OnlineGameServices::QueueSave() { outbox_.Add("save", "PUT", kSave, ""); }
 
 void OnlineGameServices::Step() {
-  if (engine_.screen_width() != screen_w_ || engine_.screen_height() != screen_h_) {
-    screen_w_ = engine_.screen_width();
-    screen_h_ = engine_.screen_height();
-    if (screen_ != Screen::kNone) BuildScreen();
-  }
-  if (toast_ && engine_.clock().Time() >= toast_until_) toast_.reset();
-  std::vector<std::pair<Done, bool>> due;
-  due.swap(answers_);
-  for (auto& [done, ok] : due)
-    if (done) done(ok);
+  StepScreens();
   http_->Deliver();
   jobs_->Deliver();
   if (Clock::now() >= next_look_) {

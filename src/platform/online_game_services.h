@@ -28,6 +28,7 @@
 #include "platform/http_client.h"
 #include "platform/local_game_services.h"
 #include "platform/outbox.h"
+#include "platform/services_screens.h"
 
 namespace platform {
 
@@ -58,7 +59,7 @@ struct OnlineGameServicesSettings {
   std::function<int64_t()> game_under_way;
 };
 
-class OnlineGameServices : public engine::Extension, public GameServices, public GameCloud {
+class OnlineGameServices : public engine::Extension, public GameServices, public GameCloud, private ServicesScreens {
  public:
   static OnlineGameServices& Install(engine::Engine& engine, OnlineGameServicesSettings settings);
   OnlineGameServices(engine::Engine& engine, OnlineGameServicesSettings settings);
@@ -123,10 +124,9 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   void LoadKnown();
   void WriteKnown();
   void Refresh();
-  void Toast(const std::string& en, const std::string& it);
-  bool Italian() const;
 
-  void BuildScreen();
+  bool ScreenOpen() const override { return screen_ != Screen::kNone; }
+  void BuildScreen() override;
   void BuildLeaderboard(LayerView& v);
   void BuildAchievements(LayerView& v);
   void BuildLink(LayerView& v);
@@ -138,7 +138,6 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   void Watch(const std::string& game);
   void Key(char c);
 
-  engine::Engine& engine_;
   OnlineGameServicesSettings settings_;
   std::unique_ptr<HttpClient> http_;
   // The files' work, off the frame: the outbox's, the account's, what was last known.
@@ -153,7 +152,6 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   std::map<int64_t, std::string> tokens_;
   bool signing_up_ = false, cloud_checked_ = false, sending_ = false;
   std::vector<Done> waiting_sign_in_;
-  std::vector<std::pair<Done, bool>> answers_;
   bool online_ = false;  // the server answered the last request
   Clock::time_point next_try_{}, next_save_{};
   double backoff_seconds_ = 0;
@@ -179,9 +177,6 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   nlohmann::json backups_;
   int backups_page_ = 0;
   std::string restoring_;
-  std::unique_ptr<LayerView> view_, toast_;
-  double toast_until_ = 0;
-  int screen_w_ = 0, screen_h_ = 0;
 };
 
 }  // namespace platform

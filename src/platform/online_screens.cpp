@@ -61,8 +61,6 @@ std::vector<Row> Rows(const nlohmann::json& j, const char* field) {
 
 }  // namespace
 
-bool OnlineGameServices::Italian() const { return engine::services().SystemLanguage() == "Italian"; }
-
 // -- what was last known -------------------------------------------------------------------
 
 void OnlineGameServices::LoadKnown() {
@@ -137,27 +135,9 @@ bool OnlineGameServices::TakeBackKey() {
   return true;
 }
 
-void OnlineGameServices::Toast(const std::string& en, const std::string& it) {
-  toast_ = std::make_unique<LayerView>(engine_, "services_toast", kToastZ);
-  float W = static_cast<float>(toast_->width()), H = static_cast<float>(toast_->height()), u = H / 720.0f;
-  PixelRect r{(W - 620 * u) * 0.5f, 24 * u, 620 * u, 70 * u};
-  toast_->Image("services_toast_frame", kToast, r, 0);
-  toast_->Label("services_toast_text", Italian() ? it : en, W * 0.5f, r.y + r.h * 0.5f, 26 * u,
-                engine::Anchor::MiddleCenter, kCream, 1);
-  toast_until_ = engine_.clock().Time() + kToastSeconds;
-}
-
 void OnlineGameServices::BuildScreen() {
   const char* names[] = {"", "services_achievements", "services_leaderboard", "services_link", "services_backups"};
-  view_ = std::make_unique<LayerView>(engine_, names[static_cast<int>(screen_)], kScreenZ);
-  LayerView& v = *view_;
-  float W = static_cast<float>(v.width()), H = static_cast<float>(v.height()), u = H / 720.0f;
-  v.PressArea("services_cover", {0, 0, W, H}, nullptr, 0);
-  v.Image("services_backdrop", kBackdrop, {0, 0, W, H}, 0);
-  float b = 76 * u;
-  v.Image("services_close_button", kClose, {W - b - 18 * u, 14 * u, b, b}, 5);
-  v.PressArea(
-      "services_close", {W - b - 18 * u, 14 * u, b, b}, [this] { TakeBackKey(); }, 6);
+  LayerView& v = NewView(names[static_cast<int>(screen_)], [this] { TakeBackKey(); });
   if (screen_ == Screen::kAchievements) BuildAchievements(v);
   else if (screen_ == Screen::kLeaderboard) BuildLeaderboard(v);
   else if (screen_ == Screen::kBackups) BuildBackups(v);
