@@ -428,6 +428,8 @@ void OnlineGameServices::Key(char c) {
       secret_ = j["secret"];
       name_.clear();
       save_version_ = 0;
+      // The tokens asked for are the other account's: the game under way goes untimed.
+      tokens_.clear();
       WriteAccount();
       engine::Debug("game services: linked to the account " + account_);
       // The account's progress comes down now.
