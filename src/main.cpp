@@ -21,7 +21,6 @@
 #include "replay/game_record.h"
 #include "replay/playback.h"
 #include "replay/recorder.h"
-#include "replay/store.h"
 #include "replay/watch.h"
 #include "replay/watch_in_game.h"
 #include "services/achievements.h"
@@ -227,26 +226,23 @@ int main(int argc, char** argv) {
     // Ads are used or not for the whole run.
     if (ads_off) Exchange::AreAdsAvailable = false;
     // Every game is recorded, into the data folder.
+    replay_record::Recorder* recorder = nullptr;
     if (!e.PersistentDataPath().empty())
-      replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in}, {.all = autoplay.throws > 0});
+      recorder = &replay_record::Recorder::Install(e, {ads_off ? "off" : FillName(fill), sign_in},
+                                                   {.all = autoplay.throws > 0});
     platform::HouseAds::Install(e, GameHouseAds(fill));
     // The game services: the server named on the command line or in the data folder, else
     // the local stand-in.
     const std::string online = stand_in          ? ""
                                : !server.empty() ? server
                                                  : ServerSetting(engine::services().PersistentDataPath());
-    auto install_online = [&e](const std::string& server) {
-      platform::OnlineGameServicesSettings settings = OnlineServicesSettings(e, server);
-      // The finished games the recorder keeps go up, each once.
-      settings.finished_games = [folder = e.PersistentDataPath() + "/replays"] {
-        std::vector<std::pair<int64_t, std::string>> games;
-        for (const replay_store::Kept& k : replay_store::Best(folder)) games.push_back({k.started_ms, k.path});
-        return games;
-      };
-      // A row of the server's boards is watched inside the game, as a kept game is.
-      settings.watch = [&e](const std::string& bytes) {
-        replay_watch::WatchGame(e, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-      };
+    auto install_online = [&e, recorder](const std::string& server) {
+      // The finished games the recorder keeps go up, each once; a row of the server's boards
+      // is watched inside the game, as a kept game is.
+      platform::OnlineGameServicesSettings settings =
+          replay_watch::WithServerGames(e, OnlineServicesSettings(e, server));
+      // The game under way, by its start: its first throw asks for the token that dates it.
+      if (recorder) settings.game_under_way = [recorder] { return recorder->started_ms(); };
       platform::OnlineGameServices::Install(e, std::move(settings));
     };
     if (!online.empty()) {

@@ -12,6 +12,7 @@
 #include "menus/menu_screen.h"
 #include "menus/scene_loader.h"
 #include "services/achievements.h"
+#include "state/cloud_save.h"
 #include "state/own_texts.h"
 
 ENGINE_BEHAVIOUR(Main);
@@ -49,6 +50,7 @@ void Main::Start() {
 void Main::OnScreenResize() { LayOut(); }
 
 void Main::LayOut() {
+  cloud_saves_shown_ = CloudSavesTaken();
   engine::Scene& s = scene();
   const ViewSize view = MeasureView(*this);
   hor = view.hor;
@@ -126,6 +128,8 @@ void Main::Update() {
 
   offer_.GrantIfDue();
   WatchSocialPage();
+  // A cloud save taken while the menu shows: its points, best score and items at once.
+  if (cloud_saves_shown_ != CloudSavesTaken()) LayOut();
 
   if (!ClickPending()) return;
   LogClick("button main: ");

@@ -72,6 +72,8 @@ class Main : public engine::Behaviour, public ad_results::Main, public play::Mai
   RewardedOffer offer_{*this, MainMenuOffer()};
   // The social page on its way to the browser, until it is known how that went.
   std::shared_ptr<const engine::UrlOpening> social_page_;
+  // The cloud saves taken by the time the menu was last laid out: one taken since shows.
+  int cloud_saves_shown_ = 0;
 };
 
 inline bool Main::told_saves_nothing = StartValue(Main::told_saves_nothing, false);

@@ -73,7 +73,7 @@ LocalGameServices& LocalGameServices::Install(engine::Engine& engine, LocalGameS
 }
 
 LocalGameServices::LocalGameServices(engine::Engine& engine, LocalGameServicesSettings settings)
-    : engine_(engine), settings_(std::move(settings)) {
+    : ServicesScreens(engine), settings_(std::move(settings)) {
   Load();
   SetGameServices(this);
 }
@@ -264,10 +264,6 @@ bool LocalGameServices::Known(const std::string& id) const {
 
 // -- the calls -----------------------------------------------------------------------------
 
-void LocalGameServices::Answer(Done done, bool success) {
-  if (done) answers_.push_back({std::move(done), success});
-}
-
 void LocalGameServices::Initialize(const ClientConfiguration&) { initialized_ = true; }
 
 void LocalGameServices::Activate() { activated_ = true; }
@@ -326,8 +322,6 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& id, Done d
   Answer(std::move(done), true);
 }
 
-bool LocalGameServices::Italian() const { return engine::services().SystemLanguage() == "Italian"; }
-
 void LocalGameServices::ShowAchievementsUI() {
   if (!signed_in_) {
     engine::Debug("game services: not signed in; no achievements screen");
@@ -362,42 +356,16 @@ bool LocalGameServices::TakeBackKey() {
 }
 
 void LocalGameServices::Step() {
-  if (engine_.screen_width() != screen_w_ || engine_.screen_height() != screen_h_) {
-    screen_w_ = engine_.screen_width();
-    screen_h_ = engine_.screen_height();
-    if (screen_ != Screen::kNone) BuildScreen();
-  }
-  if (toast_ && engine_.clock().Time() >= toast_until_) toast_.reset();
-  // Answers of the calls made before this frame's point.
-  std::vector<std::pair<Done, bool>> due;
-  due.swap(answers_);
-  for (auto& [done, ok] : due) done(ok);
+  StepScreens();
   if (screen_stale_ && screen_ != Screen::kNone) BuildScreen();
   screen_stale_ = false;
 }
 
 // -- the screens ---------------------------------------------------------------------------
 
-void LocalGameServices::Toast(const std::string& en, const std::string& it) {
-  toast_ = std::make_unique<LayerView>(engine_, "services_toast", kToastZ);
-  float W = static_cast<float>(toast_->width()), H = static_cast<float>(toast_->height()), u = H / 720.0f;
-  PixelRect r{(W - 620 * u) * 0.5f, 24 * u, 620 * u, 70 * u};
-  toast_->Image("services_toast_frame", kToast, r, 0);
-  toast_->Label("services_toast_text", Italian() ? it : en, W * 0.5f, r.y + r.h * 0.5f, 26 * u,
-                engine::Anchor::MiddleCenter, kCream, 1);
-  toast_until_ = engine_.clock().Time() + kToastSeconds;
-}
-
 void LocalGameServices::BuildScreen() {
-  view_ = std::make_unique<LayerView>(
-      engine_, screen_ == Screen::kAchievements ? "services_achievements" : "services_leaderboard", kScreenZ);
-  float W = static_cast<float>(view_->width()), H = static_cast<float>(view_->height()), u = H / 720.0f;
-  view_->PressArea("services_cover", {0, 0, W, H}, nullptr, 0);
-  view_->Image("services_backdrop", kBackdrop, {0, 0, W, H}, 0);
-  float b = 76 * u;
-  view_->Image("services_close_button", kClose, {W - b - 18 * u, 14 * u, b, b}, 5);
-  view_->PressArea(
-      "services_close", {W - b - 18 * u, 14 * u, b, b}, [this] { CloseScreen(); }, 6);
+  NewView(screen_ == Screen::kAchievements ? "services_achievements" : "services_leaderboard",
+          [this] { CloseScreen(); });
   if (screen_ == Screen::kAchievements) BuildAchievements();
   else BuildLeaderboard();
 }

@@ -18,6 +18,7 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "platform/game_services.h"
+#include "platform/services_screens.h"
 
 namespace platform {
 
@@ -51,7 +52,7 @@ struct LocalGameServicesSettings {
   std::function<void(const std::string& id)> watch;
 };
 
-class LocalGameServices : public engine::Extension, public GameServices {
+class LocalGameServices : public engine::Extension, public GameServices, private ServicesScreens {
  public:
   // Makes the stand-in, reads its file, hands it to the engine and makes it the
   // application's game services.
@@ -95,7 +96,6 @@ class LocalGameServices : public engine::Extension, public GameServices {
     std::string id;
     std::vector<Score> scores;
   };
-  void Answer(Done done, bool success);
   // Reads the file: a damaged one is kept aside, an entry the service would not have
   // written is dropped, a file out of reach is left alone and not written this run.
   void Load();
@@ -111,16 +111,14 @@ class LocalGameServices : public engine::Extension, public GameServices {
   // What the service holds changed: it is written, and an open screen is built again.
   void Changed();
   bool Known(const std::string& achievement_id) const;
-  bool Italian() const;
-  void BuildScreen();
+  bool ScreenOpen() const override { return screen_ != Screen::kNone; }
+  void BuildScreen() override;
   void BuildAchievements();
   void BuildLeaderboard();
   // The player's games, in a column of rows from (x, top) `w` wide.
   void BuildBestGames(float x, float top, float w, float row_h, float gap);
   void Watch(const std::string& id);
-  void Toast(const std::string& en, const std::string& it);
 
-  engine::Engine& engine_;
   LocalGameServicesSettings settings_;
   bool initialized_ = false, activated_ = false, signed_in_ = false;
   bool store_writable_ = true;
@@ -129,12 +127,7 @@ class LocalGameServices : public engine::Extension, public GameServices {
   bool screen_stale_ = false;  // the open screen shows less than the service holds
   std::vector<std::pair<std::string, Kept>> kept_;
   std::vector<Board> boards_;
-  std::vector<std::pair<Done, bool>> answers_;
   Screen screen_ = Screen::kNone;
-  std::unique_ptr<LayerView> view_;
-  std::unique_ptr<LayerView> toast_;
-  double toast_until_ = 0;
-  int screen_w_ = 0, screen_h_ = 0;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "engine/file_writer.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/services.h"
@@ -21,6 +22,7 @@ std::atomic<GameCloud*> current_cloud{nullptr};
 constexpr const char* kAccounts = "/v1/accounts";
 constexpr const char* kSave = "/v1/save";
 constexpr const char* kGames = "/v1/games";
+constexpr const char* kTokens = "/v1/games/token";
 
 constexpr size_t kMaxAccountBytes = 4096;
 constexpr size_t kMaxSaveBytes = 1 << 20;
@@ -74,17 +76,17 @@ OnlineGameServices& OnlineGameServices::Install(engine::Engine& engine, OnlineGa
 }
 
 OnlineGameServices::OnlineGameServices(engine::Engine& engine, OnlineGameServicesSettings settings)
-    : engine_(engine),
+    : ServicesScreens(engine),
       settings_(std::move(settings)),
       http_(MakeHttpClient(settings_.server, settings_.limits)),
-      outbox_(settings_.data_dir + "/outbox", engine::services().OwnsDataFolder()),
+      jobs_(std::make_unique<engine::JobThread>()),
+      outbox_(settings_.data_dir + "/outbox", engine::services().OwnsDataFolder(), *jobs_),
       writable_(engine::services().OwnsDataFolder()) {
   LoadAccount();
   LoadKnown();
   SetGameServices(this);
   SetGameCloud(this);
-  engine::Debug("game services: the server at " + (settings_.server.empty() ? "the page's origin" : settings_.server) +
-                (outbox_.size() ? ", " + std::to_string(outbox_.size()) + " requests waiting" : ""));
+  engine::Debug("game services: the server at " + (settings_.server.empty() ? "the page's origin" : settings_.server));
 }
 
 OnlineGameServices::~OnlineGameServices() {
@@ -126,17 +128,36 @@ void OnlineGameServices::LoadAccount() {
   save_version_ = j.value("save_version", int64_t{0});
   save_sent_ = j.value("save_sent", std::string());
   games_through_ = j.value("games_through", int64_t{0});
+  if (j.contains("tokens") && j["tokens"].is_object())
+    for (auto& [started, token] : j["tokens"].items())
+      if (token.is_string() && !started.empty() && started.size() < 16 &&
+          started.find_first_not_of("0123456789") == std::string::npos)
+        tokens_[std::stoll(started)] = token;
 }
 
 void OnlineGameServices::WriteAccount() {
   if (!writable_) return;
-  nlohmann::json j = {{"account", account_},           {"secret", secret_},       {"name", name_},
-                      {"save_version", save_version_}, {"save_sent", save_sent_}, {"games_through", games_through_}};
-  const std::string text = j.dump(1) + "\n", path = settings_.data_dir + "/account.json";
-  std::string error;
-  if (!engine::ReplaceFileAtomically(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error,
-                                     engine::Durability::kFlushToDisk, engine::Access::kOwnerOnly))
-    engine::ReportError("game services: cannot keep the account in " + path + ": " + error);
+  nlohmann::json tokens = nlohmann::json::object();
+  for (auto& [started, token] : tokens_) tokens[std::to_string(started)] = token;
+  nlohmann::json j = {{"account", account_},     {"secret", secret_},
+                      {"name", name_},           {"save_version", save_version_},
+                      {"save_sent", save_sent_}, {"games_through", games_through_},
+                      {"tokens", tokens}};
+  WriteOffFrame(settings_.data_dir + "/account.json", j.dump(1) + "\n", true);
+}
+
+void OnlineGameServices::WriteOffFrame(const std::string& path, std::string text, bool owner_only) {
+  jobs_->Post([path, text = std::move(text), owner_only]() -> engine::JobThread::Then {
+    std::string error;
+    if (engine::ReplaceFileAtomically(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error,
+                                      owner_only ? engine::Durability::kFlushToDisk : engine::Durability::kNoFlush,
+                                      owner_only ? engine::Access::kOwnerOnly : engine::Access::kAsBefore))
+      return {};
+    return [path, error, owner_only] {
+      // The account matters; what the server said last is only a copy.
+      (owner_only ? engine::ReportError : engine::Debug)("game services: cannot keep " + path + ": " + error);
+    };
+  });
 }
 
 void OnlineGameServices::SignUp() {
@@ -189,44 +210,58 @@ void OnlineGameServices::Drain() {
   if (!e || sending_ || account_.empty()) return;
   Clock::time_point now = Clock::now();
   if (now < next_try_ || (e->kind == "save" && now < next_save_)) return;
-  HttpRequest r{e->method, e->path, {{"Idempotency-Key", e->key}}, e->body};
-  if (e->kind == "save") {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!engine::ReadAllBytes(settings_.save_path, kMaxSaveBytes, bytes, error)) {
-      engine::Debug("game services: no save to send (" + error + ")");
-      outbox_.PopFront();
-      return;
-    }
-    r.body.assign(bytes.begin(), bytes.end());
-    sending_save_ = Fingerprint(r.body);
-    r.content_type = "application/octet-stream";
-    r.headers.push_back({"X-Base-Version", std::to_string(save_version_)});
-    next_save_ =
-        now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings_.save_every_seconds));
-  } else if (e->kind == "game") {
-    r.content_type = "application/octet-stream";
-  }
   sending_ = true;
   outbox_.Sending(true);
-  const std::string kind = e->kind;
-  Request(std::move(r), [this, kind](HttpAnswer a) {
-    sending_ = false;
-    if (a.ok() || RefusedForGood(a)) {
-      if (a.ok()) {
-        engine::Debug("game services: " + kind + " sent" + (kind == "game" ? " (" + a.body + ")" : ""));
-        if (kind == "save") Uploaded(Json(a.body));
-      } else {
-        engine::Debug("game services: " + kind + " refused: " + Reason(a));
-      }
+  auto send = [this, entry = *e](bool ok, std::string body, const std::string& error) {
+    if (!ok) {
+      engine::Debug("game services: the " + entry.kind + " cannot be sent (" + error + ")");
+      sending_ = false;
       outbox_.PopFront();
-      backoff_seconds_ = 0;
       return;
     }
-    outbox_.Sending(false);
-    WaitLonger(a.Header("retry-after"));
-    engine::Debug("game services: " + kind + " not sent (" + Reason(a) + "); tried again in " +
-                  std::to_string(static_cast<int>(backoff_seconds_)) + " s");
+    HttpRequest r{entry.method, entry.path, {{"Idempotency-Key", entry.key}}, std::move(body)};
+    if (entry.kind == "save") {
+      sending_save_ = Fingerprint(r.body);
+      r.content_type = "application/octet-stream";
+      r.headers.push_back({"X-Base-Version", std::to_string(save_version_)});
+      next_save_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(settings_.save_every_seconds));
+    } else if (entry.kind == "game") {
+      r.content_type = "application/octet-stream";
+    }
+    const std::string kind = entry.kind;
+    Request(std::move(r), [this, kind](HttpAnswer a) {
+      sending_ = false;
+      if (a.ok() || RefusedForGood(a)) {
+        if (a.ok()) {
+          engine::Debug("game services: " + kind + " sent" + (kind == "game" ? " (" + a.body + ")" : ""));
+          if (kind == "save") Uploaded(Json(a.body));
+        } else {
+          engine::Debug("game services: " + kind + " refused: " + Reason(a));
+        }
+        outbox_.PopFront();
+        backoff_seconds_ = 0;
+        return;
+      }
+      outbox_.Sending(false);
+      WaitLonger(a.Header("retry-after"));
+      engine::Debug("game services: " + kind + " not sent (" + Reason(a) + "); tried again in " +
+                    std::to_string(static_cast<int>(backoff_seconds_)) + " s");
+    });
+  };
+  if (e->kind != "save") return outbox_.ReadFront(std::move(send));
+  // The save as it is now: the bytes the game's writer has yet to put in the file, else
+  // the file, read off the frame.
+  std::vector<uint8_t> pending;
+  if (engine::file_writer().Pending(settings_.save_path, pending))
+    return send(true, std::string(pending.begin(), pending.end()), "");
+  jobs_->Post([path = settings_.save_path, send = std::move(send)]() -> engine::JobThread::Then {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const bool ok = engine::ReadAllBytes(path, kMaxSaveBytes, bytes, error);
+    return [send, ok, bytes = std::move(bytes), error] {
+      send(ok, std::string(bytes.begin(), bytes.end()), "no save to send: " + error);
+    };
   });
 }
 
@@ -290,7 +325,7 @@ void OnlineGameServices::Activate() {}
 
 void OnlineGameServices::Authenticate(Done done) {
   if (!account_.empty()) {
-    answers_.push_back({std::move(done), true});
+    Answer(std::move(done), true);
     return;
   }
   waiting_sign_in_.push_back(std::move(done));
@@ -298,50 +333,85 @@ void OnlineGameServices::Authenticate(Done done) {
 }
 
 void OnlineGameServices::ReportProgress(const std::string&, double, Done done) {
-  answers_.push_back({std::move(done), !account_.empty()});
+  Answer(std::move(done), !account_.empty());
 }
 
 void OnlineGameServices::ReportScore(int64_t, const std::string&, Done done) {
-  answers_.push_back({std::move(done), !account_.empty()});
+  Answer(std::move(done), !account_.empty());
 }
 
-void OnlineGameServices::SubmitGame(std::string replay) {
-  std::string error;
-  if (!outbox_.Add("game", "POST", kGames, std::move(replay), error))
-    engine::ReportError("game services: the game waits in memory only: " + error);
+void OnlineGameServices::SubmitGame(std::string replay) { outbox_.Add("game", "POST", kGames, std::move(replay)); }
+
+void OnlineGameServices::Thrown() {
+  // A game whose frames do not follow the wall clock (a fixed frame length) is not timed.
+  if (engine_.clock().Fixed() || account_.empty() || !settings_.game_under_way) return;
+  const int64_t game = settings_.game_under_way();
+  // One ask a game, at its first throw: a token asked later would date the game too late.
+  if (game <= games_through_ || tokens_.count(game)) return;
+  tokens_[game] = "";
+  WriteAccount();
+  Request({"POST", kTokens, {}, "{}"}, [this, game](HttpAnswer a) {
+    nlohmann::json j = a.ok() ? Json(a.body) : nlohmann::json();
+    auto kept = tokens_.find(game);
+    if (!j.is_object() || !j.contains("token") || !j["token"].is_string() || kept == tokens_.end()) {
+      engine::Debug("game services: the game under way goes untimed (" + (a.ok() ? "no token" : Reason(a)) + ")");
+      return;
+    }
+    kept->second = j["token"];
+    WriteAccount();
+    engine::Debug("game services: the game under way is timed");
+  });
 }
 
-void OnlineGameServices::LookForFinishedGames() {
-  if (!settings_.finished_games) return;
+void OnlineGameServices::Look() {
+  if (looking_) return;
+  looking_ = true;
+  // The save file's bytes matter only to the first look, and only after a cloud version.
+  const bool first = save_seen_size_ < 0 && save_seen_ns_ < 0 && save_version_ != 0;
+  jobs_->Post([this, path = settings_.save_path, games = settings_.finished_games, first]() -> engine::JobThread::Then {
+    struct stat st;
+    int64_t ns = -1, size = -1;
+    if (::stat(path.c_str(), &st) == 0) {
+      ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+      size = static_cast<int64_t>(st.st_size);
+    }
+    std::string fingerprint;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (first && size > 0 && engine::ReadAllBytes(path, kMaxSaveBytes, bytes, error))
+      fingerprint = Fingerprint(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::pair<int64_t, std::string>> finished;
+    if (games) finished = games();
+    return [this, ns, size, fingerprint, finished = std::move(finished)]() mutable {
+      looking_ = false;
+      if (SaveChanged(ns, size, fingerprint)) QueueSave();
+      QueueFinishedGames(std::move(finished));
+    };
+  });
+}
+
+void OnlineGameServices::QueueFinishedGames(std::vector<std::pair<int64_t, std::string>> games) {
   int64_t newest = games_through_;
   // In the order they were played.
-  auto games = settings_.finished_games();
   std::sort(games.begin(), games.end());
   for (auto& [started_ms, path] : games) {
     if (started_ms <= games_through_) continue;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!engine::ReadAllBytes(path, kMaxGameBytes, bytes, error)) {
-      engine::Debug("game services: the game " + path + " cannot be sent (" + error + ")");
-    } else {
-      SubmitGame(std::string(bytes.begin(), bytes.end()));
-      engine::Debug("game services: the game " + path + " waits to be sent");
-    }
+    std::string route = kGames;
+    auto token = tokens_.find(started_ms);
+    const bool timed = token != tokens_.end() && !token->second.empty();
+    if (timed) route += "?token=" + token->second;
+    outbox_.AddFile("game", "POST", route, path, kMaxGameBytes);
+    engine::Debug("game services: the game " + path + " waits to be sent" + (timed ? ", timed" : ""));
     newest = std::max(newest, started_ms);
   }
-  if (newest != games_through_) {
-    games_through_ = newest;
-    WriteAccount();
-  }
+  if (newest == games_through_) return;
+  games_through_ = newest;
+  // The tokens of games gone up (or given up) go with them.
+  tokens_.erase(tokens_.begin(), tokens_.upper_bound(newest));
+  WriteAccount();
 }
 
-bool OnlineGameServices::SaveChanged() {
-  struct stat st;
-  int64_t ns = -1, size = -1;
-  if (::stat(settings_.save_path.c_str(), &st) == 0) {
-    ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    size = static_cast<int64_t>(st.st_size);
-  }
+bool OnlineGameServices::SaveChanged(int64_t ns, int64_t size, const std::string& fingerprint) {
   const bool first = save_seen_size_ < 0 && save_seen_ns_ < 0;
   const bool changed = ns != save_seen_ns_ || size != save_seen_size_;
   save_seen_ns_ = ns;
@@ -351,35 +421,18 @@ bool OnlineGameServices::SaveChanged() {
   // The file as the run found it: it goes up when it is not the one last sent (the last
   // save of the run before came after its last look). Without a cloud version yet, the
   // cloud's own comes down first, or this one goes up when the cloud has none.
-  if (save_version_ == 0) return false;
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!engine::ReadAllBytes(settings_.save_path, kMaxSaveBytes, bytes, error)) return false;
-  return Fingerprint(std::string(bytes.begin(), bytes.end())) != save_sent_;
+  return save_version_ != 0 && !fingerprint.empty() && fingerprint != save_sent_;
 }
 
-void OnlineGameServices::QueueSave() {
-  std::string error;
-  if (!outbox_.Add("save", "PUT", kSave, "", error))
-    engine::Debug("game services: the cloud save waits in memory only: " + error);
-}
+void OnlineGameServices::QueueSave() { outbox_.Add("save", "PUT", kSave, ""); }
 
 void OnlineGameServices::Step() {
-  if (engine_.screen_width() != screen_w_ || engine_.screen_height() != screen_h_) {
-    screen_w_ = engine_.screen_width();
-    screen_h_ = engine_.screen_height();
-    if (screen_ != Screen::kNone) BuildScreen();
-  }
-  if (toast_ && engine_.clock().Time() >= toast_until_) toast_.reset();
-  std::vector<std::pair<Done, bool>> due;
-  due.swap(answers_);
-  for (auto& [done, ok] : due)
-    if (done) done(ok);
+  StepScreens();
   http_->Deliver();
+  jobs_->Deliver();
   if (Clock::now() >= next_look_) {
     next_look_ = Clock::now() + std::chrono::seconds(1);
-    if (SaveChanged()) QueueSave();
-    LookForFinishedGames();
+    Look();
   }
   // What waits needs an account to go under.
   if (account_.empty() && outbox_.size() && !signing_up_ && Clock::now() >= next_try_) SignUp();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +22,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/job_thread.h"
 #include "platform/game_cloud.h"
 #include "platform/game_services.h"
 #include "platform/http_client.h"
 #include "platform/local_game_services.h"
 #include "platform/outbox.h"
+#include "platform/services_screens.h"
 
 namespace platform {
 
@@ -52,9 +55,11 @@ struct OnlineGameServicesSettings {
   std::function<std::vector<std::pair<int64_t, std::string>>()> finished_games;
   // A row's game downloaded for watching: the replay's bytes.
   std::function<void(const std::string& replay)> watch;
+  // When the game under way started (unix ms, as finished_games names it), 0 for none.
+  std::function<int64_t()> game_under_way;
 };
 
-class OnlineGameServices : public engine::Extension, public GameServices, public GameCloud {
+class OnlineGameServices : public engine::Extension, public GameServices, public GameCloud, private ServicesScreens {
  public:
   static OnlineGameServices& Install(engine::Engine& engine, OnlineGameServicesSettings settings);
   OnlineGameServices(engine::Engine& engine, OnlineGameServicesSettings settings);
@@ -72,6 +77,9 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
 
   // GameCloud.
   void SubmitGame(std::string replay) override;
+  // The first throw of a game played on the wall clock asks for its game token, kept with
+  // the game until it goes up with it (ranked timed); a game without one goes untimed.
+  void Thrown() override;
 
   // engine::Extension.
   void Step() override;
@@ -82,7 +90,7 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   const std::string& account() const { return account_; }
   size_t waiting() const { return outbox_.size(); }
   bool online() const { return online_; }
-  enum class Screen { kNone, kAchievements, kLeaderboard, kLink };
+  enum class Screen { kNone, kAchievements, kLeaderboard, kLink, kBackups };
   Screen screen() const { return screen_; }
   void CloseScreen();
 
@@ -97,11 +105,16 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   void LoadAccount();
   void WriteAccount();
   void Drain();
-  // The save file changed since it was last looked at.
-  bool SaveChanged();
+  // Off the frame, once a second: whether the save file changed, and the finished games.
+  void Look();
+  // The save file changed since it was last looked at (its change time, its size, and on
+  // the first look the fingerprint of its bytes).
+  bool SaveChanged(int64_t ns, int64_t size, const std::string& fingerprint);
   void QueueSave();
   // Finished games that appeared since the last look wait to be sent.
-  void LookForFinishedGames();
+  void QueueFinishedGames(std::vector<std::pair<int64_t, std::string>> games);
+  // Replaces a file of the data folder off the frame, after every write asked before.
+  void WriteOffFrame(const std::string& path, std::string text, bool owner_only);
   // The server did not answer: the next try waits twice as long (up to a minute), or as
   // long as its Retry-After says.
   void WaitLonger(const std::string& retry_after = "");
@@ -111,28 +124,34 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   void LoadKnown();
   void WriteKnown();
   void Refresh();
-  void Toast(const std::string& en, const std::string& it);
-  bool Italian() const;
 
-  void BuildScreen();
+  bool ScreenOpen() const override { return screen_ != Screen::kNone; }
+  void BuildScreen() override;
   void BuildLeaderboard(LayerView& v);
   void BuildAchievements(LayerView& v);
   void BuildLink(LayerView& v);
+  // The cloud save's backups the server keeps (online_backups.cpp): asked for, listed,
+  // and one restored once the player confirms.
+  void FetchBackups();
+  void BuildBackups(LayerView& v);
+  void Restore(const std::string& backup);
   void Watch(const std::string& game);
   void Key(char c);
 
-  engine::Engine& engine_;
   OnlineGameServicesSettings settings_;
   std::unique_ptr<HttpClient> http_;
+  // The files' work, off the frame: the outbox's, the account's, what was last known.
+  std::unique_ptr<engine::JobThread> jobs_;
   Outbox outbox_;
   bool writable_ = true;
   std::string account_, secret_, name_;
   int64_t save_version_ = 0;              // the version of the cloud save this device last sent or took
   std::string save_sent_, sending_save_;  // which save went up last, and which is going
   int64_t games_through_ = 0;             // the start of the newest finished game sent (unix ms)
+  // The game tokens of the games under way, by their start: "" while asked or when none came.
+  std::map<int64_t, std::string> tokens_;
   bool signing_up_ = false, cloud_checked_ = false, sending_ = false;
   std::vector<Done> waiting_sign_in_;
-  std::vector<std::pair<Done, bool>> answers_;
   bool online_ = false;  // the server answered the last request
   Clock::time_point next_try_{}, next_save_{};
   double backoff_seconds_ = 0;
@@ -140,6 +159,7 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   // change, wherever it was written from, goes up.
   int64_t save_seen_ns_ = -1, save_seen_size_ = -1;
   Clock::time_point next_look_{};
+  bool looking_ = false;
 
   // What the server said last (the boards, the achievements), kept on disk for when it
   // does not answer; what of it came in this run.
@@ -152,9 +172,11 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   enum class Typing { kCode, kName };
   Typing typing_ = Typing::kCode;
   std::string typed_;  // on the keyboard of the link screen
-  std::unique_ptr<LayerView> view_, toast_;
-  double toast_until_ = 0;
-  int screen_w_ = 0, screen_h_ = 0;
+  // The server's answer listing the backups (null until one came, false when none could),
+  // the page of them shown, and the one the player asked to restore (waiting for a yes).
+  nlohmann::json backups_;
+  int backups_page_ = 0;
+  std::string restoring_;
 };
 
 }  // namespace platform

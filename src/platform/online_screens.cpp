@@ -11,13 +11,13 @@
 #include "engine/services.h"
 #include "platform/layer_view.h"
 #include "platform/online_game_services.h"
-#include "platform/services_look.h"
+#include "platform/online_look.h"
 
 namespace platform {
 
 namespace {
 
-using namespace services_look;
+using namespace online_look;
 
 constexpr int kRowsPerPage = 10;
 constexpr int kTopRows = 100;
@@ -25,12 +25,7 @@ constexpr size_t kMaxKnownBytes = 1 << 20;
 constexpr size_t kLongestName = 16;
 constexpr size_t kCodeLength = 8;
 
-constexpr const char* kButton = "texture/small_button";
-constexpr const char* kLeft = "texture/arrow_left";
-constexpr const char* kRight = "texture/arrow_right";
-
 const engine::Color kMine{1, 0.9f, 0.7f, 1};
-const engine::Color kDimmed{0.55f, 0.6f, 0.7f, 1};
 
 // The keys of the on-screen keyboard: a link code's letters and digits (those that cannot
 // be taken for one another), and a name's.
@@ -38,10 +33,6 @@ constexpr const char kCodeKeys[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr const char kNameKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_. ";
 
 nlohmann::json Json(const std::string& text) { return nlohmann::json::parse(text, nullptr, false); }
-
-std::string Date(int64_t unix_ms, bool italian) {
-  return engine::DateTime::FromUnixMs(unix_ms).Format(italian ? "dd/MM/yyyy HH:mm" : "yyyy-MM-dd HH:mm");
-}
 
 // A row of a board as the server gives it; false for anything else.
 struct Row {
@@ -70,8 +61,6 @@ std::vector<Row> Rows(const nlohmann::json& j, const char* field) {
 
 }  // namespace
 
-bool OnlineGameServices::Italian() const { return engine::services().SystemLanguage() == "Italian"; }
-
 // -- what was last known -------------------------------------------------------------------
 
 void OnlineGameServices::LoadKnown() {
@@ -88,11 +77,7 @@ void OnlineGameServices::LoadKnown() {
 
 void OnlineGameServices::WriteKnown() {
   if (!writable_) return;
-  const std::string text = known_.dump() + "\n", path = settings_.data_dir + "/servicesKnown.json";
-  std::string error;
-  if (!engine::ReplaceFileAtomically(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error,
-                                     engine::Durability::kNoFlush))
-    engine::Debug("game services: cannot keep what the server said in " + path + ": " + error);
+  WriteOffFrame(settings_.data_dir + "/servicesKnown.json", known_.dump() + "\n", false);
 }
 
 void OnlineGameServices::Refresh() {
@@ -136,8 +121,12 @@ void OnlineGameServices::CloseScreen() {
 
 bool OnlineGameServices::TakeBackKey() {
   if (screen_ == Screen::kNone) return false;
-  // The link screen goes back to the board; the others close.
-  if (screen_ == Screen::kLink) {
+  // A question on the backups goes; the link and the backups go back to the board; the
+  // others close.
+  if (!restoring_.empty()) {
+    restoring_.clear();
+    BuildScreen();
+  } else if (screen_ == Screen::kLink || screen_ == Screen::kBackups) {
     screen_ = Screen::kLeaderboard;
     BuildScreen();
   } else {
@@ -146,40 +135,13 @@ bool OnlineGameServices::TakeBackKey() {
   return true;
 }
 
-void OnlineGameServices::Toast(const std::string& en, const std::string& it) {
-  toast_ = std::make_unique<LayerView>(engine_, "services_toast", kToastZ);
-  float W = static_cast<float>(toast_->width()), H = static_cast<float>(toast_->height()), u = H / 720.0f;
-  PixelRect r{(W - 620 * u) * 0.5f, 24 * u, 620 * u, 70 * u};
-  toast_->Image("services_toast_frame", kToast, r, 0);
-  toast_->Label("services_toast_text", Italian() ? it : en, W * 0.5f, r.y + r.h * 0.5f, 26 * u,
-                engine::Anchor::MiddleCenter, kCream, 1);
-  toast_until_ = engine_.clock().Time() + kToastSeconds;
-}
-
 void OnlineGameServices::BuildScreen() {
-  const char* names[] = {"", "services_achievements", "services_leaderboard", "services_link"};
-  view_ = std::make_unique<LayerView>(engine_, names[static_cast<int>(screen_)], kScreenZ);
-  LayerView& v = *view_;
-  float W = static_cast<float>(v.width()), H = static_cast<float>(v.height()), u = H / 720.0f;
-  v.PressArea("services_cover", {0, 0, W, H}, nullptr, 0);
-  v.Image("services_backdrop", kBackdrop, {0, 0, W, H}, 0);
-  float b = 76 * u;
-  v.Image("services_close_button", kClose, {W - b - 18 * u, 14 * u, b, b}, 5);
-  v.PressArea(
-      "services_close", {W - b - 18 * u, 14 * u, b, b}, [this] { TakeBackKey(); }, 6);
+  const char* names[] = {"", "services_achievements", "services_leaderboard", "services_link", "services_backups"};
+  LayerView& v = NewView(names[static_cast<int>(screen_)], [this] { TakeBackKey(); });
   if (screen_ == Screen::kAchievements) BuildAchievements(v);
   else if (screen_ == Screen::kLeaderboard) BuildLeaderboard(v);
+  else if (screen_ == Screen::kBackups) BuildBackups(v);
   else BuildLink(v);
-}
-
-// A button: its frame, its label, and what a press does.
-static void Button(LayerView& v, const std::string& name, const std::string& text, PixelRect r, float u,
-                   std::function<void()> press, bool lit = true) {
-  // A lit button (the period shown) stands out; the others are dimmed.
-  v.Image(name + "_frame", kButton, r, 2, lit ? engine::Color{1, 1, 1, 1} : kDimmed);
-  v.Label(name + "_text", text, r.x + r.w * 0.5f, r.y + r.h * 0.5f, std::min(r.h * 0.42f, 26 * u),
-          engine::Anchor::MiddleCenter, lit ? kWhite : kCream, 3);
-  v.PressArea(name, r, std::move(press), 4);
 }
 
 // -- the leaderboard -----------------------------------------------------------------------
@@ -283,6 +245,13 @@ void OnlineGameServices::BuildLeaderboard(LayerView& v) {
     typing_ = Typing::kCode;
     typed_.clear();
     screen_ = Screen::kLink;
+    BuildScreen();
+  });
+  ry += 66 * u;
+  Button(v, "services_backups", it ? "Salvataggi sul server" : "Saves on the server", {rx, ry, rw, 56 * u}, u, [this] {
+    screen_ = Screen::kBackups;
+    backups_page_ = 0;
+    FetchBackups();
     BuildScreen();
   });
   // Bottom: what the screen shows, and what waits.
@@ -459,6 +428,8 @@ void OnlineGameServices::Key(char c) {
       secret_ = j["secret"];
       name_.clear();
       save_version_ = 0;
+      // The tokens asked for are the other account's: the game under way goes untimed.
+      tokens_.clear();
       WriteAccount();
       engine::Debug("game services: linked to the account " + account_);
       // The account's progress comes down now.

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
+#include "engine/job_thread.h"
 #include "engine/log.h"
 
 namespace platform {
@@ -28,12 +30,12 @@ bool EntryName(const std::string& name, uint64_t& number) {
 }
 
 // The entry's file: a line of JSON (what it is, where it goes, its key), then its body.
-std::string Encode(const OutboxEntry& e) {
+std::string Encode(const OutboxEntry& e, const std::string& body) {
   nlohmann::json head = {{"kind", e.kind}, {"method", e.method}, {"path", e.path}, {"key", e.key}};
-  return head.dump() + "\n" + e.body;
+  return head.dump() + "\n" + body;
 }
 
-bool Decode(const std::vector<uint8_t>& bytes, OutboxEntry& e) {
+bool Decode(const std::vector<uint8_t>& bytes, OutboxEntry& e, std::string& body) {
   auto newline = std::find(bytes.begin(), bytes.end(), uint8_t{'\n'});
   if (newline == bytes.end()) return false;
   nlohmann::json head = nlohmann::json::parse(bytes.begin(), newline, nullptr, false);
@@ -44,11 +46,120 @@ bool Decode(const std::vector<uint8_t>& bytes, OutboxEntry& e) {
   e.method = head["method"];
   e.path = head["path"];
   e.key = head["key"];
-  e.body.assign(newline + 1, bytes.end());
+  body.assign(newline + 1, bytes.end());
   return (e.method == "POST" || e.method == "PUT") && e.path.rfind("/v1/", 0) == 0 && !e.key.empty();
 }
 
+// What the job thread says for the log, said on the main thread.
+engine::JobThread::Then Say(std::vector<std::string> errors) {
+  if (errors.empty()) return {};
+  return [errors = std::move(errors)] {
+    for (const std::string& e : errors) engine::ReportError("game services: " + e);
+  };
+}
+
 }  // namespace
+
+struct Outbox::Disk {
+  std::string folder;
+  bool writable = true;
+  uint64_t next = 1;
+  // Each entry by its key: its file's number (0: none), or its body when it is kept in
+  // memory, or why it has none.
+  struct Stored {
+    uint64_t number = 0;
+    bool in_memory = false;
+    std::string body, error;
+  };
+  std::map<std::string, Stored> by_key;
+
+  std::string FileOf(uint64_t number) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llu", static_cast<unsigned long long>(number));
+    return folder + "/" + name + kSuffix;
+  }
+
+  // The folder's entries, in order; the damaged ones set aside.
+  std::vector<OutboxEntry> Load(std::vector<std::string>& errors) {
+    std::vector<uint64_t> numbers;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+      while (dirent* d = ::readdir(dir)) {
+        uint64_t n = 0;
+        if (EntryName(d->d_name, n)) numbers.push_back(n);
+      }
+      ::closedir(dir);
+    }
+    if (writable) engine::RemoveStaleTemporaries(folder + "/0");
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<OutboxEntry> loaded;
+    for (uint64_t n : numbers) {
+      std::vector<uint8_t> bytes;
+      std::string error, body;
+      OutboxEntry e;
+      next = n + 1;
+      if (!engine::ReadAllBytes(FileOf(n), kMaxEntryBytes, bytes, error) || !Decode(bytes, e, body) ||
+          by_key.count(e.key)) {
+        errors.push_back("the waiting request " + FileOf(n) + " is damaged" +
+                         (error.empty() ? "" : " (" + error + ")") + "; it is kept aside");
+        std::string aside;
+        if (writable && !engine::KeepDamagedFileAside(FileOf(n), aside, error))
+          errors.push_back("cannot keep " + FileOf(n) + " aside: " + error);
+        continue;
+      }
+      by_key[e.key].number = n;
+      loaded.push_back(std::move(e));
+    }
+    return loaded;
+  }
+
+  // Keeps an entry's body: in its file, or in memory when that cannot be.
+  void Keep(const OutboxEntry& e, std::string body, std::vector<std::string>& errors) {
+    Stored& s = by_key[e.key];
+    std::string error = "another copy of the game owns the data folder";
+    if (writable && engine::MakeFolders(folder, error)) {
+      const std::string text = Encode(e, body);
+      s.number = next++;
+      if (engine::ReplaceFileAtomically(FileOf(s.number), {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                                        error))
+        return;
+      s.number = 0;
+    }
+    errors.push_back("the " + e.kind + " waits in memory only: " + error);
+    s.in_memory = true;
+    s.body = std::move(body);
+  }
+
+  bool Read(const std::string& key, std::string& body, std::string& error) {
+    auto s = by_key.find(key);
+    if (s == by_key.end()) {
+      error = "nothing is kept for it";
+      return false;
+    }
+    if (s->second.in_memory) {
+      body = s->second.body;
+      return true;
+    }
+    if (!s->second.error.empty()) {
+      error = s->second.error;
+      return false;
+    }
+    std::vector<uint8_t> bytes;
+    OutboxEntry e;
+    if (!engine::ReadAllBytes(FileOf(s->second.number), kMaxEntryBytes, bytes, error)) return false;
+    if (!Decode(bytes, e, body)) {
+      error = FileOf(s->second.number) + " is damaged";
+      return false;
+    }
+    return true;
+  }
+
+  void Forget(const std::string& key) {
+    auto s = by_key.find(key);
+    if (s == by_key.end()) return;
+    if (s->second.number) ::unlink(FileOf(s->second.number).c_str());
+    by_key.erase(s);
+  }
+};
 
 std::string RandomKey() {
   std::random_device device;
@@ -57,61 +168,70 @@ std::string RandomKey() {
   return text;
 }
 
-Outbox::Outbox(std::string folder, bool writable) : folder_(std::move(folder)), writable_(writable) {
-  std::vector<uint64_t> numbers;
-  if (DIR* dir = ::opendir(folder_.c_str())) {
-    while (dirent* d = ::readdir(dir)) {
-      uint64_t n = 0;
-      if (EntryName(d->d_name, n)) numbers.push_back(n);
-    }
-    ::closedir(dir);
-  }
-  if (writable_) engine::RemoveStaleTemporaries(folder_ + "/0");
-  std::sort(numbers.begin(), numbers.end());
-  for (uint64_t n : numbers) {
+Outbox::Outbox(std::string folder, bool writable, engine::JobThread& jobs)
+    : jobs_(jobs), disk_(std::make_shared<Disk>()) {
+  disk_->folder = std::move(folder);
+  disk_->writable = writable;
+  jobs_.Post([this, disk = disk_]() -> engine::JobThread::Then {
+    std::vector<std::string> errors;
+    std::vector<OutboxEntry> loaded = disk->Load(errors);
+    return [this, loaded = std::move(loaded), say = Say(std::move(errors))]() mutable {
+      if (say) say();
+      if (loaded.empty()) return;
+      engine::Debug("game services: " + std::to_string(loaded.size()) + " requests waiting");
+      // Those of this run so far were made after them.
+      loaded.insert(loaded.end(), entries_.begin(), entries_.end());
+      entries_ = std::move(loaded);
+    };
+  });
+}
+
+Outbox::~Outbox() = default;
+
+OutboxEntry& Outbox::Append(const std::string& kind, const std::string& method, const std::string& path) {
+  entries_.push_back({kind, method, path, RandomKey()});
+  return entries_.back();
+}
+
+void Outbox::Add(const std::string& kind, const std::string& method, const std::string& path, std::string body) {
+  for (size_t i = sending_ ? 1 : 0; i < entries_.size(); ++i)
+    if (kind == "save" && entries_[i].kind == "save") return;
+  OutboxEntry e = Append(kind, method, path);
+  jobs_.Post([disk = disk_, e, body = std::move(body)]() mutable {
+    std::vector<std::string> errors;
+    disk->Keep(e, std::move(body), errors);
+    return Say(std::move(errors));
+  });
+}
+
+void Outbox::AddFile(const std::string& kind, const std::string& method, const std::string& path, std::string file,
+                     size_t max_bytes) {
+  OutboxEntry e = Append(kind, method, path);
+  jobs_.Post([disk = disk_, e, file = std::move(file), max_bytes]() {
     std::vector<uint8_t> bytes;
     std::string error;
-    OutboxEntry e;
-    e.number = n;
-    next_ = n + 1;
-    if (!engine::ReadAllBytes(FileOf(n), kMaxEntryBytes, bytes, error) || !Decode(bytes, e)) {
-      engine::ReportError("game services: the waiting request " + FileOf(n) + " is damaged" +
-                          (error.empty() ? "" : " (" + error + ")") + "; it is kept aside");
-      std::string aside;
-      if (writable_ && !engine::KeepDamagedFileAside(FileOf(n), aside, error))
-        engine::ReportError("game services: cannot keep " + FileOf(n) + " aside: " + error);
-      continue;
-    }
-    entries_.push_back(std::move(e));
-  }
+    std::vector<std::string> errors;
+    if (!engine::ReadAllBytes(file, max_bytes, bytes, error)) disk->by_key[e.key].error = file + ": " + error;
+    else disk->Keep(e, std::string(bytes.begin(), bytes.end()), errors);
+    return Say(std::move(errors));
+  });
 }
 
-std::string Outbox::FileOf(uint64_t number) const {
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llu", static_cast<unsigned long long>(number));
-  return folder_ + "/" + name + kSuffix;
-}
-
-bool Outbox::Add(const std::string& kind, const std::string& method, const std::string& path, std::string body,
-                 std::string& error) {
-  for (size_t i = sending_ ? 1 : 0; i < entries_.size(); ++i)
-    if (kind == "save" && entries_[i].kind == "save") return true;
-  OutboxEntry e{next_++, kind, method, path, RandomKey(), std::move(body)};
-  bool kept = false;
-  if (writable_ && engine::MakeFolders(folder_, error)) {
-    const std::string text = Encode(e);
-    kept = engine::ReplaceFileAtomically(FileOf(e.number), {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
-                                         error);
-  } else if (!writable_) {
-    error = "another copy of the game owns the data folder";
-  }
-  entries_.push_back(std::move(e));
-  return kept;
+void Outbox::ReadFront(Take take) {
+  if (entries_.empty()) return;
+  jobs_.Post([disk = disk_, key = entries_.front().key, take = std::move(take)]() -> engine::JobThread::Then {
+    std::string body, error;
+    const bool ok = disk->Read(key, body, error);
+    return [take, ok, body = std::move(body), error]() mutable { take(ok, std::move(body), error); };
+  });
 }
 
 void Outbox::PopFront() {
   if (entries_.empty()) return;
-  if (writable_) ::unlink(FileOf(entries_.front().number).c_str());
+  jobs_.Post([disk = disk_, key = entries_.front().key]() -> engine::JobThread::Then {
+    disk->Forget(key);
+    return {};
+  });
   entries_.erase(entries_.begin());
   sending_ = false;
 }

@@ -31,6 +31,9 @@ class Recorder : public engine::Extension, public engine::FrameTap, public engin
   // NowTape.
   int64_t Take(int64_t reading_ms, int64_t predicted_ms) override;
 
+  // When the game being recorded started (unix ms, its finished replay's name), 0 for none.
+  int64_t started_ms() const { return game_ ? game_->summary.started_unix_ms : 0; }
+
  private:
   void Add(const engine::replay::Item& item);
   // The frame under way is over: its items go into the digest, and a check value with it.

@@ -319,6 +319,18 @@ platform::LocalGameServicesSettings WithBestGames(engine::Engine& e, platform::L
   return settings;
 }
 
+platform::OnlineGameServicesSettings WithServerGames(engine::Engine& e, platform::OnlineGameServicesSettings settings) {
+  settings.finished_games = [folder = e.PersistentDataPath() + "/replays"] {
+    std::vector<std::pair<int64_t, std::string>> games;
+    for (const replay_store::Kept& k : replay_store::Best(folder)) games.push_back({k.started_ms, k.path});
+    return games;
+  };
+  settings.watch = [&e](const std::string& bytes) {
+    WatchGame(e, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  };
+  return settings;
+}
+
 void WatchGame(engine::Engine& e, std::span<const uint8_t> bytes) {
   std::string error;
   if (!WatchReplay(e, bytes, ShowingNow(e), error)) engine::Debug("replay: the game cannot be watched: " + error);

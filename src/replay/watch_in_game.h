@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "platform/local_game_services.h"
+#include "platform/online_game_services.h"
 
 namespace replay_watch {
 
@@ -27,6 +28,9 @@ bool WatchReplay(engine::Engine& e, std::span<const uint8_t> bytes, const std::s
 // folder (replay/store.h), best first, each by its file's name, watched from the scene then
 // showing. Settings without a data folder stay as they are.
 platform::LocalGameServicesSettings WithBestGames(engine::Engine& e, platform::LocalGameServicesSettings settings);
+// The server's side of the same: the finished games the data folder keeps go up, each
+// once, and a row of the server's boards, downloaded, is watched as a kept game is.
+platform::OnlineGameServicesSettings WithServerGames(engine::Engine& e, platform::OnlineGameServicesSettings settings);
 // A game's replay, kept here or downloaded from a server's board, watched from the scene
 // now showing (said in the log when it cannot be).
 void WatchGame(engine::Engine& e, std::span<const uint8_t> bytes);

@@ -5,6 +5,12 @@
 #include "state/player_data.h"
 #include "state/save_game.h"
 
+namespace {
+int taken = 0;
+}  // namespace
+
+int CloudSavesTaken() { return taken; }
+
 bool TakeCloudSave(const std::string& bytes, const std::string& scene) {
   if (!scene.empty() && scene != "Main_Menu") {
     engine::Debug("cloud save: not taken during the scene " + scene);
@@ -20,5 +26,6 @@ bool TakeCloudSave(const std::string& bytes, const std::string& scene) {
   // The file follows at once, and a later read of this run takes nothing older.
   Exchange::loading = 1;
   SaveData();
+  ++taken;
   return true;
 }

@@ -9,3 +9,7 @@
 // game in play keeps the state it started from, and the server's copy is asked for again
 // at the next start. False when not taken, with why in the log.
 bool TakeCloudSave(const std::string& bytes, const std::string& scene);
+
+// How many cloud saves this run has taken: a screen that shows the saved values lays them
+// out again when it changes.
+int CloudSavesTaken();

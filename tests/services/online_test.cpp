@@ -5,11 +5,20 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <condition_variable>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <regex>
 #include <set>
+#include <thread>
 
+#include "engine/png.h"
+#include "engine/renderer.h"
 #include "game/game_fixture.h"
 #include "platform/online_game_services.h"
+#include "replay/recorder.h"
+#include "replay/watch_in_game.h"
 #include "services/online_settings.h"
 #include "support/run_binary.h"
 #include "support/server_process.h"
@@ -119,6 +128,47 @@ TEST_F(OnlineTest, ABotsGamesAreRankedOnTheBoardByTheScoresTheServerPlayedBack) 
   EXPECT_EQ(first["rank"], 1);
   EXPECT_EQ(second["rank"], 2);
   EXPECT_EQ(board["me"]["rank"], b_first ? 2 : 1);
+  // The headless bot's frames last 1/60 s each, not the wall clock's: its games carry no
+  // token, and are ranked untimed.
+  for (const std::string& id : SentGames(a)) {
+    nlohmann::json g = server_->Call("GET", "/v1/games/" + id, DeviceCredentials(a / "data"));
+    EXPECT_EQ(g.value("timed", true), false) << g;
+  }
+}
+
+// In a window the frames follow the wall clock, as a player's do: a game's first throw
+// asks for its token, and the game goes up with it, ranked timed.
+TEST_F(OnlineTest, AGamePlayedOnTheWallClockGoesUpWithItsTokenAndIsRankedTimed) {
+  fs::path a = Device("a");
+  std::vector<std::string> args = Args(a, server_->url(), {"--autoplay", "400", "--seed", "3", "--ads", "off"});
+  args.erase(std::find(args.begin(), args.end(), "--headless"));
+  const fs::path log = last_log_;
+  test_support::Started run = test_support::StartBinary(args, dir_);
+  // Until a game goes up timed (the bot ends a game in about a minute).
+  std::string text;
+  for (int i = 0; i < 2400 && text.find("waits to be sent, timed") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    text = test_support::ReadText(log);
+  }
+  ::kill(run.pid, SIGTERM);
+  Ran r = test_support::Finish(run);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_NE(text.find("the game under way is timed"), std::string::npos) << text;
+  Drain(a);
+  // Each game went up and was played back (none too fast for its token), the timed ranked.
+  const std::string credentials = DeviceCredentials(a / "data");
+  VerifiedBoard({a}, credentials);
+  int timed = 0;
+  for (const std::string& id : SentGames(a)) {
+    nlohmann::json g = server_->Call("GET", "/v1/games/" + id, credentials);
+    EXPECT_EQ(g.value("status", ""), "verified") << g;
+    if (!g.value("timed", false)) continue;
+    ++timed;
+    EXPECT_TRUE(g.contains("ranks") && g["ranks"].is_object()) << g;
+  }
+  EXPECT_GE(timed, 1);
+  EXPECT_EQ(server_->Call("GET", "/v1/boards/all", credentials)["me"].value("account_id", ""),
+            credentials.substr(0, 32));
 }
 
 TEST_F(OnlineTest, TheServerStoppedMidRunLosesNothingAndTheOutboxDrainsWhenItIsBack) {
@@ -216,8 +266,19 @@ TEST_F(OnlineTest, AServerThatAnswersGarbageOrHangsLeavesTheGamePlayable) {
 
 // The link screen through the real scene: a second device types the first one's code and
 // takes its account and its progress.
-class LinkTest : public game_test::GameTest {
+// The server's screens through the real scene, on loopback.
+class OnlineSceneTest : public game_test::GameTest {
  protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    server_ = std::make_unique<test_support::ServerProcess>(scratch_ / "server");
+    ASSERT_TRUE(server_->Start());
+  }
+  void TearDown() override {
+    engine_.reset();
+    server_.reset();
+    GameTest::TearDown();
+  }
   void Press(const std::string& layer_object) {
     engine::Object* o = engine().layer().Find(layer_object);
     ASSERT_NE(o, nullptr) << layer_object;
@@ -238,40 +299,70 @@ class LinkTest : public game_test::GameTest {
     }
     return done();
   }
-};
-
-TEST_F(LinkTest, ASecondDeviceLinkedByCodeGetsTheFirstOnesProgress) {
-  test_support::ServerProcess server(scratch_ / "server");
-  ASSERT_TRUE(server.Start());
-  // The first device: the bot's games and its save, sent.
-  const fs::path first = scratch_ / "first";
-  fs::create_directories(first / "data");
-  auto run = [&](std::vector<std::string> more) {
+  std::string LayerText(const std::string& name) {
+    engine::Object* o = engine().layer().Find(name);
+    return o && o->text() ? o->text()->text : "<no " + name + ">";
+  }
+  // With SLINGHOOPS_KEEP_SHOTS set to a folder, the picture is kept there.
+  void Keep(const std::string& name) {
+    if (const char* keep = std::getenv("SLINGHOOPS_KEEP_SHOTS"))
+      engine::WritePNG(engine().renderer()->Capture(), (fs::path(keep) / name).string());
+  }
+  // The binary as another device of the test: its own data folder under the scratch one.
+  Ran Run(const fs::path& device, std::vector<std::string> more) {
     std::vector<std::string> args{
-        "--headless", "--data-dir", (first / "data").string(), "--cache-dir", (first / "cache").string(),
-        "--services", server.url()};
+        "--headless", "--data-dir",  (device / "data").string(), "--cache-dir", (device / "cache").string(),
+        "--services", server_->url()};
     args.insert(args.end(), more.begin(), more.end());
     return test_support::RunBinary(args, scratch_);
-  };
-  ASSERT_EQ(run({"--autoplay", "60", "--seed", "3"}).exit_code, 0);
-  for (int i = 0; i < 20 && Waiting(first / "data"); ++i) {
-    run({"--frames", "3000"});
-    if (Waiting(first / "data")) std::this_thread::sleep_for(std::chrono::seconds(5));
   }
-  ASSERT_EQ(Waiting(first / "data"), 0u);
+  // A device with progress: the bot's games and its save, sent. Its data folder.
+  fs::path DeviceWithProgress() {
+    const fs::path first = scratch_ / "first";
+    fs::create_directories(first / "data");
+    EXPECT_EQ(Run(first, {"--autoplay", "60", "--seed", "3"}).exit_code, 0);
+    for (int i = 0; i < 20 && Waiting(first / "data"); ++i) {
+      Run(first, {"--frames", "3000"});
+      if (Waiting(first / "data")) std::this_thread::sleep_for(std::chrono::seconds(5));
+    }
+    EXPECT_EQ(Waiting(first / "data"), 0u);
+    return first / "data";
+  }
+  int64_t TotalPoints(const fs::path& save) {
+    const Ran printed = test_support::RunBinary({"--print-save", save.string()}, scratch_);
+    return nlohmann::json::parse(printed.out).at("total_point").get<int64_t>();
+  }
+  // This device's game services on the main menu, with the data folder's save and account.
+  platform::OnlineGameServices& StartMainMenu(
+      bool render = false, const std::function<void(platform::OnlineGameServicesSettings&)>& change = {}) {
+    engine::EngineOptions o = HeadlessOptions(SLINGHOOPS_ASSETS, render);
+    o.language = language;
+    MakeEngine(o);
+    platform::HouseAds::Install(engine(), GameHouseAds(platform::HouseAdSettings::Fill::kFill));
+    platform::OnlineGameServicesSettings settings = OnlineServicesSettings(engine(), server_->url());
+    if (change) change(settings);
+    auto& services = platform::OnlineGameServices::Install(engine(), std::move(settings));
+    EXPECT_TRUE(engine().StartWith("Main_Menu"));
+    EXPECT_TRUE(StepUntil([&] { return !services.account().empty(); }));
+    return services;
+  }
+
+  std::unique_ptr<test_support::ServerProcess> server_;
+};
+
+using LinkTest = OnlineSceneTest;
+
+TEST_F(LinkTest, ASecondDeviceLinkedByCodeGetsTheFirstOnesProgress) {
+  test_support::ServerProcess& server = *server_;
+  const fs::path first = DeviceWithProgress().parent_path();
   const std::string credentials = DeviceCredentials(first / "data");
   nlohmann::json code = server.Call("POST", "/v1/account/link-code", credentials, "{}");
   ASSERT_TRUE(code.is_object() && code.contains("code")) << code;
-  const Ran printed = test_support::RunBinary({"--print-save", (first / "data" / "playerInfo.dat").string()}, scratch_);
-  const int64_t points = nlohmann::json::parse(printed.out).at("total_point").get<int64_t>();
+  const int64_t points = TotalPoints(first / "data" / "playerInfo.dat");
   ASSERT_GT(points, 0);
 
   // The second device, on its main menu: the leaderboard, the link, the code typed.
-  MakeEngine(HeadlessOptions(SLINGHOOPS_ASSETS));
-  platform::HouseAds::Install(engine(), GameHouseAds(platform::HouseAdSettings::Fill::kFill));
-  auto& services = platform::OnlineGameServices::Install(engine(), OnlineServicesSettings(engine(), server.url()));
-  ASSERT_TRUE(engine().StartWith("Main_Menu"));
-  ASSERT_TRUE(StepUntil([&] { return !services.account().empty(); }));
+  auto& services = StartMainMenu();
   ASSERT_NE(services.account(), credentials.substr(0, 32));
   EXPECT_EQ(Exchange::total_points, 0);
   services.ShowLeaderboardUI();
@@ -284,6 +375,207 @@ TEST_F(LinkTest, ASecondDeviceLinkedByCodeGetsTheFirstOnesProgress) {
   ASSERT_TRUE(StepUntil([&] { return services.account() == credentials.substr(0, 32); }));
   EXPECT_TRUE(StepUntil([&] { return Exchange::total_points == points; })) << Exchange::total_points;
   EXPECT_EQ(services.screen(), platform::OnlineGameServices::Screen::kLeaderboard);
+  // Back on the main menu, it shows the progress taken, not the new device's.
+  services.CloseScreen();
+  Step();
+  EXPECT_GT(Exchange::pt, 0);
+  EXPECT_EQ(Text("text_pts"), std::to_string(Exchange::pt) + " pt");
+  EXPECT_EQ(Text("max_record"), std::to_string(Exchange::max_score) + " pt");
+}
+
+// The outbox's files and the finished games are read and written off the frame: while the
+// look at the finished games is held on its thread, the frames go on and a game handed over
+// is not on disk yet; let go, both go up, in the order they came.
+TEST_F(OnlineSceneTest, TheOutboxAndTheFinishedGamesAreReadAndWrittenOffTheFrame) {
+  // Shared with the look, which may run until the engine goes.
+  struct Look {
+    std::mutex m;
+    std::condition_variable changed;
+    bool hold = false, held = false;
+    std::thread::id on;
+    int64_t started = 0;
+  };
+  auto look = std::make_shared<Look>();
+  const fs::path finished = scratch_ / "finished.shrp";
+  std::ofstream(finished) << "a finished game";
+  auto& services = StartMainMenu(false, [look, finished](platform::OnlineGameServicesSettings& s) {
+    s.finished_games = [look, finished]() -> std::vector<std::pair<int64_t, std::string>> {
+      std::unique_lock lock(look->m);
+      look->on = std::this_thread::get_id();
+      if (look->hold) {
+        look->held = true;
+        look->changed.notify_all();
+        look->changed.wait_for(lock, std::chrono::seconds(10), [&] { return !look->hold; });
+      }
+      if (!look->started) return {};
+      return {{look->started, finished.string()}};
+    };
+  });
+  {
+    std::lock_guard lock(look->m);
+    look->hold = true;
+  }
+  std::thread::id on;
+  ASSERT_TRUE(StepUntil([&] {
+    std::lock_guard lock(look->m);
+    on = look->on;
+    return look->held;
+  }));
+  EXPECT_NE(on, std::this_thread::get_id());
+  services.SubmitGame("a game handed over");
+  Step(10);
+  EXPECT_EQ(services.waiting(), 1u);
+  EXPECT_EQ(Waiting(scratch_ / "data"), 0u);
+  {
+    std::lock_guard lock(look->m);
+    look->started = engine().clock().Now().UnixMs() + 60000;
+    look->hold = false;
+  }
+  look->changed.notify_all();
+  auto sent = [] { return LogLines("game services: game sent"); };
+  ASSERT_TRUE(StepUntil([&] { return sent().size() == 2 && services.waiting() == 0; }, 2000)) << sent().size();
+  EXPECT_EQ(Waiting(scratch_ / "data"), 0u);
+  const std::string credentials = DeviceCredentials(scratch_ / "data");
+  const std::regex id("\\(\\{\"id\":\"([0-9a-f]{32})\"");
+  std::vector<std::string> bodies;
+  for (const std::string& line : sent()) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(line, match, id)) << line;
+    httplib::Client c(server_->url());
+    httplib::Result r = c.Get("/v1/games/" + match[1].str() + "/replay", {{"Authorization", "Bearer " + credentials}});
+    ASSERT_TRUE(r);
+    bodies.push_back(r->body);
+  }
+  EXPECT_EQ(bodies, (std::vector<std::string>{"a game handed over", "a finished game"}));
+}
+
+// A save sent for the account as another device sends it: its answer.
+nlohmann::json PutSave(const std::string& url, const std::string& credentials, const std::string& bytes,
+                       int64_t base_version) {
+  httplib::Client c(url);
+  httplib::Result r =
+      c.Put("/v1/save", {{"Authorization", "Bearer " + credentials}, {"X-Base-Version", std::to_string(base_version)}},
+            bytes, "application/octet-stream");
+  return r ? nlohmann::json::parse(r->body, nullptr, false) : nlohmann::json();
+}
+
+// The saves the server keeps: listed with their date and points in either language, one
+// restored after a yes and taken as the save while the main menu shows, and the save it
+// replaced listed in its place.
+TEST_F(OnlineSceneTest, ASaveOnTheServerIsListedAndRestoredAfterAYes) {
+  const fs::path data = DeviceWithProgress();
+  const std::string credentials = DeviceCredentials(data);
+  const int64_t points = TotalPoints(data / "playerInfo.dat");
+  ASSERT_GT(points, 0);
+  // A new player's save sent for the account from version 0: it loses to the device's,
+  // which has more points, and is kept as a backup.
+  const fs::path fresh = scratch_ / "fresh";
+  ASSERT_EQ(test_support::RunBinary({"--headless", "--data-dir", (fresh / "data").string(), "--cache-dir",
+                                     (fresh / "cache").string(), "--frames", "30"},
+                                    scratch_)
+                .exit_code,
+            0);
+  nlohmann::json lost =
+      PutSave(server_->url(), credentials, test_support::ReadText(fresh / "data" / "playerInfo.dat"), 0);
+  ASSERT_EQ(lost.value("outcome", ""), "conflict_lost") << lost;
+  fs::create_directories(scratch_ / "data");
+  for (const char* file : {"playerInfo.dat", "account.json"})
+    fs::copy_file(data / file, scratch_ / "data" / file, fs::copy_options::overwrite_existing);
+
+  struct Case {
+    const char* lang;
+    const char *title, *restore, *question_start;
+  } cases[] = {
+      {"en", "SAVES ON THE SERVER", "Restore", "Restore the save of "},
+      {"it", "SALVATAGGI SUL SERVER", "Ripristina", "Ripristinare il salvataggio del "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    game_test::ResetSharedState();
+    language = c.lang;
+    auto& services = StartMainMenu(true);
+    ASSERT_EQ(Exchange::total_points, points);
+    services.ShowLeaderboardUI();
+    ASSERT_TRUE(StepUntil([&] { return engine().layer().Find("services_score0") != nullptr; }));
+    Keep(std::string("leaderboard_online_") + c.lang + ".png");
+    Press("services_backups");
+    ASSERT_EQ(services.screen(), platform::OnlineGameServices::Screen::kBackups);
+    ASSERT_TRUE(StepUntil([&] { return engine().layer().Find("services_restore0") != nullptr; }));
+    EXPECT_EQ(LayerText("services_title"), c.title);
+    EXPECT_EQ(LayerText("services_restore0_text"), c.restore);
+    EXPECT_EQ(LayerText("services_backup_points0"), "0 pt");
+    EXPECT_EQ(engine().layer().Find("services_restore1"), nullptr);
+    Step();
+    Keep(std::string("backups_") + c.lang + ".png");
+    Press("services_restore0");
+    EXPECT_EQ(LayerText("services_question").rfind(c.question_start, 0), 0u) << LayerText("services_question");
+    Step();
+    Keep(std::string("backups_question_") + c.lang + ".png");
+    // The back key takes the question away, and nothing is restored.
+    EXPECT_TRUE(services.TakeBackKey());
+    EXPECT_EQ(engine().layer().Find("services_question"), nullptr);
+    EXPECT_EQ(services.screen(), platform::OnlineGameServices::Screen::kBackups);
+  }
+  // Restored after a yes: the cloud's save is the new player's, it comes down as this
+  // device's, and the save it replaced is kept.
+  Press("services_restore0");
+  Press("services_question_yes");
+  ASSERT_TRUE(StepUntil([&] { return Exchange::total_points == 0; })) << Exchange::total_points;
+  EXPECT_TRUE(StepUntil([&] { return LayerText("services_backup_points0") == std::to_string(points) + " pt"; }));
+  EXPECT_EQ(engine().layer().Find("services_restore1"), nullptr);
+  httplib::Client client(server_->url());
+  httplib::Result current = client.Get("/v1/save", {{"Authorization", "Bearer " + credentials}});
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->get_header_value("X-Total-Points"), "0");
+  EXPECT_EQ(TotalPoints(scratch_ / "data" / "playerInfo.dat"), 0);
+}
+
+// The files of a data folder and their bytes, but for the outbox's, which go as they are
+// sent (a file may stay a moment after its request went).
+std::map<std::string, std::string> Files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().parent_path().filename() != "outbox")
+      files[fs::relative(e.path(), folder).string()] = test_support::ReadText(e.path());
+  return files;
+}
+
+// A row of the server's board watched: its replay downloaded and played inside the game to
+// its end, then back to the board, the save and the data folder as they were.
+TEST_F(OnlineSceneTest, ABoardsRowIsWatchedInsideTheGameAndTheBoardComesBack) {
+  const std::string credentials = DeviceCredentials(DeviceWithProgress());
+  nlohmann::json board;
+  for (int i = 0; i < 600 && !(board.is_object() && board["top"].size() == 1); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    board = server_->Call("GET", "/v1/boards/all");
+  }
+  ASSERT_EQ(board["top"].size(), 1u) << board;
+  auto& services = StartMainMenu(false, [this](platform::OnlineGameServicesSettings& s) {
+    replay_record::Recorder::Install(engine(), {}, {});
+    s = replay_watch::WithServerGames(engine(), std::move(s));
+  });
+  services.ShowLeaderboardUI();
+  ASSERT_TRUE(StepUntil([&] { return engine().layer().Find("services_watch0") != nullptr && !services.waiting(); }));
+  // The device's own save has gone up (it may follow the first look with a second).
+  Step(120);
+  ASSERT_TRUE(StepUntil([&] { return !services.waiting(); }));
+  const auto before = Files(scratch_ / "data");
+  const int64_t points = Exchange::total_points, pt = Exchange::pt;
+  Press("services_watch0");
+  ASSERT_TRUE(StepUntil([&] { return engine().scene()->name() == "Game"; }));
+  // The board is set aside while the game is watched.
+  EXPECT_TRUE(engine().set_aside());
+  EXPECT_EQ(engine().layer().Find("services_watch0"), nullptr);
+  EXPECT_TRUE(StepUntil([&] { return Logged("replay: watched to its end"); }, 20000));
+  ASSERT_TRUE(StepUntil([&] { return engine().scene()->name() == "Main_Menu"; }));
+  EXPECT_EQ(LogLines("game services: watching the game " + board["top"][0].value("game_id", "")).size(), 1u);
+  EXPECT_EQ(services.screen(), platform::OnlineGameServices::Screen::kLeaderboard);
+  EXPECT_NE(engine().layer().Find("services_watch0"), nullptr);
+  EXPECT_EQ(Exchange::total_points, points);
+  EXPECT_EQ(Exchange::pt, pt);
+  Step(120);
+  EXPECT_TRUE(StepUntil([&] { return !services.waiting(); }));
+  EXPECT_EQ(Files(scratch_ / "data"), before);
 }
 
 }  // namespace
