@@ -810,7 +810,10 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();
+  const auto composing = std::chrono::steady_clock::now();
   Compose(background);
+  const auto composed = std::chrono::steady_clock::now();
+  stats_.still_time += std::chrono::duration<double>(composed - composing).count();
   SDL_Rect dirty{0, 0, 0, 0};
   bool partial = Damage(now, background, dirty);
   drawn_ = std::move(now);
@@ -820,6 +823,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   painted_ = !partial || !SDL_RectEmpty(&dirty);
   // Nothing changed: the picture is the last one.
   if (painted_) Paint(background, partial, dirty);
+  stats_.paint_time += std::chrono::duration<double>(std::chrono::steady_clock::now() - composed).count();
   Evict();
 }
 

@@ -73,6 +73,8 @@ struct RenderStats {
   long stills_updated = 0;  // still pictures drawn again only where their items changed
   long stretched = 0;       // bitmaps stretched to a size they are drawn at
   double art_seconds = 0;   // spent ordering, waiting for and taking in art, all frames together
+  double still_time = 0;    // seconds spent composing the still picture and drawing into it
+  double paint_time = 0;    // seconds spent drawing the picture and putting it on the window
 };
 
 class Renderer {

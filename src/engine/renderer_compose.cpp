@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/object.h"
 #include "engine/renderer.h"
@@ -280,6 +281,12 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
 
 void Renderer::Present() {
   if (!renderer_ || !window_) return;
+  const auto start = std::chrono::steady_clock::now();
+  struct Timed {
+    double& seconds;
+    std::chrono::steady_clock::time_point start;
+    ~Timed() { seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  } timed{stats_.paint_time, start};
   // Nothing new: the window shows the last picture still.
   if (!fresh_ && !(exposed_ && (software_ || kept_picture_))) return;
   ++stats_.presented;
