@@ -153,9 +153,13 @@ void BM_BotFramesWhole(benchmark::State& state) {
                                 (after.still_time - before.still_time) * 1000,
                                 (after.paint_time - before.paint_time) * 1000};
         const size_t longest = static_cast<size_t>(std::max_element(std::begin(parts), std::end(parts)) - parts);
-        char times[160];
-        std::snprintf(times, sizeof times, " (work %.1f, art %.1f, still %.1f, paint %.1f ms)", parts[0], parts[1],
-                      parts[2], parts[3]);
+        const double screen = static_cast<double>(kWidth) * kHeight;
+        char times[200];
+        std::snprintf(times, sizeof times,
+                      " (work %.1f, art %.1f, still %.1f, paint %.1f ms; drawn %.2f, blended %.2f screens)", parts[0],
+                      parts[1], parts[2], parts[3],
+                      static_cast<double>(after.redrawn_pixels - before.redrawn_pixels) / screen,
+                      static_cast<double>(after.blended_pixels - before.blended_pixels) / screen);
         slow.push_back({frame, took, (what.empty() ? " -" : what) + times, kCauses[longest]});
       }
     }

@@ -810,12 +810,12 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();
-  const auto composing = std::chrono::steady_clock::now();
-  Compose(background);
-  const auto composed = std::chrono::steady_clock::now();
-  stats_.still_time += std::chrono::duration<double>(composed - composing).count();
   SDL_Rect dirty{0, 0, 0, 0};
   bool partial = Damage(now, background, dirty);
+  const auto composing = std::chrono::steady_clock::now();
+  Compose(background, !partial || 2L * dirty.w * dirty.h > long{width_} * height_);
+  const auto composed = std::chrono::steady_clock::now();
+  stats_.still_time += std::chrono::duration<double>(composed - composing).count();
   drawn_ = std::move(now);
   kept_ = KeepsPicture();
   kept_background_ = background;
@@ -837,6 +837,7 @@ void Renderer::EnterScene(Scene& scene) {
   entered_ = frame_;
   kept_ = false;
   still_count_ = 0;
+  still_rows_ = 0;
   last_order_.clear();
   calm_.clear();
   // What was made for this scene during its load is now under the usual rules.

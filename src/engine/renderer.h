@@ -243,8 +243,11 @@ class Renderer {
   bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background, SDL_Rect& dirty) const;
   // The still picture of this frame: kept when its items are the same and where they
   // were, composed again once the items under all that moves have stood for a while.
-  void Compose(const Color32& background);
-  bool MakeStill(size_t count, const Color32& background);
+  // whole: this frame draws most of the screen again.
+  void Compose(const Color32& background, bool whole);
+  // Composes the next band of the still picture from the first count items (at_once: all
+  // that is left of it); true once the picture is whole.
+  bool MakeStill(size_t count, const Color32& background, bool at_once);
   // A still picture whose items changed in a small part of the screen is drawn again only
   // there: false where most of the screen changed (it is composed whole).
   bool UpdateStill(const std::vector<uint64_t>& hashes, const Color32& background);
@@ -333,6 +336,11 @@ class Renderer {
   std::unordered_set<uint64_t> patched_;
   uint64_t patched_frame_ = 0;
   bool still_valid_ = false;  // this frame
+  // A still picture being composed, a band a frame: the rows done (0: none under way), and
+  // the items it holds (the first making_count_ of order_, hashing to making_hash_).
+  int still_rows_ = 0;
+  size_t making_count_ = 0;
+  uint64_t making_hash_ = 0;
   // For the last frames, how many first items were the same as the frame before's.
   std::vector<size_t> calm_;
   bool painted_ = false;  // the last frame drew a new picture
