@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/threads.h"
 
@@ -44,28 +45,33 @@ void ArtMaker::Order(ArtOrder order) {
   wake_.notify_one();
 }
 
-std::vector<MadeArt> ArtMaker::TakeLocked() {
+std::vector<MadeArt> ArtMaker::TakeLocked(long most_pixels) {
   std::vector<MadeArt> out;
+  long pixels = 0;
   for (auto it = slots_.begin(); it != slots_.end();) {
     if (!it->done) {
       ++it;
       continue;
     }
+    const SDL_Surface* s = it->made.pixels;
+    const long size = s ? static_cast<long>(s->w) * s->h : 0;
+    if (!out.empty() && pixels + size > most_pixels) break;
+    pixels += size;
     out.push_back(std::move(it->made));
     it = slots_.erase(it);
   }
   return out;
 }
 
-std::vector<MadeArt> ArtMaker::Take() {
+std::vector<MadeArt> ArtMaker::Take(long most_pixels) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return TakeLocked();
+  return TakeLocked(most_pixels);
 }
 
 std::vector<MadeArt> ArtMaker::Finish() {
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.done; }); });
-  return TakeLocked();
+  return TakeLocked(std::numeric_limits<long>::max());
 }
 
 void ArtMaker::Work() {
@@ -98,6 +104,7 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
     made.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.part.w, k.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (made.pixels && cache_.ReadInto(k, made.pixels->pixels, made.pixels->pitch, &made.opaque, &made.note)) {
       made.from_cache = true;
+      if (!made.opaque) made.inside = OpaqueInside(made.pixels->pixels, made.pixels->pitch, k.part.w, k.part.h);
       return made;
     }
     if (made.pixels) SDL_FreeSurface(made.pixels);
@@ -111,6 +118,7 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
     return made;
   }
   made.opaque = MakeOpaque(made.pixels);
+  if (!made.opaque) made.inside = OpaqueInside(made.pixels->pixels, made.pixels->pitch, made.pixels->w, made.pixels->h);
   cache_.Write(k, made.pixels, made.opaque);
   return made;
 }

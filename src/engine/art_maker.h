@@ -31,6 +31,7 @@ struct MadeArt {
   std::string key;
   SDL_Surface* pixels = nullptr;  // ARGB8888; null when it could not be made (error says why)
   bool opaque = false;
+  PixelRect inside;  // its opaque middle, when it is not opaque all over (OpaqueInside)
   bool from_cache = false;
   std::string error;
   std::string note;  // a line for the log (a damaged cache entry dropped)
@@ -44,15 +45,17 @@ class ArtMaker {
   ArtMaker& operator=(const ArtMaker&) = delete;
 
   void Order(ArtOrder order);
-  // The pictures finished so far, in the order they were ordered.
-  std::vector<MadeArt> Take();
+  // The pictures finished so far, in the order they were ordered, as many as fit in
+  // most_pixels (at least one): the rest wait for a later call, so that no frame uploads
+  // more than a few pictures' pixels.
+  std::vector<MadeArt> Take(long most_pixels);
   // Waits for every picture ordered so far, and takes them all.
   std::vector<MadeArt> Finish();
 
  private:
   void Work();
   MadeArt Make(const ArtOrder& order) const;
-  std::vector<MadeArt> TakeLocked();
+  std::vector<MadeArt> TakeLocked(long most_pixels);
 
   RasterCache& cache_;
   std::mutex mutex_;

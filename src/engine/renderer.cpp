@@ -55,33 +55,9 @@ int ReachPixels(double v) {
 
 constexpr size_t kKeptDims = 2;         // dims of two colours lie on the screen together
 constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
-
-// The opaque middle of a picture that is not opaque all over (a rounded card, a disc, a
-// pill): the rectangle its bounds give inset evenly until its edge is opaque, if all of it
-// is and it is a good part of the picture; else nothing. It is copied, only the rest blended.
-PixelRect OpaqueInside(const void* pixels, int pitch, int w, int h) {
-  constexpr uint32_t kOpaque = 0xff000000u;  // ARGB8888
-  if (w < 24 || h < 24) return {};
-  auto at = [&](int x, int y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch)[x];
-  };
-  auto solid = [&](int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if ((at(x, y) & kOpaque) != kOpaque) return false;
-    return true;
-  };
-  const int step = std::max(1, std::min(w, h) / 64);
-  for (int d = 0; d * 4 < std::min(w, h); d += step) {
-    const int x0 = d, y0 = d, x1 = w - d, y1 = h - d;
-    const bool edge = solid(x0, y0, x1, y0 + 1) && solid(x0, y1 - 1, x1, y1) && solid(x0, y0, x0 + 1, y1) &&
-                      solid(x1 - 1, y0, x1, y1);
-    if (!edge) continue;
-    if (static_cast<long>(x1 - x0) * (y1 - y0) * 2 < static_cast<long>(w) * h || !solid(x0, y0, x1, y1)) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-  }
-  return {};
-}
+// A window's frame takes in at most this many pixels of the helpers' pictures (a texture's
+// upload is a copy of them on the frame's thread); the rest come in the next frames.
+constexpr long kTakenPixels = 1 << 20;
 
 // Whether the machine has a GPU to draw with at all (Linux's render nodes, or NVIDIA's own
 // device): without one a GL rasterises on the processor, and only costs its start.
@@ -398,7 +374,7 @@ void Renderer::OrderMissing() {
 
 void Renderer::TakeMade(bool wait) {
   if (ordered_.empty()) return;
-  for (MadeArt& made : wait ? maker_->Finish() : maker_->Take()) AddTexture(made);
+  for (MadeArt& made : wait ? maker_->Finish() : maker_->Take(kTakenPixels)) AddTexture(made);
 }
 
 void Renderer::StandIn() {
@@ -438,8 +414,7 @@ void Renderer::AddTexture(MadeArt& made) {
   if (SDL_Surface* s = made.pixels) {
     ++(made.from_cache ? stats_.cache_reads : stats_.rasterised);
     t.opaque = made.opaque;
-    if (!t.opaque && s->format->format == SDL_PIXELFORMAT_ARGB8888)
-      t.inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
+    t.inside = made.inside;
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
+#include "engine/art_maker.h"
 #include "engine/raster.h"
 #include "engine/raster_cache.h"
 #include "engine/renderer.h"
@@ -434,6 +436,42 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   ASSERT_EQ(scene().name(), "To");
   EXPECT_EQ(Stats().rasterised, 5);  // nothing more at the switch
   EXPECT_EQ(Stats().textures, 5);
+}
+
+// A frame takes in the helpers' pictures only up to a number of pixels (their upload is a
+// copy on the frame's thread); the others wait, in order, for the next frames.
+TEST(ArtMakerTest, AFrameTakesInAFewPicturesPixelsAndTheRestComeLater) {
+  const fs::path dir = fs::temp_directory_path() / ("slinghoops-art-maker-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const std::vector<unsigned char> art = Bytes(kDisc);
+  const engine::SvgInfo info = engine::ReadSvgInfo(art);
+  const uint64_t content = engine::RasterCache::ContentHash(art);
+  std::vector<std::string> ordered, taken;
+  {
+    engine::RasterCache cache(dir.string());
+    engine::ArtMaker maker(cache);
+    for (int size : {300, 310, 320, 330, 340}) {
+      ordered.push_back("disc@" + std::to_string(size));
+      maker.Order({ordered.back(), &art, info, {content, size, size, {0, 0, size, size}}});
+    }
+    // Long enough for the helpers to have finished them all.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    constexpr long kMost = 250'000;
+    for (int frame = 0; frame < 500 && taken.size() < ordered.size(); ++frame) {
+      long pixels = 0;
+      std::vector<engine::MadeArt> made = maker.Take(kMost);
+      for (engine::MadeArt& m : made) {
+        ASSERT_NE(m.pixels, nullptr) << m.error;
+        pixels += static_cast<long>(m.pixels->w) * m.pixels->h;
+        taken.push_back(m.key);
+        SDL_FreeSurface(m.pixels);
+      }
+      EXPECT_TRUE(made.size() <= 1 || pixels <= kMost) << made.size() << " pictures, " << pixels << " pixels";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_EQ(taken, ordered);
+  fs::remove_all(dir);
 }
 
 TEST_F(RasterTest, AWindowsFrameShowsAnotherSizeWhileTheNewOneIsMadeAndAScreenshotWaitsForIt) {
