@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/art_maker.h"
 #include "engine/log.h"
@@ -162,6 +163,12 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
 
 void Renderer::DropTextures() {
   DropDims();
+  // Pictures coming in start their strips again in new textures.
+  for (Upload& u : uploads_) {
+    if (u.texture) SDL_DestroyTexture(u.texture);
+    u.texture = nullptr;
+    u.rows = 0;
+  }
   for (auto& [k, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_)
@@ -172,6 +179,7 @@ void Renderer::DropTextures() {
 
 Renderer::~Renderer() {
   DropTextures();
+  for (Upload& u : uploads_) SDL_FreeSurface(u.made->pixels);
   DropPictures();
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
@@ -374,7 +382,49 @@ void Renderer::OrderMissing() {
 
 void Renderer::TakeMade(bool wait) {
   if (ordered_.empty()) return;
-  for (MadeArt& made : wait ? maker_->Finish() : maker_->Take(kTakenPixels)) AddTexture(made);
+  if (wait) {
+    UploadStrips(std::numeric_limits<long>::max());
+    for (MadeArt& made : maker_->Finish()) AddTexture(made);
+    return;
+  }
+  const long left = UploadStrips(kTakenPixels);
+  if (left <= 0) return;
+  for (MadeArt& made : maker_->Take(left)) {
+    // A picture bigger than a frame's share comes in a strip a frame, from the next one on.
+    if (made.pixels && long{made.pixels->w} * made.pixels->h > kTakenPixels)
+      uploads_.push_back({std::make_unique<MadeArt>(std::move(made)), nullptr, 0});
+    else AddTexture(made);
+  }
+}
+
+long Renderer::UploadStrips(long pixels) {
+  while (!uploads_.empty() && pixels > 0) {
+    Upload& u = uploads_.front();
+    SDL_Surface* s = u.made->pixels;
+    if (!u.texture) {
+      u.texture = SDL_CreateTexture(renderer_, s->format->format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+      if (!u.texture) {
+        // Made at once, the way it reports what went wrong.
+        MadeArt made = std::move(*u.made);
+        uploads_.pop_front();
+        AddTexture(made);
+        continue;
+      }
+    }
+    const int rows = static_cast<int>(std::clamp<long>(pixels / s->w, 1, s->h - u.rows));
+    const SDL_Rect strip{0, u.rows, s->w, rows};
+    SDL_UpdateTexture(u.texture, &strip, static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(u.rows) * s->pitch,
+                      s->pitch);
+    u.rows += rows;
+    pixels -= long{rows} * s->w;
+    stats_.taken_pixels += long{rows} * s->w;
+    if (u.rows < s->h) break;
+    MadeArt made = std::move(*u.made);
+    SDL_Texture* texture = u.texture;
+    uploads_.pop_front();
+    AddTexture(made, texture);
+  }
+  return pixels;
 }
 
 void Renderer::StandIn() {
@@ -397,10 +447,11 @@ void Renderer::StandIn() {
   }
 }
 
-void Renderer::AddTexture(MadeArt& made) {
+void Renderer::AddTexture(MadeArt& made, SDL_Texture* uploaded) {
   auto order = ordered_.find(made.key);
   if (order == ordered_.end()) {
     if (made.pixels) SDL_FreeSurface(made.pixels);
+    if (uploaded) SDL_DestroyTexture(uploaded);
     return;
   }
   const Ordered o = order->second;
@@ -415,7 +466,8 @@ void Renderer::AddTexture(MadeArt& made) {
     ++(made.from_cache ? stats_.cache_reads : stats_.rasterised);
     t.opaque = made.opaque;
     t.inside = made.inside;
-    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    if (!uploaded) stats_.taken_pixels += long{s->w} * s->h;
+    t.texture = uploaded ? uploaded : SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;
     SDL_FreeSurface(s);

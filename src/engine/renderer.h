@@ -26,6 +26,7 @@
 //   - a bitmap drawn at another size than its own is stretched once, to a texture of the
 //     size it is drawn at.
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -72,6 +73,7 @@ struct RenderStats {
   long stills_made = 0;     // still pictures composed whole
   long stills_updated = 0;  // still pictures drawn again only where their items changed
   long stretched = 0;       // bitmaps stretched to a size they are drawn at
+  long taken_pixels = 0;    // pixels of finished pictures taken into textures
   double art_seconds = 0;   // spent ordering, waiting for and taking in art, all frames together
   double still_time = 0;    // seconds spent composing the still picture and drawing into it
   double paint_time = 0;    // seconds spent drawing the picture and putting it on the window
@@ -215,7 +217,11 @@ class Renderer {
   void TakeMade(bool wait);
   // A sprite whose picture is still in the making is drawn from another size of it.
   void StandIn();
-  void AddTexture(MadeArt& made);
+  // uploaded: the texture its pixels went to a strip a frame (null: made from them now).
+  void AddTexture(MadeArt& made, SDL_Texture* uploaded = nullptr);
+  // The next strips of the big pictures coming in, up to `pixels` of them; returns what is
+  // left of that.
+  long UploadStrips(long pixels);
   Texture* BitmapTexture(const std::string& path);
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
@@ -303,6 +309,14 @@ class Renderer {
   };
   std::unordered_map<std::string, Ordered> ordered_;  // by key: pictures in the making
   std::unordered_set<std::string> prepared_;          // ... of those, made for the scene being loaded
+  // Big pictures made and taken in a strip a frame, in order: their texture (made at the
+  // first strip) and the rows it has.
+  struct Upload {
+    std::unique_ptr<MadeArt> made;
+    SDL_Texture* texture = nullptr;
+    int rows = 0;
+  };
+  std::deque<Upload> uploads_;
   bool finish_art_ = false;
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;

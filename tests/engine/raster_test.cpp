@@ -61,11 +61,11 @@ class RasterTest : public EngineTest {
   }
   // The same screen in a window (on the test's video driver): its frames do not wait for
   // art in the making.
-  engine::Engine& StartInWindow(const std::string& scene) {
+  engine::Engine& StartInWindow(const std::string& scene, int w = 320, int h = 180) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
-    window_ = SDL_CreateWindow("raster test", 0, 0, 320, 180, 0);
+    window_ = SDL_CreateWindow("raster test", 0, 0, w, h, 0);
     auto& e = Make(false);
-    e.UseRenderer(std::make_unique<engine::Renderer>(e.resources(), window_, 320, 180, (scratch_ / "cache").string()));
+    e.UseRenderer(std::make_unique<engine::Renderer>(e.resources(), window_, w, h, (scratch_ / "cache").string()));
     EXPECT_TRUE(e.StartWith(scene));
     return e;
   }
@@ -495,6 +495,32 @@ TEST_F(RasterTest, AWindowsFrameShowsAnotherSizeWhileTheNewOneIsMadeAndAScreensh
   e.Run(1);
   EXPECT_EQ(Stats().rasterised, 3);  // the size before it too, finished meanwhile
   EXPECT_TRUE(fs::exists(shot));
+}
+
+// A picture bigger than a frame's share of the helpers' pixels goes into its texture a strip
+// a frame, and shows once it is all there.
+TEST_F(RasterTest, AWindowsFrameTakesInABigPictureAStripAtATime) {
+  WriteArt("disc", kDisc);
+  WriteScene("W", R"({"camera": {"background": [0, 0, 0]}, "objects": [
+    {"name": "big", "scale": 0, "sprite": {"path": "texture/disc"}}]})");
+  // 1600 x 900, 90 pixels a world unit: the disc at 14 units is some 1260 pixels across.
+  auto& e = StartInWindow("W", 1600, 900);
+  e.Run(1);
+  Find("big")->SetLocalScale({14, 14, 1});
+  long most = 0, frames = 0;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Stats().rasterised + Stats().cache_reads == 0 && std::chrono::steady_clock::now() < give_up) {
+    const long taken = Stats().taken_pixels;
+    e.Run(1);
+    most = std::max(most, Stats().taken_pixels - taken);
+    frames += Stats().taken_pixels > taken;
+  }
+  ASSERT_EQ(Stats().rasterised, 1);
+  EXPECT_GT(Stats().taken_pixels, 1L << 20);
+  EXPECT_LE(most, 1L << 20);
+  EXPECT_GE(frames, 2);
+  e.Run(1);
+  EXPECT_GT(At(e.renderer()->Capture(), 800, 450).g, 150) << "the disc is drawn once it has come in";
 }
 
 TEST_F(RasterTest, AWindowsSceneLoadHoldsItsBarBackUntilTheArtOfTheFirstFrameIsMade) {
