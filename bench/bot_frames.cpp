@@ -11,6 +11,8 @@
 // taking in the helpers' pictures, composing the still picture, drawing and presenting.
 // Each slow frame is put down to the longest of these, and the slow frames are counted by
 // that cause. The saves are written by the application's file writer, as in the game.
+// The frames of each scene load are measured one by one: the frame that starts it (the
+// loader shows its bar), the bar's frames, and the switch (the new scene built and drawn).
 //
 //   bench_bot_frames                                   # 300 throws
 //   bench_bot_frames --benchmark_filter=/1000          # the longer run
@@ -33,6 +35,7 @@
 #include "bot/bot.h"
 #include "engine/engine.h"
 #include "engine/file_writer.h"
+#include "engine/object.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "platform/house_ads.h"
@@ -112,6 +115,9 @@ void BM_BotFramesWhole(benchmark::State& state) {
       const char* cause;
     };
     std::vector<Slow> slow;
+    // The frames of the scene loads: their starts, the bar's frames between, the switches.
+    std::vector<double> load_starts, load_bars, load_switches;
+    bool loading = false;
     double floor_ms = 0;
     {
       auto e = std::make_unique<engine::Engine>(o);
@@ -137,6 +143,11 @@ void BM_BotFramesWhole(benchmark::State& state) {
         if (!going) break;
         ms.push_back(took);
         work.push_back(e->frame_work() * 1000);
+        const engine::Object* bar = e->scene()->Find("loading_bar");
+        const bool bar_shown = bar && bar->localScale().x != 0;
+        if (e->scene()->name() != scene && loading) load_switches.push_back(took);
+        else if (bar_shown) (loading ? load_bars : load_starts).push_back(took);
+        loading = bar_shown && e->scene()->name() == scene;
         // The art the frame made, waited for or took in; the run's first frame waits for all
         // of its own, as a start does.
         if (frame > 0) art.push_back((e->renderer()->stats().art_seconds - before.art_seconds) * 1000);
@@ -194,6 +205,17 @@ void BM_BotFramesWhole(benchmark::State& state) {
     std::printf("work before drawing: frames over 4 ms %ld, over 8.3 ms %ld\n",
                 static_cast<long>(std::count_if(work.begin(), work.end(), [](double m) { return m > 4; })),
                 static_cast<long>(std::count_if(work.begin(), work.end(), [](double m) { return m > 8.3; })));
+    std::printf("scene loads (frames, median, slowest, over 8 ms):\n");
+    for (const auto& [what, frames] : {std::pair<const char*, const std::vector<double>*>{"starts", &load_starts},
+                                       {"bar frames", &load_bars},
+                                       {"switches", &load_switches}}) {
+      const double most = frames->empty() ? 0 : *std::max_element(frames->begin(), frames->end());
+      std::printf("  %-12s %6zu %6.2f %6.1f %6ld\n", what, frames->size(), Percentile(*frames, 0.5), most,
+                  static_cast<long>(std::count_if(frames->begin(), frames->end(), [](double m) { return m > 8; })));
+    }
+    state.counters["load_bar_max_ms"] = load_bars.empty() ? 0 : *std::max_element(load_bars.begin(), load_bars.end());
+    state.counters["load_switch_max_ms"] =
+        load_switches.empty() ? 0 : *std::max_element(load_switches.begin(), load_switches.end());
     std::printf("slow frames by cause: over 8.3 ms / over 16.7 ms\n");
     for (const char* cause : kCauses) {
       auto of = [&](double over) {
