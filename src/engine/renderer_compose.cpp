@@ -79,6 +79,9 @@ void Renderer::Compose(const Color32& background, bool whole) {
   calm_.push_back(same);
   if (calm_.size() > kCalmFrames) calm_.erase(calm_.begin());
   const size_t calm = calm_.size() == kCalmFrames ? *std::min_element(calm_.begin(), calm_.end()) : 0;
+  // A picture under way goes on while the items it holds stand as they were; else it is
+  // dropped, and started again below from the items that stand now.
+  if (still_rows_ > 0 && (making_count_ > n || hashes[making_count_] != making_hash_)) still_rows_ = 0;
   still_valid_ = still_ && still_count_ > 0 && still_count_ <= n && hashes[still_count_] == still_hash_;
   if (!still_valid_ && still_ && still_count_ > 0 && compose_still_) still_valid_ = UpdateStill(hashes, background);
   // A still picture gone stale is made again from the items that have not changed since
@@ -109,10 +112,10 @@ void Renderer::Compose(const Color32& background, bool whole) {
   // Over most of the screen they make a new still picture, as a change would.
   if (still_valid_ && calm > still_count_) still_valid_ = false;
   const size_t want = still_valid_ ? 0 : same;
-  if (want == 0 || !compose_still_) return;
-  // A picture under way goes on while the items it holds stand as they were; else it
-  // starts again from the items that stand now.
-  if (still_rows_ > 0 && (making_count_ > n || hashes[making_count_] != making_hash_)) still_rows_ = 0;
+  if (want == 0 || !compose_still_) {
+    still_rows_ = 0;
+    return;
+  }
   if (still_rows_ == 0) {
     making_count_ = want;
     making_hash_ = hashes[want];
@@ -205,7 +208,7 @@ bool Renderer::MakeStill(size_t count, const Color32& background, bool at_once) 
     if (!still_) return false;
     SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
   }
-  // The next band: the frames meanwhile are drawn without a still picture, as before it.
+  // The next band: meanwhile the frames copy the rows made and draw the others whole.
   const int rows = at_once ? height_ : (height_ + kStillBands - 1) / kStillBands;
   const SDL_Rect band{0, still_rows_, width_, std::min(rows, height_ - still_rows_)};
   SDL_SetRenderTarget(renderer_, still_);
@@ -253,17 +256,27 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   if (kept) SDL_SetRenderTarget(renderer_, kept);
   const SDL_Rect area = partial ? dirty : SDL_Rect{0, 0, width_, height_};
   stats_.redrawn_pixels += static_cast<long>(area.w) * area.h;
-  size_t from = 0;
   if (still_valid_) {
     SDL_RenderCopy(renderer_, still_, &area, &area);
-    from = still_count_;
+    DrawItems(still_count_, order_.size(), area);
   } else {
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, &area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // The rows of a still picture under way are copied as the whole one would be; the
+    // rest is drawn from the background up.
+    const SDL_Rect made{0, 0, width_, still_rows_};
+    SDL_Rect above{0, 0, 0, 0}, below = area;
+    if (SDL_IntersectRect(&area, &made, &above)) {
+      SDL_RenderCopy(renderer_, still_, &above, &above);
+      DrawItems(making_count_, order_.size(), above);
+      below = {area.x, above.y + above.h, area.w, area.y + area.h - above.y - above.h};
+    }
+    if (!SDL_RectEmpty(&below)) {
+      SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(renderer_, &below);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      DrawItems(0, order_.size(), below);
+    }
   }
-  DrawItems(from, order_.size(), area);
   if (kept) SDL_SetRenderTarget(renderer_, nullptr);
   if (!fresh_) unshown_ = {area.x, area.y, area.w, area.h};
   else {

@@ -214,6 +214,14 @@ TEST_F(ComposeTest, AStillPictureIsComposedABandAFrameWhileTheFramesDrawLittle) 
   EXPECT_GT(Stats().stills_made, made);
   EXPECT_LT(most, kScreen);
   ExpectSameAsDrawnWhole("composed in bands");
+  // While it is under way, the frames copy the bands made and draw the rest whole.
+  frames(12);
+  for (float green : {0.3f, 0.6f}) {
+    Find("light")->sprite()->SetColor({0.5f, green, 0.5f, 1});
+    frames(1);
+  }
+  frames(3);  // four of its six bands made, the disc among them
+  ExpectSameAsDrawnWhole("under way");
 }
 
 TEST_F(ComposeTest, ABitmapDrawnAtAnotherSizeIsStretchedOnce) {
