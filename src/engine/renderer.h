@@ -20,9 +20,10 @@
 //     changed, appeared or went is drawn again; a frame where nothing did draws nothing,
 //     and a window is not presented again (renderer_compose.cpp);
 //   - the items under all that moves (a backdrop, a dim, the still scene under a menu)
-//     are composed once into an opaque still picture, copied where the screen is drawn
-//     again; only what moves is blended over it (renderer_compose.cpp); a change among
-//     them in a small part of the screen draws the still picture again only there;
+//     are composed once into an opaque still picture, a band a frame, copied where the
+//     screen is drawn again; only what moves is blended over it (renderer_compose.cpp); a
+//     change among them in a small part of the screen draws the still picture again only
+//     there;
 //   - a bitmap drawn at another size than its own is stretched once, to a texture of the
 //     size it is drawn at.
 #include <cstdint>
