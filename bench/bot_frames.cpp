@@ -7,8 +7,12 @@
 // same window. The same for the frames' work before their drawing (input, physics, the
 // game's hooks and routines, scene loads and switches: Engine::frame_work). The histogram
 // goes to standard output with what each slow frame did (a save written, pictures taken
-// from the helpers, a scene switched), and the counters say how long the frames spent on
-// their art (ordering it from the helpers, taking in what they finished).
+// from the helpers, a scene switched) and where its time went: the work before drawing,
+// taking in the helpers' pictures, composing the still picture, drawing and presenting.
+// Each slow frame is put down to the longest of these, and the slow frames are counted by
+// that cause. The saves are written by the application's file writer, as in the game.
+// The frames of each scene load are measured one by one: the frame that starts it (the
+// loader shows its bar), the bar's frames, and the switch (the new scene built and drawn).
 //
 //   bench_bot_frames                                   # 300 throws
 //   bench_bot_frames --benchmark_filter=/1000          # the longer run
@@ -30,6 +34,8 @@
 #include "ads/house_creatives.h"
 #include "bot/bot.h"
 #include "engine/engine.h"
+#include "engine/file_writer.h"
+#include "engine/object.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "platform/house_ads.h"
@@ -41,6 +47,10 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kWidth = 2400, kHeight = 1080;
+// What a slow frame's time went to, longest first: the phases of Engine::Frame.
+// A scene load's art is ordered and taken in during the work, so the two may overlap.
+constexpr const char* kCauses[] = {"work before drawing", "taking in art", "composing the still picture",
+                                   "drawing and presenting"};
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -83,6 +93,7 @@ void BM_BotFramesWhole(benchmark::State& state) {
     return;
   }
   const fs::path dir = fs::temp_directory_path() / ("slinghoops-bench-bot-frames-" + std::to_string(::getpid()));
+  engine::file_writer().Start();
   for (auto _ : state) {
     fs::remove_all(dir);
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, 0);
@@ -101,8 +112,12 @@ void BM_BotFramesWhole(benchmark::State& state) {
       long frame;
       double ms;
       std::string what;
+      const char* cause;
     };
     std::vector<Slow> slow;
+    // The frames of the scene loads: their starts, the bar's frames between, the switches.
+    std::vector<double> load_starts, load_bars, load_switches;
+    bool loading = false;
     double floor_ms = 0;
     {
       auto e = std::make_unique<engine::Engine>(o);
@@ -128,6 +143,11 @@ void BM_BotFramesWhole(benchmark::State& state) {
         if (!going) break;
         ms.push_back(took);
         work.push_back(e->frame_work() * 1000);
+        const engine::Object* bar = e->scene()->Find("loading_bar");
+        const bool bar_shown = bar && bar->localScale().x != 0;
+        if (e->scene()->name() != scene && loading) load_switches.push_back(took);
+        else if (bar_shown) (loading ? load_bars : load_starts).push_back(took);
+        loading = bar_shown && e->scene()->name() == scene;
         // The art the frame made, waited for or took in; the run's first frame waits for all
         // of its own, as a start does.
         if (frame > 0) art.push_back((e->renderer()->stats().art_seconds - before.art_seconds) * 1000);
@@ -140,10 +160,18 @@ void BM_BotFramesWhole(benchmark::State& state) {
         if (after.cache_reads != before.cache_reads)
           what += " read " + std::to_string(after.cache_reads - before.cache_reads);
         if (e->scene()->name() != scene) what += " scene switch to " + e->scene()->name();
-        char before_drawing[80];
-        std::snprintf(before_drawing, sizeof before_drawing, " (%.1f ms before drawing, %.1f ms on art)", work.back(),
-                      (after.art_seconds - before.art_seconds) * 1000);
-        slow.push_back({frame, took, (what.empty() ? " other" : what) + before_drawing});
+        const double parts[] = {work.back(), (after.art_seconds - before.art_seconds) * 1000,
+                                (after.still_time - before.still_time) * 1000,
+                                (after.paint_time - before.paint_time) * 1000};
+        const size_t longest = static_cast<size_t>(std::max_element(std::begin(parts), std::end(parts)) - parts);
+        const double screen = static_cast<double>(kWidth) * kHeight;
+        char times[200];
+        std::snprintf(times, sizeof times,
+                      " (work %.1f, art %.1f, still %.1f, paint %.1f ms; drawn %.2f, blended %.2f screens)", parts[0],
+                      parts[1], parts[2], parts[3],
+                      static_cast<double>(after.redrawn_pixels - before.redrawn_pixels) / screen,
+                      static_cast<double>(after.blended_pixels - before.blended_pixels) / screen);
+        slow.push_back({frame, took, (what.empty() ? " -" : what) + times, kCauses[longest]});
       }
     }
     SDL_DestroyWindow(window);
@@ -177,8 +205,27 @@ void BM_BotFramesWhole(benchmark::State& state) {
     std::printf("work before drawing: frames over 4 ms %ld, over 8.3 ms %ld\n",
                 static_cast<long>(std::count_if(work.begin(), work.end(), [](double m) { return m > 4; })),
                 static_cast<long>(std::count_if(work.begin(), work.end(), [](double m) { return m > 8.3; })));
+    std::printf("scene loads (frames, median, slowest, over 8 ms):\n");
+    for (const auto& [what, frames] : {std::pair<const char*, const std::vector<double>*>{"starts", &load_starts},
+                                       {"bar frames", &load_bars},
+                                       {"switches", &load_switches}}) {
+      const double most = frames->empty() ? 0 : *std::max_element(frames->begin(), frames->end());
+      std::printf("  %-12s %6zu %6.2f %6.1f %6ld\n", what, frames->size(), Percentile(*frames, 0.5), most,
+                  static_cast<long>(std::count_if(frames->begin(), frames->end(), [](double m) { return m > 8; })));
+    }
+    state.counters["load_bar_max_ms"] = load_bars.empty() ? 0 : *std::max_element(load_bars.begin(), load_bars.end());
+    state.counters["load_switch_max_ms"] =
+        load_switches.empty() ? 0 : *std::max_element(load_switches.begin(), load_switches.end());
+    std::printf("slow frames by cause: over 8.3 ms / over 16.7 ms\n");
+    for (const char* cause : kCauses) {
+      auto of = [&](double over) {
+        return std::count_if(slow.begin(), slow.end(), [&](const Slow& s) { return s.cause == cause && s.ms > over; });
+      };
+      std::printf("  %-28s %6ld %6ld\n", cause, static_cast<long>(of(8.3)), static_cast<long>(of(16.7)));
+    }
     for (const Slow& s : slow) std::printf("  slow frame %ld: %.1f ms:%s\n", s.frame, s.ms, s.what.c_str());
   }
+  engine::file_writer().Stop();
   fs::remove_all(dir);
   SDL_Quit();
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/threads.h"
 
@@ -49,13 +50,18 @@ void ArtMaker::Order(ArtOrder order) {
   wake_.notify_one();
 }
 
-std::vector<MadeArt> ArtMaker::TakeLocked() {
+std::vector<MadeArt> ArtMaker::TakeLocked(long most_pixels) {
   std::vector<MadeArt> out;
+  long pixels = 0;
   for (auto it = slots_.begin(); it != slots_.end();) {
     if (!it->done) {
       ++it;
       continue;
     }
+    const SDL_Surface* s = it->made.pixels;
+    const long size = s ? static_cast<long>(s->w) * s->h : 0;
+    if (!out.empty() && pixels + size > most_pixels) break;
+    pixels += size;
     out.push_back(std::move(it->made));
     it = slots_.erase(it);
   }
@@ -72,10 +78,10 @@ void ArtMaker::MakeNextHere() {
   slot->done = true;
 }
 
-std::vector<MadeArt> ArtMaker::Take(bool one_more) {
+std::vector<MadeArt> ArtMaker::Take(long most_pixels, bool one_more) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!kHelperThreads && one_more) MakeNextHere();
-  return TakeLocked();
+  return TakeLocked(most_pixels);
 }
 
 std::vector<MadeArt> ArtMaker::Finish(bool later_too) {
@@ -85,7 +91,7 @@ std::vector<MadeArt> ArtMaker::Finish(bool later_too) {
   done_.wait(lock, [&] {
     return std::all_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.done || (s.later && !later_too); });
   });
-  return TakeLocked();
+  return TakeLocked(std::numeric_limits<long>::max());
 }
 
 void ArtMaker::Work() {
@@ -118,6 +124,7 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
     made.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.part.w, k.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (made.pixels && cache_.ReadInto(k, made.pixels->pixels, made.pixels->pitch, &made.opaque, &made.note)) {
       made.from_cache = true;
+      if (!made.opaque) made.inside = OpaqueInside(made.pixels->pixels, made.pixels->pitch, k.part.w, k.part.h);
       return made;
     }
     if (made.pixels) SDL_FreeSurface(made.pixels);
@@ -131,6 +138,7 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
     return made;
   }
   made.opaque = MakeOpaque(made.pixels);
+  if (!made.opaque) made.inside = OpaqueInside(made.pixels->pixels, made.pixels->pitch, made.pixels->w, made.pixels->h);
   // A stand-in drawn small for a window's first frame is not kept.
   made.for_cache = order.kept && cache_.enabled();
   made.cache_key = k;

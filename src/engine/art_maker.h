@@ -38,6 +38,7 @@ struct MadeArt {
   std::string key;
   SDL_Surface* pixels = nullptr;  // ARGB8888; null when it could not be made (error says why)
   bool opaque = false;
+  PixelRect inside;  // its opaque middle, when it is not opaque all over (OpaqueInside)
   bool from_cache = false;
   std::string error;
   std::string note;  // a line for the log (a damaged cache entry dropped)
@@ -54,9 +55,11 @@ class ArtMaker {
   ArtMaker& operator=(const ArtMaker&) = delete;
 
   void Order(ArtOrder order);
-  // The pictures finished so far, in the order they were ordered. Without helper threads,
-  // `one_more` first makes the next picture ordered for later (a frame's share of them).
-  std::vector<MadeArt> Take(bool one_more = false);
+  // The pictures finished so far, in the order they were ordered, as many as fit in
+  // most_pixels (at least one): the rest wait for a later call, so that no frame uploads
+  // more than a few pictures' pixels. Without helper threads, `one_more` first makes the
+  // next picture ordered for later (a frame's share of them).
+  std::vector<MadeArt> Take(long most_pixels, bool one_more = false);
   // Waits for every picture ordered so far (or all but those for later), and takes them.
   std::vector<MadeArt> Finish(bool later_too = true);
   // Lets go of a picture's pixels once they are taken in (or not wanted): rasterised ones
@@ -67,7 +70,7 @@ class ArtMaker {
  private:
   void Work();
   MadeArt Make(const ArtOrder& order) const;
-  std::vector<MadeArt> TakeLocked();
+  std::vector<MadeArt> TakeLocked(long most_pixels);
 
   RasterCache& cache_;
   std::mutex mutex_;

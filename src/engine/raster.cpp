@@ -157,6 +157,30 @@ bool RasteriseSvgInto(const std::vector<unsigned char>& bytes, const SvgInfo& in
   return !failed;
 }
 
+PixelRect OpaqueInside(const void* pixels, int pitch, int w, int h) {
+  constexpr uint32_t kOpaque = 0xff000000u;  // ARGB8888
+  if (w < 24 || h < 24) return {};
+  auto at = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch)[x];
+  };
+  auto solid = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((at(x, y) & kOpaque) != kOpaque) return false;
+    return true;
+  };
+  const int step = std::max(1, std::min(w, h) / 64);
+  for (int d = 0; d * 4 < std::min(w, h); d += step) {
+    const int x0 = d, y0 = d, x1 = w - d, y1 = h - d;
+    const bool edge = solid(x0, y0, x1, y0 + 1) && solid(x0, y1 - 1, x1, y1) && solid(x0, y0, x0 + 1, y1) &&
+                      solid(x1 - 1, y0, x1, y1);
+    if (!edge) continue;
+    if (static_cast<long>(x1 - x0) * (y1 - y0) * 2 < static_cast<long>(w) * h || !solid(x0, y0, x1, y1)) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+  return {};
+}
+
 // Whether art covers its whole canvas. Full-canvas art rasterised at a size that is not a
 // whole multiple of its own leaves its last row or column partly (or not at all) covered:
 // those edge pixels take their inner neighbour's colour, solid, so the art still counts as

@@ -47,6 +47,12 @@ bool RasteriseSvgInto(const std::vector<unsigned char>& bytes, const SvgInfo& in
 // as opaque and is copied, not blended.
 bool MakeOpaque(SDL_Surface* s);
 
+// The opaque middle of a picture that is not opaque all over (a rounded card, a disc, a
+// pill), ARGB8888: the rectangle its bounds give inset evenly until its edge is opaque, if
+// all of it is and it is a good part of the picture; else nothing. It is copied, only the
+// rest blended.
+PixelRect OpaqueInside(const void* pixels, int pitch, int w, int h);
+
 // Runs fn(0) ... fn(n - 1) on up to `threads` threads (this one among them) and returns when
 // all are done.
 void ParallelFor(int n, int threads, const std::function<void(int)>& fn);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -60,33 +61,9 @@ int ReachPixels(double v) {
 constexpr size_t kKeptDims = 2;         // dims of two colours lie on the screen together
 constexpr int kDimRows = 32;            // a dim's texture: a band this tall, copied down the screen
 constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
-
-// The opaque middle of a picture that is not opaque all over (a rounded card, a disc, a
-// pill): the rectangle its bounds give inset evenly until its edge is opaque, if all of it
-// is and it is a good part of the picture; else nothing. It is copied, only the rest blended.
-PixelRect OpaqueInside(const void* pixels, int pitch, int w, int h) {
-  constexpr uint32_t kOpaque = 0xff000000u;  // ARGB8888
-  if (w < 24 || h < 24) return {};
-  auto at = [&](int x, int y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch)[x];
-  };
-  auto solid = [&](int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if ((at(x, y) & kOpaque) != kOpaque) return false;
-    return true;
-  };
-  const int step = std::max(1, std::min(w, h) / 64);
-  for (int d = 0; d * 4 < std::min(w, h); d += step) {
-    const int x0 = d, y0 = d, x1 = w - d, y1 = h - d;
-    const bool edge = solid(x0, y0, x1, y0 + 1) && solid(x0, y1 - 1, x1, y1) && solid(x0, y0, x0 + 1, y1) &&
-                      solid(x1 - 1, y0, x1, y1);
-    if (!edge) continue;
-    if (static_cast<long>(x1 - x0) * (y1 - y0) * 2 < static_cast<long>(w) * h || !solid(x0, y0, x1, y1)) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-  }
-  return {};
-}
+// A window's frame takes in at most this many pixels of the helpers' pictures (a texture's
+// upload is a copy of them on the frame's thread); the rest come in the next frames.
+constexpr long kTakenPixels = 1 << 20;
 
 // Whether the machine has a GPU to draw with at all (Linux's render nodes, or NVIDIA's own
 // device): without one a GL rasterises on the processor, and only costs its start.
@@ -192,6 +169,12 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
 
 void Renderer::DropTextures() {
   DropDims();
+  // Pictures coming in start their strips again in new textures.
+  for (Upload& u : uploads_) {
+    if (u.texture) SDL_DestroyTexture(u.texture);
+    u.texture = nullptr;
+    u.rows = 0;
+  }
   for (auto& [k, t] : textures_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_)
@@ -202,6 +185,7 @@ void Renderer::DropTextures() {
 
 Renderer::~Renderer() {
   DropTextures();
+  for (Upload& u : uploads_) maker_->Release(*u.made);
   DropPictures();
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
@@ -437,9 +421,49 @@ bool Renderer::OrderStandIn(const std::string& key, const std::string& path, con
 
 void Renderer::TakeMade(Wait wait) {
   if (ordered_.empty()) return;
-  const bool take = wait == Wait::kFinished || wait == Wait::kOneMore;
-  for (MadeArt& made : take ? maker_->Take(wait == Wait::kOneMore) : maker_->Finish(wait == Wait::kAll))
-    AddTexture(made);
+  if (wait == Wait::kAllButLater || wait == Wait::kAll) {
+    UploadStrips(std::numeric_limits<long>::max());
+    for (MadeArt& made : maker_->Finish(wait == Wait::kAll)) AddTexture(made);
+    return;
+  }
+  const long left = UploadStrips(kTakenPixels);
+  if (left <= 0) return;
+  for (MadeArt& made : maker_->Take(left, wait == Wait::kOneMore)) {
+    // A picture bigger than a frame's share comes in a strip a frame, from the next one on.
+    if (made.pixels && long{made.pixels->w} * made.pixels->h > kTakenPixels)
+      uploads_.push_back({std::make_unique<MadeArt>(std::move(made)), nullptr, 0});
+    else AddTexture(made);
+  }
+}
+
+long Renderer::UploadStrips(long pixels) {
+  while (!uploads_.empty() && pixels > 0) {
+    Upload& u = uploads_.front();
+    SDL_Surface* s = u.made->pixels;
+    if (!u.texture) {
+      u.texture = NewTexture(s);
+      if (!u.texture) {
+        // Made at once, the way it reports what went wrong.
+        MadeArt made = std::move(*u.made);
+        uploads_.pop_front();
+        AddTexture(made);
+        continue;
+      }
+    }
+    const int rows = static_cast<int>(std::clamp<long>(pixels / s->w, 1, s->h - u.rows));
+    const SDL_Rect strip{0, u.rows, s->w, rows};
+    SDL_UpdateTexture(u.texture, &strip, static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(u.rows) * s->pitch,
+                      s->pitch);
+    u.rows += rows;
+    pixels -= long{rows} * s->w;
+    stats_.taken_pixels += long{rows} * s->w;
+    if (u.rows < s->h) break;
+    MadeArt made = std::move(*u.made);
+    SDL_Texture* texture = u.texture;
+    uploads_.pop_front();
+    AddTexture(made, texture);
+  }
+  return pixels;
 }
 
 void Renderer::StandIn() {
@@ -468,10 +492,11 @@ void Renderer::StandIn() {
   }
 }
 
-void Renderer::AddTexture(MadeArt& made) {
+void Renderer::AddTexture(MadeArt& made, SDL_Texture* uploaded) {
   auto order = ordered_.find(made.key);
   if (order == ordered_.end()) {
     maker_->Release(made);
+    if (uploaded) SDL_DestroyTexture(uploaded);
     return;
   }
   const Ordered o = order->second;
@@ -485,9 +510,9 @@ void Renderer::AddTexture(MadeArt& made) {
   if (SDL_Surface* s = made.pixels) {
     ++(made.from_cache ? stats_.cache_reads : stats_.rasterised);
     t.opaque = made.opaque;
-    if (!t.opaque && s->format->format == SDL_PIXELFORMAT_ARGB8888)
-      t.inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
-    t.texture = MakeTexture(s);
+    t.inside = made.inside;
+    if (!uploaded) stats_.taken_pixels += long{s->w} * s->h;
+    t.texture = uploaded ? uploaded : MakeTexture(s);
     t.w = s->w;
     t.h = s->h;
     maker_->Release(made);
@@ -884,9 +909,12 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();
-  Compose(background);
   SDL_Rect dirty{0, 0, 0, 0};
   bool partial = Damage(now, background, dirty);
+  const auto composing = std::chrono::steady_clock::now();
+  Compose(background, !partial || 2L * dirty.w * dirty.h > long{width_} * height_);
+  const auto composed = std::chrono::steady_clock::now();
+  stats_.still_time += std::chrono::duration<double>(composed - composing).count();
   drawn_ = std::move(now);
   kept_ = KeepsPicture();
   kept_background_ = background;
@@ -894,6 +922,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   painted_ = !partial || !SDL_RectEmpty(&dirty);
   // Nothing changed: the picture is the last one.
   if (painted_) Paint(background, partial, dirty);
+  stats_.paint_time += std::chrono::duration<double>(std::chrono::steady_clock::now() - composed).count();
   Evict();
 }
 
@@ -907,6 +936,7 @@ void Renderer::EnterScene(Scene& scene) {
   entered_ = frame_;
   kept_ = false;
   still_count_ = 0;
+  still_rows_ = 0;
   last_order_.clear();
   calm_.clear();
   // What was made for this scene during its load is now under the usual rules.

@@ -21,12 +21,14 @@
 //     changed, appeared or went is drawn again; a frame where nothing did draws nothing,
 //     and a window is not presented again (renderer_compose.cpp);
 //   - the items under all that moves (a backdrop, a dim, the still scene under a menu)
-//     are composed once into an opaque still picture, copied where the screen is drawn
-//     again; only what moves is blended over it (renderer_compose.cpp); a change among
-//     them in a small part of the screen draws the still picture again only there;
+//     are composed once into an opaque still picture, a band a frame, copied where the
+//     screen is drawn again; only what moves is blended over it (renderer_compose.cpp); a
+//     change among them in a small part of the screen draws the still picture again only
+//     there;
 //   - a bitmap drawn at another size than its own is stretched once, to a texture of the
 //     size it is drawn at.
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -76,7 +78,10 @@ struct RenderStats {
   long stills_made = 0;     // still pictures composed whole
   long stills_updated = 0;  // still pictures drawn again only where their items changed
   long stretched = 0;       // bitmaps stretched to a size they are drawn at
+  long taken_pixels = 0;    // pixels of finished pictures taken into textures
   double art_seconds = 0;   // spent ordering, waiting for and taking in art, all frames together
+  double still_time = 0;    // seconds spent composing the still picture and drawing into it
+  double paint_time = 0;    // seconds spent drawing the picture and putting it on the window
 };
 
 class Renderer {
@@ -227,7 +232,11 @@ class Renderer {
   void TakeMade(Wait wait);
   // A sprite whose picture is still in the making is drawn from another size of it.
   void StandIn();
-  void AddTexture(MadeArt& made);
+  // uploaded: the texture its pixels went to a strip a frame (null: made from them now).
+  void AddTexture(MadeArt& made, SDL_Texture* uploaded = nullptr);
+  // The next strips of the big pictures coming in, up to `pixels` of them; returns what is
+  // left of that.
+  long UploadStrips(long pixels);
   Texture* BitmapTexture(const std::string& path);
   // The bitmap stretched to the size the sprite is drawn at, or null where it is drawn as
   // it is; the frame's bitmaps stretched so, ahead of drawing.
@@ -239,6 +248,8 @@ class Renderer {
   void CopyAroundInside(const Texture& t, int x, int y);
   // A texture of the picture (on the software renderer, one whose pixels can be read).
   SDL_Texture* MakeTexture(SDL_Surface* s);
+  // An empty texture the picture's pixels can go to (a strip at a time), of the same kind.
+  SDL_Texture* NewTexture(const SDL_Surface* s);
   // On the software renderer, a copy of the part of a texture (null: all of it) that lands
   // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
   // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
@@ -269,8 +280,11 @@ class Renderer {
   bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background, SDL_Rect& dirty) const;
   // The still picture of this frame: kept when its items are the same and where they
   // were, composed again once the items under all that moves have stood for a while.
-  void Compose(const Color32& background);
-  bool MakeStill(size_t count, const Color32& background);
+  // whole: this frame draws most of the screen again.
+  void Compose(const Color32& background, bool whole);
+  // Composes the next band of the still picture from the first count items (at_once: all
+  // that is left of it); true once the picture is whole.
+  bool MakeStill(size_t count, const Color32& background, bool at_once);
   // A still picture whose items changed in a small part of the screen is drawn again only
   // there: false where most of the screen changed (it is composed whole).
   bool UpdateStill(const std::vector<uint64_t>& hashes, const Color32& background);
@@ -331,6 +345,14 @@ class Renderer {
   };
   std::unordered_map<std::string, Ordered> ordered_;  // by key: pictures in the making
   std::unordered_set<std::string> prepared_;          // ... of those, made for the scene being loaded
+  // Big pictures made and taken in a strip a frame, in order: their texture (made at the
+  // first strip) and the rows it has.
+  struct Upload {
+    std::unique_ptr<MadeArt> made;
+    SDL_Texture* texture = nullptr;
+    int rows = 0;
+  };
+  std::deque<Upload> uploads_;
   bool finish_art_ = false;
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;
@@ -364,6 +386,11 @@ class Renderer {
   std::unordered_set<uint64_t> patched_;
   uint64_t patched_frame_ = 0;
   bool still_valid_ = false;  // this frame
+  // A still picture being composed, a band a frame: the rows done (0: none under way), and
+  // the items it holds (the first making_count_ of order_, hashing to making_hash_).
+  int still_rows_ = 0;
+  size_t making_count_ = 0;
+  uint64_t making_hash_ = 0;
   // For the last frames, how many first items were the same as the frame before's.
   std::vector<size_t> calm_;
   bool painted_ = false;  // the last frame drew a new picture

@@ -9,11 +9,17 @@
 
 namespace engine {
 
-SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
+SDL_Texture* Renderer::NewTexture(const SDL_Surface* s) {
   // Streaming, so that its pixels can be read for the blend: the software renderer keeps
   // them as they are either way.
+  const bool readable = software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  return SDL_CreateTexture(renderer_, s->format->format,
+                           readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+}
+
+SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
   if (!software_ || s->format->format != SDL_PIXELFORMAT_ARGB8888) return SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  SDL_Texture* t = NewTexture(s);
   if (t && (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0 ||
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND) != 0)) {
     SDL_DestroyTexture(t);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/object.h"
 #include "engine/renderer.h"
@@ -14,6 +15,9 @@ namespace {
 // The items under what moves make the still picture once they have stood this many frames:
 // what changes now and then (a counter, a blinking light) stays out of it.
 constexpr size_t kCalmFrames = 8;
+// A still picture is composed in this many bands, one a frame, so that no frame blends the
+// whole screen's layers on top of its own drawing.
+constexpr int kStillBands = 6;
 }  // namespace
 
 bool Renderer::KeepsPicture() {
@@ -44,6 +48,7 @@ void Renderer::DropPictures() {
   kept_ = false;
   still_count_ = 0;
   still_valid_ = false;
+  still_rows_ = 0;
   exposed_ = true;
 }
 
@@ -51,13 +56,14 @@ void Renderer::Invalidate(bool lost_art) {
   kept_ = false;
   still_count_ = 0;
   still_valid_ = false;
+  still_rows_ = 0;
   exposed_ = true;
   if (!lost_art) return;
   DropPictures();
   DropTextures();
 }
 
-void Renderer::Compose(const Color32& background) {
+void Renderer::Compose(const Color32& background, bool whole) {
   const size_t n = order_.size();
   // The hash of the background and the first k items, for each k.
   std::vector<uint64_t> hashes(n + 1);
@@ -73,20 +79,25 @@ void Renderer::Compose(const Color32& background) {
   calm_.push_back(same);
   if (calm_.size() > kCalmFrames) calm_.erase(calm_.begin());
   const size_t calm = calm_.size() == kCalmFrames ? *std::min_element(calm_.begin(), calm_.end()) : 0;
+  // A picture under way goes on while the items it holds stand as they were; else it is
+  // dropped, and started again below from the items that stand now.
+  if (still_rows_ > 0 && (making_count_ > n || hashes[making_count_] != making_hash_)) still_rows_ = 0;
   still_valid_ = still_ && still_count_ > 0 && still_count_ <= n && hashes[still_count_] == still_hash_;
   if (!still_valid_ && still_ && still_count_ > 0 && compose_still_) still_valid_ = UpdateStill(hashes, background);
-  // A still picture gone stale is made again at once from the items that have not changed
-  // since the frame before; one that holds fewer items than have stood for a while takes
-  // them in.
+  // A still picture gone stale is made again from the items that have not changed since
+  // the frame before; one that holds fewer items than have stood for a while takes them in.
+  SDL_Rect screen{0, 0, width_, height_}, area{0, 0, 0, 0};
   if (still_valid_ && calm > still_count_) {
-    // The items that have come to stand over it are drawn into it where they are.
-    SDL_Rect screen{0, 0, width_, height_}, area{0, 0, 0, 0};
     for (size_t k = still_count_; k < calm; ++k) {
       SDL_Rect r{order_[k].rect.x, order_[k].rect.y, order_[k].rect.w, order_[k].rect.h}, on;
       if (!SDL_IntersectRect(&r, &screen, &on)) continue;
       if (SDL_RectEmpty(&area)) area = on;
       else SDL_UnionRect(&area, &on, &area);
     }
+  }
+  const bool big = 2L * area.w * area.h > long{width_} * height_;
+  if (still_valid_ && calm > still_count_ && !big) {
+    // The items that have come to stand over it are drawn into it where they are.
     ++stats_.stills_updated;
     if (!SDL_RectEmpty(&area)) {
       SDL_SetRenderTarget(renderer_, still_);
@@ -98,13 +109,26 @@ void Renderer::Compose(const Color32& background) {
     still_items_.assign(order_.begin(), order_.begin() + static_cast<long>(calm));
     return;
   }
+  // Over most of the screen they make a new still picture, as a change would.
+  if (still_valid_ && calm > still_count_) still_valid_ = false;
   const size_t want = still_valid_ ? 0 : same;
-  if (want == 0 || !compose_still_) return;
-  if (!MakeStill(want, background)) return;
-  still_count_ = want;
-  still_hash_ = hashes[want];
+  if (want == 0 || !compose_still_) {
+    still_rows_ = 0;
+    return;
+  }
+  if (still_rows_ == 0) {
+    making_count_ = want;
+    making_hash_ = hashes[want];
+    // What the texture held is drawn over: it is no picture to patch any more.
+    still_count_ = 0;
+  }
+  // A frame that draws most of the screen again anyway finishes the picture now and
+  // copies it; the others compose a band of it each.
+  if (!MakeStill(making_count_, background, whole)) return;
+  still_count_ = making_count_;
+  still_hash_ = making_hash_;
   still_base_ = hashes[0];
-  still_items_.assign(order_.begin(), order_.begin() + static_cast<long>(want));
+  still_items_.assign(order_.begin(), order_.begin() + static_cast<long>(making_count_));
   still_valid_ = true;
 }
 
@@ -173,7 +197,7 @@ bool Renderer::UpdateStill(const std::vector<uint64_t>& hashes, const Color32& b
   return true;
 }
 
-bool Renderer::MakeStill(size_t count, const Color32& background) {
+bool Renderer::MakeStill(size_t count, const Color32& background, bool at_once) {
   if (!still_) {
     // In the screen's own layout, so its copy is a plain one.
     const Uint32 format =
@@ -184,12 +208,20 @@ bool Renderer::MakeStill(size_t count, const Color32& background) {
     if (!still_) return false;
     SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
   }
-  ++stats_.stills_made;
+  // The next band: meanwhile the frames copy the rows made and draw the others whole.
+  const int rows = at_once ? height_ : (height_ + kStillBands - 1) / kStillBands;
+  const SDL_Rect band{0, still_rows_, width_, std::min(rows, height_ - still_rows_)};
   SDL_SetRenderTarget(renderer_, still_);
   SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_RenderClear(renderer_);
-  DrawItems(0, count, SDL_Rect{0, 0, width_, height_});
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(renderer_, &band);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  DrawItems(0, count, band);
   SDL_SetRenderTarget(renderer_, nullptr);
+  still_rows_ += band.h;
+  if (still_rows_ < height_) return false;
+  still_rows_ = 0;
+  ++stats_.stills_made;
   return true;
 }
 
@@ -224,17 +256,27 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   if (kept) SDL_SetRenderTarget(renderer_, kept);
   const SDL_Rect area = partial ? dirty : SDL_Rect{0, 0, width_, height_};
   stats_.redrawn_pixels += static_cast<long>(area.w) * area.h;
-  size_t from = 0;
   if (still_valid_) {
     if (!CopyStill(area)) SDL_RenderCopy(renderer_, still_, &area, &area);
-    from = still_count_;
+    DrawItems(still_count_, order_.size(), area);
   } else {
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, &area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // The rows of a still picture under way are copied as the whole one would be; the
+    // rest is drawn from the background up.
+    const SDL_Rect made{0, 0, width_, still_rows_};
+    SDL_Rect above{0, 0, 0, 0}, below = area;
+    if (SDL_IntersectRect(&area, &made, &above)) {
+      SDL_RenderCopy(renderer_, still_, &above, &above);
+      DrawItems(making_count_, order_.size(), above);
+      below = {area.x, above.y + above.h, area.w, area.y + area.h - above.y - above.h};
+    }
+    if (!SDL_RectEmpty(&below)) {
+      SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(renderer_, &below);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      DrawItems(0, order_.size(), below);
+    }
   }
-  DrawItems(from, order_.size(), area);
   if (kept) SDL_SetRenderTarget(renderer_, nullptr);
   if (!fresh_) unshown_ = {area.x, area.y, area.w, area.h};
   else {
@@ -280,6 +322,12 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
 
 void Renderer::Present() {
   if (!renderer_ || !window_) return;
+  const auto start = std::chrono::steady_clock::now();
+  struct Timed {
+    double& seconds;
+    std::chrono::steady_clock::time_point start;
+    ~Timed() { seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  } timed{stats_.paint_time, start};
   // Nothing new: the window shows the last picture still.
   if (!fresh_ && !(exposed_ && (software_ || kept_picture_))) return;
   ++stats_.presented;

@@ -3,6 +3,7 @@
 // a window is presented only when its picture is new or was lost.
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -182,6 +183,45 @@ TEST_F(ComposeTest, ASmallChangeInWhatStandsIsDrawnAgainOnlyWhereItIs) {
     EXPECT_LT(Stats().blended_pixels - blended - 11 * moving, kScreen / 16) << what;
     ExpectSameAsDrawnWhole(what);
   }
+}
+
+TEST_F(ComposeTest, AStillPictureIsComposedABandAFrameWhileTheFramesDrawLittle) {
+  WriteDim(scratch_);
+  WriteScene("S", kLightUnderPlay);
+  auto& e = Start("S");
+  int step = 0;
+  long most = 0;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      Move("mover", -5 + (step++ % 60) * 0.1f);
+      const long blended = Stats().blended_pixels;
+      e.Run(1);
+      most = std::max(most, Stats().blended_pixels - blended);
+    }
+  };
+  frames(12);
+  // The light changes two frames running: it leaves the still picture, which is composed
+  // again from the backdrop and the dim, the dim over the whole screen a band at a time
+  // (a frame blends one band and what moves; the whole picture at once would blend the
+  // screen's area in the dim alone).
+  const long made = Stats().stills_made;
+  most = 0;
+  for (float green : {0.5f, 0.8f}) {
+    Find("light")->sprite()->SetColor({0.5f, green, 0.5f, 1});
+    frames(1);
+  }
+  frames(12);
+  EXPECT_GT(Stats().stills_made, made);
+  EXPECT_LT(most, kScreen);
+  ExpectSameAsDrawnWhole("composed in bands");
+  // While it is under way, the frames copy the bands made and draw the rest whole.
+  frames(12);
+  for (float green : {0.3f, 0.6f}) {
+    Find("light")->sprite()->SetColor({0.5f, green, 0.5f, 1});
+    frames(1);
+  }
+  frames(3);  // four of its six bands made, the disc among them
+  ExpectSameAsDrawnWhole("under way");
 }
 
 TEST_F(ComposeTest, ABitmapDrawnAtAnotherSizeIsStretchedOnce) {

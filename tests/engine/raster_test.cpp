@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
+#include "engine/art_maker.h"
 #include "engine/raster.h"
 #include "engine/raster_cache.h"
 #include "engine/renderer.h"
@@ -491,6 +493,42 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   EXPECT_EQ(Stats().textures, 5);
 }
 
+// A frame takes in the helpers' pictures only up to a number of pixels (their upload is a
+// copy on the frame's thread); the others wait, in order, for the next frames.
+TEST(ArtMakerTest, AFrameTakesInAFewPicturesPixelsAndTheRestComeLater) {
+  const fs::path dir = fs::temp_directory_path() / ("slinghoops-art-maker-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const std::vector<unsigned char> art = Bytes(kDisc);
+  const engine::SvgInfo info = engine::ReadSvgInfo(art);
+  const uint64_t content = engine::RasterCache::ContentHash(art);
+  std::vector<std::string> ordered, taken;
+  {
+    engine::RasterCache cache(dir.string());
+    engine::ArtMaker maker(cache);
+    for (int size : {300, 310, 320, 330, 340}) {
+      ordered.push_back("disc@" + std::to_string(size));
+      maker.Order({ordered.back(), &art, info, {content, size, size, {0, 0, size, size}}});
+    }
+    // Long enough for the helpers to have finished them all.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    constexpr long kMost = 250'000;
+    for (int frame = 0; frame < 500 && taken.size() < ordered.size(); ++frame) {
+      long pixels = 0;
+      std::vector<engine::MadeArt> made = maker.Take(kMost);
+      for (engine::MadeArt& m : made) {
+        ASSERT_NE(m.pixels, nullptr) << m.error;
+        pixels += static_cast<long>(m.pixels->w) * m.pixels->h;
+        taken.push_back(m.key);
+        SDL_FreeSurface(m.pixels);
+      }
+      EXPECT_TRUE(made.size() <= 1 || pixels <= kMost) << made.size() << " pictures, " << pixels << " pixels";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_EQ(taken, ordered);
+  fs::remove_all(dir);
+}
+
 TEST_F(RasterTest, AWindowsFrameShowsAnotherSizeWhileTheNewOneIsMadeAndAScreenshotWaitsForIt) {
   WriteHeavyArt("heavy");
   WriteScene("W", R"({"camera": {"background": [0, 0, 0]}, "objects": [
@@ -546,6 +584,32 @@ TEST_F(RasterTest, AWindowsFirstFrameDrawsABigPictureFromASmallRasterUntilItIsWh
   EXPECT_EQ(Stats().rasterised, 0);
   EXPECT_EQ(Stats().cache_reads, 1);
   EXPECT_EQ(engine_->renderer()->Capture().pixels, whole.pixels);
+}
+
+// A picture bigger than a frame's share of the helpers' pixels goes into its texture a strip
+// a frame, and shows once it is all there.
+TEST_F(RasterTest, AWindowsFrameTakesInABigPictureAStripAtATime) {
+  WriteArt("disc", kDisc);
+  WriteScene("W", R"({"camera": {"background": [0, 0, 0]}, "objects": [
+    {"name": "big", "scale": 0, "sprite": {"path": "texture/disc"}}]})");
+  // 1600 x 900, 90 pixels a world unit: the disc at 14 units is some 1260 pixels across.
+  auto& e = StartInWindow("W", 1600, 900);
+  e.Run(1);
+  Find("big")->SetLocalScale({14, 14, 1});
+  long most = 0, frames = 0;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Stats().rasterised + Stats().cache_reads == 0 && std::chrono::steady_clock::now() < give_up) {
+    const long taken = Stats().taken_pixels;
+    e.Run(1);
+    most = std::max(most, Stats().taken_pixels - taken);
+    frames += Stats().taken_pixels > taken;
+  }
+  ASSERT_EQ(Stats().rasterised, 1);
+  EXPECT_GT(Stats().taken_pixels, 1L << 20);
+  EXPECT_LE(most, 1L << 20);
+  EXPECT_GE(frames, 2);
+  e.Run(1);
+  EXPECT_GT(At(e.renderer()->Capture(), 800, 450).g, 150) << "the disc is drawn once it has come in";
 }
 
 TEST_F(RasterTest, AWindowsSceneLoadHoldsItsBarBackUntilTheArtOfTheFirstFrameIsMade) {
