@@ -14,7 +14,6 @@
 #include "game/ball_start.h"
 #include "game/ground_script.h"
 #include "game/wall_script.h"
-#include "platform/game_cloud.h"
 #include "state/exchange.h"
 #include "state/play_handoffs.h"
 #include "state/random_number.h"
@@ -112,8 +111,6 @@ void BallScript::DragTo(engine::Vec3 p) {
 void BallScript::ReleaseAt(engine::Vec3 world) {
   if (!MayThrow()) return;
   isClicked = true;
-  // Our game services date a game from its first throw.
-  if (platform::GameCloud* cloud = platform::game_cloud()) cloud->Thrown();
   BallBorderScript::stopAnimation = true;
   engine::Hide(scene(), "trajectory");
   engine::RigidBody* body = object().rigidbody();

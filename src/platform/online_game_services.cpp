@@ -342,11 +342,13 @@ void OnlineGameServices::ReportScore(int64_t, const std::string&, Done done) {
 
 void OnlineGameServices::SubmitGame(std::string replay) { outbox_.Add("game", "POST", kGames, std::move(replay)); }
 
-void OnlineGameServices::Thrown() {
+void OnlineGameServices::GameBegun() {
   // A game whose frames do not follow the wall clock (a fixed frame length) is not timed.
   if (engine_.clock().Fixed() || account_.empty() || !settings_.game_under_way) return;
   const int64_t game = settings_.game_under_way();
-  // One ask a game, at its first throw: a token asked later would date the game too late.
+  // One ask a game, before its first recorded frame: the server holds the replay's length
+  // against the time since the token, so a token asked later (at the first throw, after a
+  // player looked at the court a while) would make an honest game look too fast.
   if (game <= games_through_ || tokens_.count(game)) return;
   tokens_[game] = "";
   WriteAccount();

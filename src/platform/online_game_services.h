@@ -79,7 +79,7 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   void SubmitGame(std::string replay) override;
   // The first throw of a game played on the wall clock asks for its game token, kept with
   // the game until it goes up with it (ranked timed); a game without one goes untimed.
-  void Thrown() override;
+  void GameBegun() override;
 
   // engine::Extension.
   void Step() override;

@@ -6,6 +6,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "platform/game_cloud.h"
 
 namespace replay_record {
 
@@ -129,6 +130,8 @@ void Recorder::Begin() {
     game_.emplace();
     game_->settings = settings_;
     game_->summary.started_unix_ms = e_.clock().State().PredictedUnixMs();
+    // Our game services date the game from here, before its first frame is recorded.
+    if (platform::GameCloud* cloud = platform::game_cloud()) cloud->GameBegun();
   }
   engine::replay::Segment& s = game_->segments.emplace_back();
   s.start_state = game_record::CaptureStart();
