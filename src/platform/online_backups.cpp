@@ -75,10 +75,10 @@ void OnlineGameServices::BuildBackups(LayerView& v) {
   v.Label("services_title", it ? "SALVATAGGI SUL SERVER" : "SAVES ON THE SERVER", 40 * u, 52 * u, 46 * u,
           engine::Anchor::MiddleLeft, kOrange, 2);
   v.Label("services_backups_about",
-          it ? "Quelli che un altro dispositivo ha superato e quelli sostituiti da un ripristino. Ripristinarne uno "
-               "lo rende il tuo salvataggio; quello di ora resta qui."
-             : "Those another device's save went past, and those a restore replaced. Restoring one makes it your "
-               "save; the one you have now stays here.",
+          it ? "Quelli superati dal salvataggio di un altro dispositivo e quelli sostituiti da un ripristino. "
+               "Ripristinarne uno lo rende il tuo salvataggio; quello di ora resta qui."
+             : "Saves that lost to another device's, and those a restore replaced. Restoring one makes it your "
+               "save; the one you have now is kept here.",
           40 * u, 130 * u, 24 * u, engine::Anchor::MiddleLeft, kCream, 2, W - 80 * u);
   const std::vector<Backup> all = Backups(backups_);
   const float top = 196 * u, row_h = 54 * u, gap = 6 * u, x = 40 * u, w = W - 80 * u;

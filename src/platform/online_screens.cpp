@@ -233,8 +233,9 @@ void OnlineGameServices::BuildLeaderboard(LayerView& v) {
     ry += row_h + gap;
   }
   ry += 14 * u;
-  Button(v, "services_name", (it ? "Nome: " : "Name: ") + (name_.empty() ? "-" : name_), {rx, ry, rw, 56 * u}, u,
-         [this] {
+  Button(v, "services_name",
+         name_.empty() ? (it ? "Scegli un nome" : "Choose a name") : (it ? "Nome: " : "Name: ") + name_,
+         {rx, ry, rw, 56 * u}, u, [this] {
            typing_ = Typing::kName;
            typed_ = name_;
            screen_ = Screen::kLink;

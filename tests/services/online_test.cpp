@@ -497,6 +497,7 @@ TEST_F(OnlineSceneTest, ASaveOnTheServerIsListedAndRestoredAfterAYes) {
     ASSERT_EQ(Exchange::total_points, points);
     services.ShowLeaderboardUI();
     ASSERT_TRUE(StepUntil([&] { return engine().layer().Find("services_score0") != nullptr; }));
+    Step();
     Keep(std::string("leaderboard_online_") + c.lang + ".png");
     Press("services_backups");
     ASSERT_EQ(services.screen(), platform::OnlineGameServices::Screen::kBackups);
