@@ -30,6 +30,14 @@ constexpr const char* kDisc =
 
 std::vector<unsigned char> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
+// A screen dim's art: one colour all over at one opacity, as the game's dims are drawn.
+std::string FlatSvg(const std::string& fill, const std::string& opacity) {
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
+         "\n"
+         R"(<rect x="0" y="0" width="200" height="200" fill=")" +
+         fill + R"(" fill-opacity=")" + opacity + R"("/>)" + "\n</svg>\n";
+}
+
 struct Rgb {
   int r, g, b;
 };
@@ -303,10 +311,7 @@ TEST_F(RasterTest, ASceneMadeWhereTheLastOneWasFreedIsANewSceneToTheRenderer) {
 }
 
 TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
-  WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
-                  "\n"
-                  R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/>)"
-                  "\n</svg>\n");
+  WriteArt("dim", FlatSvg("#000000", "0.5"));
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"camera": {"background": [200, 100, 0]}, "objects": [
     {"name": "big", "position": [0, 0, 2], "scale": 30, "sprite": {"path": "texture/disc"}},
@@ -326,10 +331,7 @@ TEST_F(RasterTest, AScreenDimIsAFilledRectangleAndBigArtKeepsOnlyWhatShows) {
 
 TEST_F(RasterTest, TwoDimsOfTwoColoursAreMadeOnceEachWhileTheyShow) {
   // A menu's dim under an alert's, frame after frame: each keeps its texture.
-  WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
-                  "\n"
-                  R"(<rect x="0" y="0" width="200" height="200" fill="#000000" fill-opacity="0.5"/>)"
-                  "\n</svg>\n");
+  WriteArt("dim", FlatSvg("#000000", "0.5"));
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"camera": {"background": [200, 100, 0]}, "objects": [
     {"name": "mover", "position": [0, 0, 3], "sprite": {"path": "texture/disc"}},
@@ -356,10 +358,7 @@ TEST_F(RasterTest, TwoDimsOfTwoColoursAreMadeOnceEachWhileTheyShow) {
 TEST_F(RasterTest, ADimBlendsEveryPixelAsOneScreenSizeCopyOfItsColourWouldAndKeepsABandsMemory) {
   // Over a picture with something in every row, drawn whole and drawn again only where a
   // disc moved under it (the screen's 180 rows are no whole number of the dim's bands).
-  WriteArt("dim", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
-                  "\n"
-                  R"(<rect x="0" y="0" width="200" height="200" fill="#102030" fill-opacity="0.6"/>)"
-                  "\n</svg>\n");
+  WriteArt("dim", FlatSvg("#102030", "0.6"));
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"camera": {"background": [200, 100, 0]}, "objects": [
     {"name": "back", "position": [0, 0, 3], "scale": [9, 5.5, 1], "sprite": {"path": "texture/disc"}},
