@@ -1128,8 +1128,14 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 	int e = 0;
 	int maxWeight = (255 / NSVG__SUBSAMPLES);  // weight per vertical scanline
 	int xmin, xmax;
+	int y_first = 0;
 
-	for (y = 0; y < r->height; y++) {
+	// Rows above the shape's first edge and below its last one draw nothing: start at the
+	// first edge's row (edges are sorted by y0) and stop once no edge is active or left.
+	if (r->nedges > 0 && r->edges[0].y0 > 0)
+		y_first = (int)(r->edges[0].y0 / NSVG__SUBSAMPLES);
+	for (y = y_first; y < r->height; y++) {
+		if (e >= r->nedges && active == NULL) break;
 		memset(r->scanline, 0, r->width);
 		xmin = r->width;
 		xmax = 0;
