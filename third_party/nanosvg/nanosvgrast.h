@@ -1134,9 +1134,10 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 	// first edge's row (edges are sorted by y0) and stop once no edge is active or left.
 	if (r->nedges > 0 && r->edges[0].y0 > 0)
 		y_first = (int)(r->edges[0].y0 / NSVG__SUBSAMPLES);
+	// The coverage row is cleared once here, and after each row only where it was written.
+	memset(r->scanline, 0, r->width);
 	for (y = y_first; y < r->height; y++) {
 		if (e >= r->nedges && active == NULL) break;
-		memset(r->scanline, 0, r->width);
 		xmin = r->width;
 		xmax = 0;
 		for (s = 0; s < NSVG__SUBSAMPLES; ++s) {
@@ -1210,6 +1211,7 @@ static void nsvg__rasterizeSortedEdges(NSVGrasterizer *r, float tx, float ty, fl
 		if (xmax > r->width-1) xmax = r->width-1;
 		if (xmin <= xmax) {
 			nsvg__scanlineSolid(&r->bitmap[y * r->stride] + xmin*4, xmax-xmin+1, &r->scanline[xmin], xmin, y, tx,ty, scale, cache);
+			memset(&r->scanline[xmin], 0, xmax-xmin+1);
 		}
 	}
 
