@@ -15,11 +15,12 @@
 
 #include "engine/png.h"
 #include "engine/renderer.h"
-#include "game/game_fixture.h"
 #include "platform/online_game_services.h"
 #include "replay/recorder.h"
 #include "replay/watch_in_game.h"
 #include "services/online_settings.h"
+#include "services/services_fixture.h"
+#include "support/fake_server.h"
 #include "support/run_binary.h"
 #include "support/server_process.h"
 
@@ -200,39 +201,6 @@ TEST_F(OnlineTest, TheServerStoppedMidRunLosesNothingAndTheOutboxDrainsWhenItIsB
   EXPECT_EQ(status, 200);
 }
 
-// A server of its own that answers every request with `answer`, after `delay`.
-class FakeServer {
- public:
-  FakeServer(int status, std::string body, std::chrono::milliseconds delay) {
-    http_.set_read_timeout(30);
-    http_.set_write_timeout(30);
-    auto handler = [=, this](const httplib::Request&, httplib::Response& res) {
-      for (auto t = delay; t.count() > 0 && !stopping_; t -= std::chrono::milliseconds(10))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      res.status = status;
-      res.set_content(body, "application/json");
-    };
-    http_.Get(".*", handler);
-    http_.Post(".*", handler);
-    http_.Put(".*", handler);
-    port_ = http_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { http_.listen_after_bind(); });
-    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~FakeServer() {
-    stopping_ = true;
-    http_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  httplib::Server http_;
-  std::thread thread_;
-  std::atomic<bool> stopping_{false};
-  int port_ = 0;
-};
-
 TEST_F(OnlineTest, AServerThatAnswersGarbageOrHangsLeavesTheGamePlayable) {
   // The same bot's run without a server, for its figures.
   fs::path alone = Device("alone");
@@ -251,7 +219,7 @@ TEST_F(OnlineTest, AServerThatAnswersGarbageOrHangsLeavesTheGamePlayable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeServer fake(c.status, c.body, c.delay);
+    test_support::FakeServer fake(c.status, c.body, c.delay);
     fs::path d = Device(std::string("fake-") + c.what);
     Ran r =
         test_support::Finish(test_support::StartBinary(Args(d, fake.url(), {"--autoplay", "80", "--seed", "3"}), dir_),
@@ -267,29 +235,17 @@ TEST_F(OnlineTest, AServerThatAnswersGarbageOrHangsLeavesTheGamePlayable) {
 // The link screen through the real scene: a second device types the first one's code and
 // takes its account and its progress.
 // The server's screens through the real scene, on loopback.
-class OnlineSceneTest : public game_test::GameTest {
+class OnlineSceneTest : public services_test::LayerScreenTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    LayerScreenTest::SetUp();
     server_ = std::make_unique<test_support::ServerProcess>(scratch_ / "server");
     ASSERT_TRUE(server_->Start());
   }
   void TearDown() override {
     engine_.reset();
     server_.reset();
-    GameTest::TearDown();
-  }
-  void Press(const std::string& layer_object) {
-    engine::Object* o = engine().layer().Find(layer_object);
-    ASSERT_NE(o, nullptr) << layer_object;
-    engine::Vec3 s = engine().layer().camera().WorldToScreenPoint(o->position());
-    for (auto action : {engine::PointerAction::Down, engine::PointerAction::Up}) {
-      engine::InputEvent e;
-      e.action = action;
-      e.screen = {s.x, s.y};
-      engine().QueueInput(e);
-    }
-    Step();
+    LayerScreenTest::TearDown();
   }
   template <typename F>
   bool StepUntil(F done, int frames = 600) {
@@ -298,15 +254,6 @@ class OnlineSceneTest : public game_test::GameTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
-  }
-  std::string LayerText(const std::string& name) {
-    engine::Object* o = engine().layer().Find(name);
-    return o && o->text() ? o->text()->text : "<no " + name + ">";
-  }
-  // With SLINGHOOPS_KEEP_SHOTS set to a folder, the picture is kept there.
-  void Keep(const std::string& name) {
-    if (const char* keep = std::getenv("SLINGHOOPS_KEEP_SHOTS"))
-      engine::WritePNG(engine().renderer()->Capture(), (fs::path(keep) / name).string());
   }
   // The binary as another device of the test: its own data folder under the scratch one.
   Ran Run(const fs::path& device, std::vector<std::string> more) {

@@ -14,29 +14,7 @@ namespace {
 
 using Screen = platform::LocalGameServices::Screen;
 
-class ScreensTest : public ServicesTest {
- protected:
-  void Keep(const std::string& name) {
-    if (const char* keep = std::getenv("SLINGHOOPS_KEEP_SHOTS"))
-      engine::WritePNG(engine().renderer()->Capture(), (std::filesystem::path(keep) / name).string());
-  }
-  std::string LayerText(const std::string& name) {
-    engine::Object* o = engine().layer().Find(name);
-    return o && o->text() ? o->text()->text : "<no " + name + ">";
-  }
-  void Press(const std::string& layer_object) {
-    engine::Object* o = engine().layer().Find(layer_object);
-    ASSERT_NE(o, nullptr) << layer_object;
-    engine::Vec3 s = engine().layer().camera().WorldToScreenPoint(o->position());
-    for (auto action : {engine::PointerAction::Down, engine::PointerAction::Up}) {
-      engine::InputEvent e;
-      e.action = action;
-      e.screen = {s.x, s.y};
-      engine().QueueInput(e);
-    }
-    Step();
-  }
-};
+using ScreensTest = ServicesTest;
 
 TEST_F(ScreensTest, TheAchievementsScreenInBothLanguages) {
   struct Case {

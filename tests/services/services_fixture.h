@@ -5,13 +5,41 @@
 #include <string>
 #include <vector>
 
+#include "engine/png.h"
+#include "engine/renderer.h"
 #include "game/game_fixture.h"
 #include "platform/local_game_services.h"
 #include "services/achievements.h"
 
 namespace services_test {
 
-class ServicesTest : public game_test::GameTest {
+// A game services' screen on the layer over the real game scene: its texts, a press of
+// one of its objects, and its picture (kept in SLINGHOOPS_KEEP_SHOTS's folder when set).
+class LayerScreenTest : public game_test::GameTest {
+ protected:
+  void Keep(const std::string& name) {
+    if (const char* keep = std::getenv("SLINGHOOPS_KEEP_SHOTS"))
+      engine::WritePNG(engine().renderer()->Capture(), (std::filesystem::path(keep) / name).string());
+  }
+  std::string LayerText(const std::string& name) {
+    engine::Object* o = engine().layer().Find(name);
+    return o && o->text() ? o->text()->text : "<no " + name + ">";
+  }
+  void Press(const std::string& layer_object) {
+    engine::Object* o = engine().layer().Find(layer_object);
+    ASSERT_NE(o, nullptr) << layer_object;
+    engine::Vec3 s = engine().layer().camera().WorldToScreenPoint(o->position());
+    for (auto action : {engine::PointerAction::Down, engine::PointerAction::Up}) {
+      engine::InputEvent e;
+      e.action = action;
+      e.screen = {s.x, s.y};
+      engine().QueueInput(e);
+    }
+    Step();
+  }
+};
+
+class ServicesTest : public LayerScreenTest {
  protected:
   platform::LocalGameServices& gs() { return *stand_ins.services; }
   std::string StorePath() { return (scratch_ / "data" / "gameServices.json").string(); }
