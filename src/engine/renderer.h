@@ -290,6 +290,8 @@ class Renderer {
   bool UpdateStill(const std::vector<uint64_t>& hashes, const Color32& background);
   // Draws the shown items from..to of order_ (far first), cut to the area.
   void DrawItems(size_t from, size_t to, const SDL_Rect& area);
+  // The area filled with the background, then the first `count` items of order_ over it.
+  void DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area);
   // The still picture (or the background) where the screen is drawn again, the moving
   // items over it; into the kept picture.
   void Paint(const Color32& background, bool partial, const SDL_Rect& dirty);

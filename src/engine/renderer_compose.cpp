@@ -184,11 +184,7 @@ bool Renderer::UpdateStill(const std::vector<uint64_t>& hashes, const Color32& b
   patched_frame_ = frame_;
   if (!SDL_RectEmpty(&area)) {
     SDL_SetRenderTarget(renderer_, still_);
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer_, &area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    DrawItems(0, count, area);
+    DrawFromBackground(background, count, area);
     SDL_SetRenderTarget(renderer_, nullptr);
   }
   still_count_ = count;
@@ -212,17 +208,21 @@ bool Renderer::MakeStill(size_t count, const Color32& background, bool at_once) 
   const int rows = at_once ? height_ : (height_ + kStillBands - 1) / kStillBands;
   const SDL_Rect band{0, still_rows_, width_, std::min(rows, height_ - still_rows_)};
   SDL_SetRenderTarget(renderer_, still_);
-  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderFillRect(renderer_, &band);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  DrawItems(0, count, band);
+  DrawFromBackground(background, count, band);
   SDL_SetRenderTarget(renderer_, nullptr);
   still_rows_ += band.h;
   if (still_rows_ < height_) return false;
   still_rows_ = 0;
   ++stats_.stills_made;
   return true;
+}
+
+void Renderer::DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area) {
+  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(renderer_, &area);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  DrawItems(0, count, area);
 }
 
 void Renderer::DrawItems(size_t from, size_t to, const SDL_Rect& area) {
@@ -269,13 +269,7 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
       DrawItems(making_count_, order_.size(), above);
       below = {area.x, above.y + above.h, area.w, area.y + area.h - above.y - above.h};
     }
-    if (!SDL_RectEmpty(&below)) {
-      SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(renderer_, &below);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-      DrawItems(0, order_.size(), below);
-    }
+    if (!SDL_RectEmpty(&below)) DrawFromBackground(background, order_.size(), below);
   }
   if (kept) SDL_SetRenderTarget(renderer_, nullptr);
   if (!fresh_) unshown_ = {area.x, area.y, area.w, area.h};
