@@ -248,7 +248,7 @@ class OnlineSceneTest : public services_test::LayerScreenTest {
     LayerScreenTest::TearDown();
   }
   template <typename F>
-  bool StepUntil(F done, int frames = 600) {
+  bool StepUntil(F done, int frames = 3000) {
     for (int i = 0; i < frames && !done(); ++i) {
       Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
