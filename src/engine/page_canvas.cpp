@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-EM_JS(int, AddressAsksForWebGl, (), { return new URLSearchParams(location.search).get('renderer') == = 'webgl'; });
+EM_JS(int, AddressAsksForWebGl, (), { return new URLSearchParams(location.search).get('renderer') == 'webgl'; });
 
 // The canvas's pixels in its own byte order (red, green, blue, alpha), as the canvas
 // takes them: an ImageData over the heap, made again when the heap grows (its old buffer
@@ -21,14 +21,14 @@ EM_JS(int, AddressAsksForWebGl, (), { return new URLSearchParams(location.search
 EM_JS(void, PutOnCanvas, (const void* pixels, int w, int h, int x, int y, int pw, int ph), {
   var canvas = Module['canvas'];
   var put = Module['enginePut'] || (Module['enginePut'] = {});
-  if (put.canvas != = canvas) {
+  if (put.canvas != canvas) {
     put.context = canvas.getContext('2d', {alpha : false});
     put.canvas = canvas;
     put.image = null;
   }
   if (!put.context) return;
-  if (!put.image || put.image.data.buffer != = HEAPU8.buffer || put.pixels != = pixels || put.image.width !=
-      = w || put.image.height != = h) {
+  if (!put.image || put.image.data.buffer != HEAPU8.buffer || put.pixels != pixels || put.image.width != w ||
+      put.image.height != h) {
     put.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
     put.pixels = pixels;
   }
