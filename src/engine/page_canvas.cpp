@@ -6,7 +6,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace engine {
 
@@ -35,10 +35,15 @@ EM_JS(void, PutOnCanvas, (const void* pixels, int w, int h, int x, int y, int pw
   put.context.putImageData(put.image, 0, 0, x, y, pw, ph);
 });
 
-// The pixels in the canvas's order, the screen's size.
-std::vector<uint32_t>& CanvasPixels() {
-  static std::vector<uint32_t> pixels;
-  return pixels;
+// The pixels in the canvas's order, the screen's size (not cleared: a new buffer is
+// filled whole at once).
+struct CanvasPixels {
+  std::unique_ptr<uint32_t[]> pixels;
+  size_t size = 0;
+};
+CanvasPixels& Canvas() {
+  static CanvasPixels canvas;
+  return canvas;
 }
 
 }  // namespace
@@ -51,21 +56,27 @@ bool PageDrawsWithWebGl() {
 void ShowOnCanvas(const SDL_Surface& screen, const SDL_Rect& part) {
   SDL_Rect whole{0, 0, screen.w, screen.h}, on;
   if (!SDL_IntersectRect(&part, &whole, &on)) return;
-  std::vector<uint32_t>& out = CanvasPixels();
+  CanvasPixels& canvas = Canvas();
   const size_t size = static_cast<size_t>(screen.w) * screen.h;
-  if (out.size() != size) out.assign(size, 0);
+  if (canvas.size != size) {
+    canvas.pixels.reset();
+    canvas.pixels.reset(new uint32_t[size]);
+    canvas.size = size;
+    on = whole;
+  }
+  uint32_t* out = canvas.pixels.get();
   // 0xAARRGGBB (blue first in memory) to red first, opaque.
   for (int y = on.y; y < on.y + on.h; ++y) {
     const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen.pixels) +
                                                          static_cast<size_t>(y) * screen.pitch) +
                        on.x;
-    uint32_t* to = out.data() + static_cast<size_t>(y) * screen.w + on.x;
+    uint32_t* to = out + static_cast<size_t>(y) * screen.w + on.x;
     for (int i = 0; i < on.w; ++i) {
       const uint32_t p = from[i];
       to[i] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
     }
   }
-  PutOnCanvas(out.data(), screen.w, screen.h, on.x, on.y, on.w, on.h);
+  PutOnCanvas(out, screen.w, screen.h, on.x, on.y, on.w, on.h);
 }
 
 }  // namespace engine
