@@ -62,10 +62,8 @@ function slinghoopsDropJournal(before) {
   } catch (e) {}
 }
 
-// Read at once, while the wasm and the data file download (the game's own start, which
-// begins only when both are in, would wait for it after them).
-Module['preInit'] = Module['preInit'] || [];
-Module['preInit'].push(function() {
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function() {
   if (navigator.locks) {
     addRunDependency('slinghoops-owner');
     navigator.locks.request('slinghoops-data', {ifAvailable: true}, function(lock) {
