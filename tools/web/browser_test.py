@@ -19,8 +19,10 @@ With the desktop binary, the page is then served with our game services' server 
 loopback beside it (its requests for /v1/... sent on to the server): a game played there
 to its end goes up, the server plays it back with the desktop binary and ranks it with
 the score the page showed, and the page's leaderboard shows it.
-Reports what the first visit sent and how long the page took to load, and on loopback the
-first and second visit's first frame. Fails with what it waited for.
+Reports what the first visit sent and how long the page took to load, on loopback the
+first and second visit's first frame (medians of several loads, and one load through
+WebGL, as the page drew before), and the frame times of aimed throws drawn on the canvas
+and through WebGL. Fails with what it waited for.
 """
 import argparse
 import base64
