@@ -24,6 +24,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/scene_file.h"
+#include "engine/threads.h"
 #include "engine/ui.h"
 
 namespace engine {
@@ -193,7 +194,9 @@ bool Engine::Activate(const std::string& name) {
 
 bool Engine::StartWith(const std::string& name) {
   // The art of the first frame is made on the helpers while the scene is built and starts.
-  if (const nlohmann::json* file = renderer_ ? resources_->SceneFile(name) : nullptr) {
+  // Without helpers the art would be made here, before the scene's own start has laid it
+  // out (a backdrop sized to the screen): the first frame makes what it draws instead.
+  if (const nlohmann::json* file = renderer_ && kHelperThreads ? resources_->SceneFile(name) : nullptr) {
     SceneLoad first;
     PlanArt(*file, first);
     for (const auto& [path, uses] : first.sprites_) PrepareArt(first, path);

@@ -18,6 +18,7 @@
 #include "engine/art_maker.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/page_canvas.h"
 #include "engine/raster_cache.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
@@ -100,14 +101,23 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
       maker_(std::make_unique<ArtMaker>(*cache_)) {
   if (!TTF_WasInit()) TTF_Init();
   if (window_) {
-    if (HasGpu())
+#ifdef __EMSCRIPTEN__
+    // The page draws into pixels of its own, put on its canvas where they changed.
+    on_canvas_ = !PageDrawsWithWebGl();
+#endif
+    if (on_canvas_) {
+      int pw = 0, ph = 0;
+      SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+      NewScreen(pw, ph);
+    }
+    if (!on_canvas_ && HasGpu())
       renderer_ = SDL_CreateRenderer(window_, -1,
                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ && GlWithoutGpu(renderer_)) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }
-    if (!renderer_) {
+    if (!on_canvas_ && !renderer_) {
       // Into the window's own pixels, sent to the screen where they changed (SDL would
       // otherwise send them whole every frame through a GL texture).
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -115,13 +125,19 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
     }
     if (renderer_) FitToWindow();
   } else {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    NewScreen(w, h);
   }
   if (!renderer_) Debug(std::string("error: no renderer: ") + SDL_GetError());
   else SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+void Renderer::NewScreen(int w, int h) {
+  width_ = w;
+  height_ = h;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
 }
 
 void Renderer::DropDims() {
@@ -194,23 +210,28 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Resize(int w, int h) {
+  if (on_canvas_) {
+    // The page's pixels follow the canvas's size.
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (!surface_ || w != surface_->w || h != surface_->h) RemakeScreen(w, h);
+  }
   if (window_) {
     FitToWindow();
     DropDims();  // made again at the new size
     DropPictures();
     return;
   }
-  if (w == width_ && h == height_) return;
+  if (w != width_ || h != height_) RemakeScreen(w, h);
+}
+
+void Renderer::RemakeScreen(int w, int h) {
   // Textures belong to the renderer: start over with a fresh one.
   DropTextures();
   DropPictures();
   kept_ = false;
-  SDL_DestroyRenderer(renderer_);
-  SDL_FreeSurface(surface_);
-  width_ = w;
-  height_ = h;
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  NewScreen(w, h);
   if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   software_ = renderer_ != nullptr;
 }

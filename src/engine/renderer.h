@@ -306,9 +306,17 @@ class Renderer {
   void Evict();
   void DropTextures();
 
+  // The surface drawn into and its software renderer, w x h pixels.
+  void NewScreen(int w, int h);
+  // ...made again at another size, the textures and pictures dropped.
+  void RemakeScreen(int w, int h);
+
   Resources& resources_;
   SDL_Window* window_;
+  // Offscreen, and in the page, the picture is drawn into this surface; the page puts it
+  // on its canvas (page_canvas.h).
   SDL_Surface* surface_ = nullptr;
+  bool on_canvas_ = false;
   SDL_Renderer* renderer_ = nullptr;
   // The screen within the window: its drawable size, or a band-framed part of it.
   void FitToWindow();

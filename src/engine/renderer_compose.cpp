@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "engine/object.h"
+#include "engine/page_canvas.h"
 #include "engine/renderer.h"
 
 namespace engine {
@@ -325,6 +326,18 @@ void Renderer::Present() {
   // Nothing new: the window shows the last picture still.
   if (!fresh_ && !(exposed_ && (software_ || kept_picture_))) return;
   ++stats_.presented;
+#ifdef __EMSCRIPTEN__
+  if (on_canvas_) {
+    // The page's pixels are the picture: the part drawn again goes to the canvas (all of
+    // it when the canvas lost its own).
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect part = exposed_ ? SDL_Rect{0, 0, surface_->w, surface_->h}
+                                   : SDL_Rect{unshown_.x, unshown_.y + band_, unshown_.w, unshown_.h};
+    ShowOnCanvas(*surface_, part);
+    fresh_ = exposed_ = false;
+    return;
+  }
+#endif
   if (software_ && !exposed_ && unshown_.w * unshown_.h < width_ * height_) {
     // The window's pixels are the picture: only the part drawn again goes to the screen.
     SDL_RenderFlush(renderer_);

@@ -19,8 +19,10 @@ With the desktop binary, the page is then served with our game services' server 
 loopback beside it (its requests for /v1/... sent on to the server): a game played there
 to its end goes up, the server plays it back with the desktop binary and ranks it with
 the score the page showed, and the page's leaderboard shows it.
-Reports what the first visit sent and how long the page took to load, and on loopback the
-first and second visit's first frame. Fails with what it waited for.
+Reports what the first visit sent and how long the page took to load, on loopback the
+first and second visit's first frame (medians of several loads, and one load through
+WebGL, as the page drew before), and the frame times of aimed throws drawn on the canvas
+and through WebGL. Fails with what it waited for.
 """
 import argparse
 import base64
@@ -192,6 +194,7 @@ def turn_back(b, game, shows):
 
 SLOW_MBIT, SLOW_LATENCY_MS = 1.6, 150  # a slow mobile network
 DOWNLOAD_GOAL = 1.5e6  # bytes sent in all for the first visit
+LOADS = 5  # loopback loads, each a first visit and a second one, for the medians
 PACKAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "package.py")
 
 
@@ -350,6 +353,47 @@ def raster_counts(b):
     """(pictures rasterised, pictures read from the raster cache) since the page opened."""
     made, read = b.evaluate("Module.ccall('engine_raster_counts', 'string', [], [])").split()
     return int(made), int(read)
+
+
+# Every frame of the page's main loop: how long it took (the game's work, its drawing and
+# putting the picture on the canvas) and how long after the one before it began.
+RECORD_FRAMES = """(function() {
+  var frames = Module.engineFrames = {took: [], apart: []}, start = 0, last = 0;
+  Module.preMainLoop = function() {
+    start = performance.now();
+    if (last) frames.apart.push(start - last);
+    last = start;
+  };
+  Module.postMainLoop = function() { frames.took.push(performance.now() - start); };
+})()"""
+
+
+def spread(values):
+    """The median, 99th percentile and most of the values."""
+    ordered = sorted(values)
+    return (ordered[len(ordered) // 2], ordered[min(len(ordered) - 1, int(len(ordered) * 0.99))], ordered[-1])
+
+
+def play_frames(url, throws=4):
+    """The page's frames during aimed throws, in a browser of its own, from the first throw
+    to the ball after the last one: (frames, their times' spread, their intervals' spread)."""
+    b = browser.Browser()
+    game = browser.Game(b)
+    try:
+        b.phone()
+        b.open(url)
+        b.first_frame()
+        game.tap("play_button")
+        b.wait_for_log("scene: Game")
+        b.wait_for("a ball waiting", game.waiting_ball, 20)
+        b.evaluate(RECORD_FRAMES)
+        for _ in range(throws):
+            thrown = game.throw()
+            b.wait_for("the next ball", lambda: game.waiting_ball() and game.waiting_ball()[0] != thrown, 15)
+        frames = b.evaluate("Module.engineFrames")
+        return len(frames["took"]), spread(frames["took"]), spread(frames["apart"])
+    finally:
+        b.close()
 
 
 def load_times(url):
@@ -676,7 +720,11 @@ def main(argv):
             except browser.Failure:  # between two documents
                 return False
         b.wait_for("the page left", left, timeout=10)
-        times = load_times(url)
+        times = [load_times(url) for _ in range(LOADS)]
+        # The page draws into pixels of its own, put on a 2D canvas where they changed;
+        # through WebGL (its address asks for it) it drew the whole screen every frame.
+        frames = {how: play_frames(url + query) for how, query in (("canvas", ""), ("WebGL", "?renderer=webgl"))}
+        webgl_times = load_times(url + "?renderer=webgl")
         if native:
             online = online_game(native, a.page, work, shots)
     finally:
@@ -694,9 +742,17 @@ def main(argv):
           f"{SLOW_MBIT} Mbit/s with {SLOW_LATENCY_MS} ms its loading screen showed at {slow['paint']:.0f} ms (a bare "
           f"page at {slow['bare']:.0f} ms), the "
           f"game's first frame at {slow['first'] / 1000:.1f} s")
-    print("browser test: on loopback, " + "; ".join(
-        f"{what} visit: wasm ready at {ready:.0f} ms, first frame at {first:.0f} ms"
-        for what, (ready, first) in zip(("first", "second"), times)))
+    def median(values):
+        return sorted(values)[len(values) // 2]
+    print(f"browser test: on loopback ({LOADS} loads, medians), " + "; ".join(
+        f"{what} visit: wasm ready at {median([t[visit][0] for t in times]):.0f} ms, first frame at "
+        f"{median([t[visit][1] for t in times]):.0f} ms ({min(t[visit][1] for t in times):.0f}-"
+        f"{max(t[visit][1] for t in times):.0f})" for visit, what in enumerate(("first", "second"))) +
+        "; through WebGL: " + ", ".join(f"{first:.0f} ms" for _, first in webgl_times))
+    for how, (count, took, apart) in frames.items():
+        print(f"browser test: aimed throws on the {how} path, {count} frames: each took {took[0]:.1f} ms "
+              f"(p99 {took[1]:.1f}, most {took[2]:.1f}), began {apart[0]:.1f} ms apart (p99 {apart[1]:.1f}, "
+              f"most {apart[2]:.1f})")
     return 0
 
 

@@ -1,9 +1,11 @@
 """Pictures and figures of the page on a phone, from headless Chromium as a 915 x 412 phone
 at a device pixel ratio of 2.625 (browser.PHONE).
 
-  python3 tools/web/shots.py PAGE-FOLDER [--out docs/web] [--loads 7]
+  python3 tools/web/shots.py PAGE-FOLDER [--out docs/web] [--loads 7] [--webgl]
 
-Writes main_menu.png, aiming.png (the dots showing) and basket.png into the folder, and
+Writes main_menu.png, upright.png (the phone turned upright over the menu), aiming.png (the
+dots showing) and basket.png into the folder, drawn as the page draws (with --webgl,
+through WebGL, as it drew before), and
 prints the page's download (raw and gzip), the time from the page's loading to the main
 menu's first drawn frame (the median of several loads, over loopback, no browser cache)
 and the engine's work per frame in the page (before drawing), on the main menu and in the
@@ -44,12 +46,13 @@ def main(argv):
     parser.add_argument("page")
     parser.add_argument("--out", default="docs/web")
     parser.add_argument("--loads", type=int, default=7)
+    parser.add_argument("--webgl", action="store_true", help="draw through WebGL (?renderer=webgl)")
     a = parser.parse_args(argv)
     os.makedirs(a.out, exist_ok=True)
     print("download:\n" + download(a.page))
 
     server, port = browser.serve(a.page)
-    url = f"http://127.0.0.1:{port}/index.html"
+    url = f"http://127.0.0.1:{port}/index.html" + ("?renderer=webgl" if a.webgl else "")
     b = browser.Browser()
     game = browser.Game(b)
     try:
@@ -69,6 +72,11 @@ def main(argv):
         ms, frames = frame_work(b)
         print(f"engine work per frame, main menu: {ms:.3f} ms over {frames} frames")
         b.screenshot(os.path.join(a.out, "main_menu.png"))
+        b.page("Emulation.setDeviceMetricsOverride", **browser.UPRIGHT)
+        time.sleep(1)
+        b.screenshot(os.path.join(a.out, "upright.png"))
+        b.page("Emulation.setDeviceMetricsOverride", **browser.PHONE)
+        time.sleep(1)
 
         game.tap("play_button")
         b.wait_for_log("scene: Game")
