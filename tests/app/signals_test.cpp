@@ -89,11 +89,13 @@ class VirtualDisplay {
       ::_exit(127);
     }
     ::close(ready[1]);
-    // Xvfb writes its display's number once it takes clients.
-    char number[16] = {};
-    ssize_t got = pid_ > 0 ? ::read(ready[0], number, sizeof number - 1) : 0;
+    // Xvfb writes its display's number and then a line's end once it takes clients (the
+    // end read too: a pipe closed before it makes the server quit).
+    std::string number;
+    char c;
+    while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(ready[0]);
-    if (got > 0) name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    if (!number.empty()) name_ = ":" + number;
   }
   ~VirtualDisplay() {
     if (pid_ <= 0) return;
