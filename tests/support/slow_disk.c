@@ -1,7 +1,7 @@
 // A slow disk for runs of the real binary, loaded into it with LD_PRELOAD: every flush of
 // a file to the disk (fsync, fdatasync) takes a quarter of a second longer, as on a busy
-// phone's flash. A save the game hands its writer is then still on its way when a test
-// ends the run, with its temporary file to be seen.
+// phone's flash. A save the game hands its writer is then still on its way for a while,
+// for a test to end the run meanwhile.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <time.h>
