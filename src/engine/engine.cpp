@@ -682,7 +682,9 @@ void Engine::NotifyPause(bool paused) {
   if (scene_) scene_->NotifyPause(paused);
   // An application in the background may be ended without a word: what it saved going
   // there is on disk first.
-  if (paused) file_writer().WaitUntilWritten();
+  if (!paused) return;
+  file_writer().WaitUntilWritten();
+  Debug("background: the game is paused and what it saved is on disk");
 }
 
 void Engine::Quit() {
