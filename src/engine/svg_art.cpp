@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>  // the rasteriser's blend, before the C library's names are SDL's below
+#endif
 
 // The parser and rasteriser are built as SDL_image builds them, on SDL's own C library
 // calls, so that they draw the same pixels as its SVG loader.
