@@ -256,7 +256,7 @@ Vec2 Renderer::SpriteSize(const std::string& path) {
   return art ? art->natural : Vec2{0, 0};
 }
 
-bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
+bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan, bool noted) {
   Sprite& sp = *o.sprite();
   if (sp.path.empty() || sp.color.ToBytes().a == 0) return false;
   const Art* art = ArtOf(sp.path);
@@ -270,7 +270,7 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   auto seen = steady_.find(o.id());
   bool changing = seen != steady_.end() && (seen->second.w != iw || seen->second.h != ih);
   bool moved = seen != steady_.end() && (seen->second.x != cx || seen->second.y != cy);
-  steady_[o.id()] = {iw, ih, cx, cy, frame_};
+  if (noted) steady_[o.id()] = {iw, ih, cx, cy, frame_};
   plan = SpritePlan{};
   plan.art = art;
   plan.path = sp.path;
@@ -354,6 +354,28 @@ void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
   }
   if (std::none_of(missing_.begin(), missing_.end(), [&](const Missing& x) { return x.key == m.key; }))
     missing_.push_back(std::move(m));
+}
+
+void Renderer::PrepareScene(Scene& scene, Scene* layer) {
+  items_.clear();
+  Collect(scene, false);
+  if (layer) Collect(*layer, true);
+  for (const Item& it : items_) {
+    if (it.text) continue;
+    const Camera& c = it.layer ? layer->camera() : scene.camera();
+    cam_x_ = c.position.x;
+    cam_y_ = c.position.y;
+    SpritePlan p;
+    if (!PlanSprite(*it.object, height_ / (2.0f * c.orthographicSize), p, false) || p.flat || !p.art->svg) continue;
+    if (auto t = textures_.find(p.key); t != textures_.end()) {
+      t->second.prepared = true;
+      continue;
+    }
+    if (std::none_of(missing_.begin(), missing_.end(), [&](const Missing& m) { return m.key == p.key; }))
+      missing_.push_back({p.key, p.path, p.art, p.out_w, p.out_h, p.part});
+  }
+  items_.clear();
+  MakePrepared(false);
 }
 
 void Renderer::MakePrepared(bool finish) {

@@ -126,6 +126,9 @@ class Renderer {
   // its screen will have, made (read from the raster cache or rasterised) from the next
   // MakePrepared on and kept for the scene's first frames.
   void Prepare(const SpriteUse& use, float pixels_per_unit, Vec2 camera);
+  // For the run's first scene, laid out and about to show its first frame: the art of its
+  // sprites (and the layer's) planned as that frame will plan it, prepared and ordered.
+  void PrepareScene(Scene& scene, Scene* layer = nullptr);
   // Orders the art prepared so far; finish: waits for it (offscreen loads).
   void MakePrepared(bool finish);
   // The pictures made for the scene being loaded that are still in the making.
@@ -216,8 +219,9 @@ class Renderer {
   static uint64_t Mix(uint64_t h, uint64_t v);
   const Art* ArtOf(const std::string& path);
   uint64_t Signature(Object& o, const Item& it, size_t i) const;
-  // False when the sprite shows nothing this frame.
-  bool PlanSprite(Object& o, float ppu, SpritePlan& plan);
+  // False when the sprite shows nothing this frame. noted: its size and place are kept
+  // for the next frame's plan (whether it is changing size or moving).
+  bool PlanSprite(Object& o, float ppu, SpritePlan& plan, bool noted = true);
   // Orders the art still to make (missing_) from the helpers and takes what they finished,
   // waiting for all of it where the frame must show it (the first of a scene: entering;
   // in a window, the pictures for later stand in as small rasters meanwhile).
