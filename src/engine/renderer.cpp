@@ -612,8 +612,9 @@ void Renderer::Evict() {
   });
 #ifdef __GLIBC__
   // The last scene's things have gone: the heap gives the system back the pages they
-  // leave free between those of the new one (well under a millisecond).
-  if (frame_ == entered_) malloc_trim(0);
+  // leave free between those of the new one (well under a millisecond). The first frame
+  // drawn had no scene before it, and shows soonest without the walk.
+  if (frame_ == entered_ && frame_ > 1) malloc_trim(0);
 #endif
   stats_.textures = static_cast<long>(textures_.size());
   stats_.labels = static_cast<long>(texts_.size());
