@@ -94,6 +94,27 @@ std::vector<MadeArt> ArtMaker::Finish(bool later_too) {
   return TakeLocked(std::numeric_limits<long>::max());
 }
 
+bool ArtMaker::WaitForMore(bool later_too, std::vector<const MadeArt*>& fresh) {
+  // Without helpers Finish makes them itself: there is nothing to wait for meanwhile.
+  if constexpr (!kHelperThreads) return false;
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto waited = [&](const Slot& s) { return !s.later || later_too; };
+  done_.wait(lock, [&] {
+    return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return waited(s) && s.done && !s.listed; }) ||
+           std::all_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return !waited(s) || s.done; });
+  });
+  bool left = false;
+  for (Slot& s : slots_) {
+    if (!waited(s)) continue;
+    if (s.done && !s.listed) {
+      s.listed = true;
+      fresh.push_back(&s.made);
+    }
+    left = left || !s.done;
+  }
+  return left;
+}
+
 void ArtMaker::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -445,7 +445,7 @@ void Renderer::TakeMade(Wait wait) {
   if (ordered_.empty()) return;
   if (wait == Wait::kAllButLater || wait == Wait::kAll) {
     UploadStrips(std::numeric_limits<long>::max());
-    for (MadeArt& made : maker_->Finish(wait == Wait::kAll)) AddTexture(made);
+    WaitForArt(wait == Wait::kAll);
     return;
   }
   const long left = UploadStrips(kTakenPixels);
@@ -458,12 +458,50 @@ void Renderer::TakeMade(Wait wait) {
   }
 }
 
+void Renderer::WaitForArt(bool later_too) {
+  // A big texture's first touch of its memory takes a good part of its making: done while
+  // its pixels are in the making (for those the frame waits for, on the software renderer,
+  // where the kind of texture is known before its pixels are).
+  std::unordered_map<std::string, SDL_Texture*> ready;
+  if (later_too && software_)
+    for (const auto& [key, o] : ordered_)
+      if (static_cast<long>(o.part.w) * o.part.h >= kBigPicture)
+        ready[key] = NewTexture(SDL_PIXELFORMAT_ARGB8888, o.part.w, o.part.h);
+  std::vector<const MadeArt*> fresh;
+  for (bool more = true; more;) {
+    fresh.clear();
+    more = maker_->WaitForMore(later_too, fresh);
+    for (const MadeArt* made : fresh) {
+      if (!made->pixels) continue;
+      SDL_Texture*& t = ready[made->key];
+      t = MakeTexture(made->pixels, t);
+      stats_.taken_pixels += long{made->pixels->w} * made->pixels->h;
+    }
+  }
+  // Taken in their order, as they were ordered.
+  for (MadeArt& made : maker_->Finish(later_too)) {
+    auto it = ready.find(made.key);
+    SDL_Texture* t = nullptr;
+    if (it != ready.end()) {
+      t = it->second;
+      ready.erase(it);
+    }
+    if (t && !made.pixels) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+    AddTexture(made, t);
+  }
+  for (auto& [key, t] : ready)
+    if (t) SDL_DestroyTexture(t);
+}
+
 long Renderer::UploadStrips(long pixels) {
   while (!uploads_.empty() && pixels > 0) {
     Upload& u = uploads_.front();
     SDL_Surface* s = u.made->pixels;
     if (!u.texture) {
-      u.texture = NewTexture(s);
+      u.texture = NewTexture(s->format->format, s->w, s->h);
       if (!u.texture) {
         // Made at once, the way it reports what went wrong.
         MadeArt made = std::move(*u.made);

@@ -234,9 +234,14 @@ class Renderer {
   // more of those for later made now; all but those for later; all.
   enum class Wait { kFinished, kOneMore, kAllButLater, kAll };
   void TakeMade(Wait wait);
+  // Waits for the pictures (all, or all but those for later) and takes them in their
+  // order; meanwhile those finished go into textures, and the big ones still in the making
+  // have theirs made ready.
+  void WaitForArt(bool later_too);
   // A sprite whose picture is still in the making is drawn from another size of it.
   void StandIn();
-  // uploaded: the texture its pixels went to a strip a frame (null: made from them now).
+  // uploaded: the texture its pixels went to already (a strip a frame, or while a frame
+  // waited for the rest); null: made from them now.
   void AddTexture(MadeArt& made, SDL_Texture* uploaded = nullptr);
   // The next strips of the big pictures coming in, up to `pixels` of them; returns what is
   // left of that.
@@ -250,10 +255,12 @@ class Renderer {
   void DrawSprite(Object& o, const SpritePlan& plan);
   // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.
   void CopyAroundInside(const Texture& t, int x, int y);
-  // A texture of the picture (on the software renderer, one whose pixels can be read).
-  SDL_Texture* MakeTexture(SDL_Surface* s);
-  // An empty texture the picture's pixels can go to (a strip at a time), of the same kind.
-  SDL_Texture* NewTexture(const SDL_Surface* s);
+  // A texture of the picture (on the software renderer, one whose pixels can be read);
+  // ready: an empty one of its size and kind made before (NewTexture), to take them.
+  SDL_Texture* MakeTexture(SDL_Surface* s, SDL_Texture* ready = nullptr);
+  // An empty texture a picture's pixels can go to (a strip at a time), of the kind
+  // MakeTexture makes for pixels of that format.
+  SDL_Texture* NewTexture(uint32_t format, int w, int h);
   // On the software renderer, a copy of the part of a texture (null: all of it) that lands
   // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
   // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
