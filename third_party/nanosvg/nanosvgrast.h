@@ -1065,6 +1065,36 @@ static void nsvg__blendRun(unsigned char* dst, int count, const unsigned char* c
 	}
 }
 
+// A linear gradient's colours for the first pixels of a run, four at once with SSE2 where
+// each pixel's x is a whole number one more than the last (the step is 1 and x whole and
+// small, so x + 1 is exact): the same products and sums as one at a time, the same clamp
+// (but for a NaN, which falls back) and the same truncation. Returns how many it made.
+static int nsvg__linearColors(unsigned int* run, int n, float fx, float dx, float fy, const float* t, const unsigned int* colors)
+{
+	int j = 0;
+#ifdef __SSE2__
+	if (dx == 1.0f && fx == floorf(fx) && fabsf(fx) + (float)n < 16777216.0f) {
+		const __m128 t1 = _mm_set1_ps(t[1]), fy3 = _mm_set1_ps(fy*t[3]), t5 = _mm_set1_ps(t[5]);
+		const __m128 k255 = _mm_set1_ps(255.0f), zero = _mm_setzero_ps();
+		__m128 xs = _mm_add_ps(_mm_set1_ps(fx), _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f));
+		for (; j + 4 <= n; j += 4) {
+			__m128 g = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(xs, t1), fy3), t5), k255);
+			int k[4];
+			if (_mm_movemask_ps(_mm_cmpunord_ps(g, g)) != 0) break;
+			_mm_storeu_si128((__m128i*)k, _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(g, zero), k255)));
+			run[j] = colors[k[0]];
+			run[j+1] = colors[k[1]];
+			run[j+2] = colors[k[2]];
+			run[j+3] = colors[k[3]];
+			xs = _mm_add_ps(xs, _mm_set1_ps(4.0f));
+		}
+	}
+#else
+	(void)run; (void)n; (void)fx; (void)dx; (void)fy; (void)t; (void)colors;
+#endif
+	return j;
+}
+
 static void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* cover, int x, int y,
 								float tx, float ty, float scale, NSVGcachedPaint* cache)
 {
@@ -1090,7 +1120,9 @@ static void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* co
 		}
 		for (i = 0; i < count; i += n) {
 			n = count - i < NSVG__RUN ? count - i : NSVG__RUN;
-			for (j = 0; j < n; j++) {
+			j = nsvg__linearColors(run, n, fx, dx, fy, t, cache->colors);
+			fx += (float)j;
+			for (; j < n; j++) {
 				gy = fx*t[1] + fy*t[3] + t[5];
 				run[j] = cache->colors[(int)nsvg__clampf(gy*255.0f, 0, 255.0f)];
 				fx += dx;
