@@ -269,6 +269,10 @@ class Renderer {
   // On the software renderer, the still picture's area copied onto the screen by plain
   // row copies: false where SDL must copy it.
   bool CopyStill(const SDL_Rect& area);
+  // On the software renderer, a bitmap's texture stretched to w x h as SDL's renderer
+  // stretches a copy of it into a texture, into one whose pixels can be read (its copies
+  // then blend by our own loop); null where SDL must stretch it.
+  SDL_Texture* StretchReadable(SDL_Texture* bitmap, int w, int h);
   bool PlanText(Object& o, float ppu, TextPlan& plan);
   // The screen rectangle that clips an object: that of its nearest masking UiRect.
   bool ClipOf(const Object& o, float ppu, SDL_Rect& out) const;

@@ -293,8 +293,11 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
   t.used = frame_;
   t.w = w;
   t.h = h;
-  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (t.texture) {
+  if ((t.texture = StretchReadable(bitmap.texture, w, h))) {
+    ++stats_.stretched;
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    t.opaque = bitmap.opaque;
+  } else if ((t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h))) {
     ++stats_.stretched;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t.texture);
