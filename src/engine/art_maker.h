@@ -91,6 +91,7 @@ class ArtMaker {
   void MakeNextHere();
   std::deque<Slot> slots_;  // ordered, in order; a slot goes when taken
   bool stop_ = false;
+  int waited_making_ = 0;  // pictures not for later in the making on the helpers
   std::vector<std::thread> threads_;
 };
 
