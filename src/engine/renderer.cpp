@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "engine/raster_cache.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/threads.h"
 
 namespace engine {
 
@@ -115,7 +117,7 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
     }
     if (renderer_) FitToWindow();
   } else {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    NewScreen(w, h);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   }
   if (!renderer_) Debug(std::string("error: no renderer: ") + SDL_GetError());
@@ -190,7 +192,27 @@ Renderer::~Renderer() {
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  ScreenReady();
   if (surface_) SDL_FreeSurface(surface_);
+  std::free(screen_pixels_);
+}
+
+void Renderer::NewScreen(int w, int h) {
+  // Fresh pages of the system are zero already: the first touch of each, a good part of
+  // a big screen's making, happens on a helper, not on the way to the first frame.
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  screen_pixels_ = std::calloc(bytes, 1);
+  surface_ = screen_pixels_
+                 ? SDL_CreateRGBSurfaceWithFormatFrom(screen_pixels_, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888)
+                 : nullptr;
+  if (screen_pixels_ && kHelperThreads)
+    touching_ = std::thread([page = static_cast<volatile char*>(screen_pixels_), bytes] {
+      for (size_t at = 0; at < bytes; at += 4096) page[at] = 0;
+    });
+}
+
+void Renderer::ScreenReady() {
+  if (touching_.joinable()) touching_.join();
 }
 
 void Renderer::Resize(int w, int h) {
@@ -206,10 +228,12 @@ void Renderer::Resize(int w, int h) {
   DropPictures();
   kept_ = false;
   SDL_DestroyRenderer(renderer_);
+  ScreenReady();
   SDL_FreeSurface(surface_);
+  std::free(screen_pixels_);
   width_ = w;
   height_ = h;
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  NewScreen(w, h);
   renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
   if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   software_ = renderer_ != nullptr;
@@ -958,6 +982,7 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
+  ScreenReady();
   ++frame_;
   const bool entering = scene_ != scene.serial();
   if (entering) EnterScene(scene);

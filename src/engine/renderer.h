@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -324,6 +325,12 @@ class Renderer {
   Resources& resources_;
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
+  // The offscreen screen's pixels are ours (zeroed pages, first touched on a helper while
+  // the first frame's work goes on); ScreenReady waits for that before they are used.
+  void NewScreen(int w, int h);
+  void ScreenReady();
+  void* screen_pixels_ = nullptr;
+  std::thread touching_;
   SDL_Renderer* renderer_ = nullptr;
   // The screen within the window: its drawable size, or a band-framed part of it.
   void FitToWindow();

@@ -344,6 +344,7 @@ void Renderer::Present() {
 ImageRGB Renderer::Capture() {
   ImageRGB img;
   if (!renderer_) return img;
+  ScreenReady();
   img.width = width_;
   img.height = height_;
   img.pixels.resize(static_cast<size_t>(width_) * height_ * 3);
