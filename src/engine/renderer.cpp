@@ -170,6 +170,7 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
 }
 
 void Renderer::DropTextures() {
+  StretchesDone();
   DropDims();
   // Pictures coming in start their strips again in new textures.
   for (Upload& u : uploads_) {
@@ -425,6 +426,7 @@ void Renderer::MakeMissing(bool entering) {
   // A frame that waits for the helpers stretches its bitmaps meanwhile, not after.
   if ((all || entering) && !ordered_.empty()) StretchBitmaps();
   TakeMade(all ? Wait::kAll : entering ? Wait::kAllButLater : Wait::kOneMore);
+  StretchesDone();
   if (!all) StandIn();
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -698,18 +700,18 @@ TTF_Font* Renderer::Font(const std::string& path, int px) {
   return f;
 }
 
-Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap) {
+Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, bool ahead) {
   // A bitmap at another size than its own: stretched once to that size, in whole pixels
   // (toward zero, as the renderer places a stretched copy), and copied from then on.
   if (o.rotation() != 0 || (std::fabs(plan.dst.w - bitmap.w) <= 1 && std::fabs(plan.dst.h - bitmap.h) <= 1))
     return nullptr;
-  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h));
+  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h), ahead);
 }
 
 void Renderer::StretchBitmaps() {
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!shown_[i] || items_[i].text || plans_[i].flat || plans_[i].art->svg) continue;
-    if (Texture* t = BitmapTexture(plans_[i].path)) AtDrawnSize(*items_[i].object, plans_[i], *t);
+    if (Texture* t = BitmapTexture(plans_[i].path)) AtDrawnSize(*items_[i].object, plans_[i], *t, true);
   }
 }
 

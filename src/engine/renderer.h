@@ -250,7 +250,7 @@ class Renderer {
   Texture* BitmapTexture(const std::string& path);
   // The bitmap stretched to the size the sprite is drawn at, or null where it is drawn as
   // it is; the frame's bitmaps stretched so, ahead of drawing.
-  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap);
+  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, bool ahead = false);
   void StretchBitmaps();
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
@@ -272,8 +272,16 @@ class Renderer {
   bool CopyStill(const SDL_Rect& area);
   // On the software renderer, a bitmap's texture stretched to w x h as SDL's renderer
   // stretches a copy of it into a texture, into one whose pixels can be read (its copies
-  // then blend by our own loop); null where SDL must stretch it.
-  SDL_Texture* StretchReadable(SDL_Texture* bitmap, int w, int h);
+  // then blend by our own loop); null where SDL must stretch it. ahead: stretched on a
+  // helper, finished by StretchesDone before anything draws.
+  SDL_Texture* StretchReadable(SDL_Texture* bitmap, int w, int h, bool ahead);
+  void StretchesDone();
+  struct Stretch {
+    SDL_Texture* from;
+    SDL_Texture* to;
+    std::thread work;
+  };
+  std::vector<Stretch> stretching_;
   bool PlanText(Object& o, float ppu, TextPlan& plan);
   // The screen rectangle that clips an object: that of its nearest masking UiRect.
   bool ClipOf(const Object& o, float ppu, SDL_Rect& out) const;
@@ -317,8 +325,8 @@ class Renderer {
   // where the screen's own pixels keep it, and where the renderer has no render targets).
   SDL_Texture* KeptPicture();
   void DropPictures();
-  // A bitmap at a size of its own: stretched once to that size.
-  Texture* StretchedBitmap(Texture& bitmap, int w, int h);
+  // A bitmap at a size of its own: stretched once to that size (ahead: see StretchReadable).
+  Texture* StretchedBitmap(Texture& bitmap, int w, int h, bool ahead = false);
   void Evict();
   void DropTextures();
 

@@ -281,7 +281,7 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   fresh_ = true;
 }
 
-Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
+Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, bool ahead) {
   if (w < 1 || h < 1 || w > 2 * width_ || h > 2 * height_) return nullptr;
   const std::string key = bitmap.path + "~" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = textures_.find(key); it != textures_.end()) {
@@ -293,7 +293,7 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
   t.used = frame_;
   t.w = w;
   t.h = h;
-  if ((t.texture = StretchReadable(bitmap.texture, w, h))) {
+  if ((t.texture = StretchReadable(bitmap.texture, w, h, ahead))) {
     ++stats_.stretched;
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     t.opaque = bitmap.opaque;
