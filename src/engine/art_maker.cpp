@@ -94,16 +94,47 @@ std::vector<MadeArt> ArtMaker::Finish(bool later_too) {
   return TakeLocked(std::numeric_limits<long>::max());
 }
 
+bool ArtMaker::WaitForMore(bool later_too, std::vector<const MadeArt*>& fresh) {
+  // Without helpers Finish makes them itself: there is nothing to wait for meanwhile.
+  if constexpr (!kHelperThreads) return false;
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto waited = [&](const Slot& s) { return !s.later || later_too; };
+  done_.wait(lock, [&] {
+    return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return waited(s) && s.done && !s.listed; }) ||
+           std::all_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return !waited(s) || s.done; });
+  });
+  bool left = false;
+  for (Slot& s : slots_) {
+    if (!waited(s)) continue;
+    if (s.done && !s.listed) {
+      s.listed = true;
+      fresh.push_back(&s.made);
+    }
+    left = left || !s.done;
+  }
+  return left;
+}
+
 void ArtMaker::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
+  // The pictures a frame waits for go first, and one for later (a big picture whose small
+  // raster stands in) only once none of those is in the making: they have the cores.
+  auto next = [this] {
+    auto now = std::find_if(queue_.begin(), queue_.end(), [](const ArtOrder& o) { return !o.later; });
+    return now != queue_.end() || waited_making_ > 0 ? now : queue_.begin();
+  };
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+    wake_.wait(lock, [&] { return stop_ || next() != queue_.end(); });
     if (stop_) return;
-    ArtOrder order = std::move(queue_.front());
-    queue_.pop_front();
+    const auto at = next();
+    ArtOrder order = std::move(*at);
+    queue_.erase(at);
+    const bool waited = !order.later;
+    waited_making_ += waited;
     lock.unlock();
     MadeArt made = Make(order);
     lock.lock();
+    if (waited && --waited_making_ == 0) wake_.notify_all();
     auto slot =
         std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return !s.done && s.key == order.key; });
     if (slot != slots_.end()) {

@@ -62,6 +62,10 @@ class ArtMaker {
   std::vector<MadeArt> Take(long most_pixels, bool one_more = false);
   // Waits for every picture ordered so far (or all but those for later), and takes them.
   std::vector<MadeArt> Finish(bool later_too = true);
+  // Waits until one of the pictures Finish(later_too) waits for is finished and not yet
+  // listed, or all of them are; lists those in `fresh` (each once: they stay for Finish,
+  // which takes them in their order). False once all of them are finished.
+  bool WaitForMore(bool later_too, std::vector<const MadeArt*>& fresh);
   // Lets go of a picture's pixels once they are taken in (or not wanted): rasterised ones
   // go to the raster cache, which writes them to disk and frees them, so that no second
   // copy of them waits to be written; the others are freed.
@@ -81,11 +85,13 @@ class ArtMaker {
     bool done = false;
     bool later = false;
     MadeArt made;
+    bool listed = false;  // given to WaitForMore's caller
   };
   // Without helper threads: makes the next picture ordered for later, if any.
   void MakeNextHere();
   std::deque<Slot> slots_;  // ordered, in order; a slot goes when taken
   bool stop_ = false;
+  int waited_making_ = 0;  // pictures not for later in the making on the helpers
   std::vector<std::thread> threads_;
 };
 

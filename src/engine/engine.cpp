@@ -193,16 +193,12 @@ bool Engine::Activate(const std::string& name) {
 }
 
 bool Engine::StartWith(const std::string& name) {
-  // The art of the first frame is made on the helpers while the scene is built and starts.
-  // Without helpers the art would be made here, before the scene's own start has laid it
-  // out (a backdrop sized to the screen): the first frame makes what it draws instead.
-  if (const nlohmann::json* file = renderer_ && kHelperThreads ? resources_->SceneFile(name) : nullptr) {
-    SceneLoad first;
-    PlanArt(*file, first);
-    for (const auto& [path, uses] : first.sprites_) PrepareArt(first, path);
-    renderer_->MakePrepared(false);
-  }
-  return Activate(name);
+  if (!Activate(name)) return false;
+  // The art of the first frame, as the scene has laid itself out for this screen (its file
+  // cannot say: a backdrop fitted to the screen's shape, the items in use), is made on the
+  // helpers while the frame's work goes on.
+  if (renderer_) renderer_->PrepareScene(*scene_, layer_.get());
+  return true;
 }
 
 void Engine::PlanArt(const nlohmann::json& file, SceneLoad& load) {

@@ -116,29 +116,10 @@ SvgInfo ReadSvgInfo(const std::vector<unsigned char>& bytes) {
   return info;
 }
 
-SDL_Surface* RasteriseSvg(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
-                          PixelRect part, int threads) {
-  if (!info.ok || out_w <= 0 || out_h <= 0 || part.w <= 0 || part.h <= 0) {
-    SDL_SetError("no art to rasterise");
-    return nullptr;
-  }
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
-  if (!RasteriseSvgInto(bytes, info, out_w, out_h, part, threads, out->pixels, out->pitch)) {
-    SDL_FreeSurface(out);
-    return nullptr;
-  }
-  return out;
-}
+namespace {
 
-bool RasteriseSvgInto(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
-                      PixelRect part, int threads, void* pixels, int pitch) {
-  if (!info.ok || out_w <= 0 || out_h <= 0 || part.w <= 0 || part.h <= 0) {
-    SDL_SetError("no art to rasterise");
-    return false;
-  }
-  // Parsed once, whatever the number of bands; each band is its rows of the picture.
-  const SvgArt art(bytes, info);
+// The art parsed once, whatever the number of bands: each band is its rows of the picture.
+bool RasteriseParsed(const SvgArt& art, int out_w, int out_h, PixelRect part, int threads, void* pixels, int pitch) {
   if (!art.ok()) {
     SDL_SetError("the art does not parse");
     return false;
@@ -155,6 +136,43 @@ bool RasteriseSvgInto(const std::vector<unsigned char>& bytes, const SvgInfo& in
   });
   if (failed) SDL_SetError("the art could not be rasterised");
   return !failed;
+}
+
+}  // namespace
+
+SDL_Surface* RasteriseSvg(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
+                          PixelRect part, int threads) {
+  if (!info.ok || out_w <= 0 || out_h <= 0 || part.w <= 0 || part.h <= 0) {
+    SDL_SetError("no art to rasterise");
+    return nullptr;
+  }
+  // A big picture's memory is made (its first touch takes a while) as the art is parsed.
+  SDL_Surface* out = nullptr;
+  auto make = [&] { out = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888); };
+  std::thread maker;
+  if (kHelperThreads && threads > 1) maker = std::thread(make);
+  else make();
+  const SvgArt art(bytes, info);
+  if (maker.joinable()) {
+    maker.join();
+    // SDL's errors belong to the thread that had them.
+    if (!out) SDL_SetError("no memory for a picture of %dx%d", part.w, part.h);
+  }
+  if (!out) return nullptr;
+  if (!RasteriseParsed(art, out_w, out_h, part, threads, out->pixels, out->pitch)) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+bool RasteriseSvgInto(const std::vector<unsigned char>& bytes, const SvgInfo& info, int out_w, int out_h,
+                      PixelRect part, int threads, void* pixels, int pitch) {
+  if (!info.ok || out_w <= 0 || out_h <= 0 || part.w <= 0 || part.h <= 0) {
+    SDL_SetError("no art to rasterise");
+    return false;
+  }
+  return RasteriseParsed(SvgArt(bytes, info), out_w, out_h, part, threads, pixels, pitch);
 }
 
 PixelRect OpaqueInside(const void* pixels, int pitch, int w, int h) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -22,6 +23,7 @@
 #include "engine/raster_cache.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/threads.h"
 
 namespace engine {
 
@@ -133,13 +135,6 @@ Renderer::Renderer(Resources& resources, SDL_Window* window, int w, int h, const
   software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
-void Renderer::NewScreen(int w, int h) {
-  width_ = w;
-  height_ = h;
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-}
-
 void Renderer::DropDims() {
   for (Dim& d : dims_)
     if (d.texture) SDL_DestroyTexture(d.texture);
@@ -184,6 +179,7 @@ SDL_Texture* Renderer::DimTexture(uint32_t colour) {
 }
 
 void Renderer::DropTextures() {
+  StretchesDone();
   DropDims();
   // Pictures coming in start their strips again in new textures.
   for (Upload& u : uploads_) {
@@ -206,7 +202,30 @@ Renderer::~Renderer() {
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  ScreenReady();
   if (surface_) SDL_FreeSurface(surface_);
+  std::free(screen_pixels_);
+}
+
+void Renderer::NewScreen(int w, int h) {
+  // Fresh pages of the system are zero already: the first touch of each, a good part of
+  // a big screen's making, happens on a helper, not on the way to the first frame.
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  screen_pixels_ = std::calloc(bytes, 1);
+  surface_ = screen_pixels_
+                 ? SDL_CreateRGBSurfaceWithFormatFrom(screen_pixels_, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888)
+                 : nullptr;
+  if (screen_pixels_ && kHelperThreads)
+    touching_ = std::thread([page = static_cast<volatile char*>(screen_pixels_), bytes] {
+      for (size_t at = 0; at < bytes; at += 4096) page[at] = 0;
+    });
+  width_ = w;
+  height_ = h;
+  renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+}
+
+void Renderer::ScreenReady() {
+  if (touching_.joinable()) touching_.join();
 }
 
 void Renderer::Resize(int w, int h) {
@@ -230,7 +249,9 @@ void Renderer::RemakeScreen(int w, int h) {
   DropPictures();
   kept_ = false;
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  ScreenReady();
   if (surface_) SDL_FreeSurface(surface_);
+  std::free(screen_pixels_);
   NewScreen(w, h);
   if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   software_ = renderer_ != nullptr;
@@ -277,7 +298,7 @@ Vec2 Renderer::SpriteSize(const std::string& path) {
   return art ? art->natural : Vec2{0, 0};
 }
 
-bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
+bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan, bool noted) {
   Sprite& sp = *o.sprite();
   if (sp.path.empty() || sp.color.ToBytes().a == 0) return false;
   const Art* art = ArtOf(sp.path);
@@ -291,7 +312,7 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan) {
   auto seen = steady_.find(o.id());
   bool changing = seen != steady_.end() && (seen->second.w != iw || seen->second.h != ih);
   bool moved = seen != steady_.end() && (seen->second.x != cx || seen->second.y != cy);
-  steady_[o.id()] = {iw, ih, cx, cy, frame_};
+  if (noted) steady_[o.id()] = {iw, ih, cx, cy, frame_};
   plan = SpritePlan{};
   plan.art = art;
   plan.path = sp.path;
@@ -377,6 +398,28 @@ void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
     missing_.push_back(std::move(m));
 }
 
+void Renderer::PrepareScene(Scene& scene, Scene* layer) {
+  items_.clear();
+  Collect(scene, false);
+  if (layer) Collect(*layer, true);
+  for (const Item& it : items_) {
+    if (it.text) continue;
+    const Camera& c = it.layer ? layer->camera() : scene.camera();
+    cam_x_ = c.position.x;
+    cam_y_ = c.position.y;
+    SpritePlan p;
+    if (!PlanSprite(*it.object, height_ / (2.0f * c.orthographicSize), p, false) || p.flat || !p.art->svg) continue;
+    if (auto t = textures_.find(p.key); t != textures_.end()) {
+      t->second.prepared = true;
+      continue;
+    }
+    if (std::none_of(missing_.begin(), missing_.end(), [&](const Missing& m) { return m.key == p.key; }))
+      missing_.push_back({p.key, p.path, p.art, p.out_w, p.out_h, p.part});
+  }
+  items_.clear();
+  MakePrepared(false);
+}
+
 void Renderer::MakePrepared(bool finish) {
   const auto start = std::chrono::steady_clock::now();
   // Kept for the scene's first frames however long they take to come.
@@ -400,6 +443,7 @@ void Renderer::MakeMissing(bool entering) {
   // A frame that waits for the helpers stretches its bitmaps meanwhile, not after.
   if ((all || entering) && !ordered_.empty()) StretchBitmaps();
   TakeMade(all ? Wait::kAll : entering ? Wait::kAllButLater : Wait::kOneMore);
+  StretchesDone();
   if (!all) StandIn();
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -444,7 +488,7 @@ void Renderer::TakeMade(Wait wait) {
   if (ordered_.empty()) return;
   if (wait == Wait::kAllButLater || wait == Wait::kAll) {
     UploadStrips(std::numeric_limits<long>::max());
-    for (MadeArt& made : maker_->Finish(wait == Wait::kAll)) AddTexture(made);
+    WaitForArt(wait == Wait::kAll);
     return;
   }
   const long left = UploadStrips(kTakenPixels);
@@ -457,12 +501,50 @@ void Renderer::TakeMade(Wait wait) {
   }
 }
 
+void Renderer::WaitForArt(bool later_too) {
+  // A big texture's first touch of its memory takes a good part of its making: done while
+  // its pixels are in the making (for those the frame waits for, on the software renderer,
+  // where the kind of texture is known before its pixels are).
+  std::unordered_map<std::string, SDL_Texture*> ready;
+  if (later_too && software_)
+    for (const auto& [key, o] : ordered_)
+      if (static_cast<long>(o.part.w) * o.part.h >= kBigPicture)
+        ready[key] = NewTexture(SDL_PIXELFORMAT_ARGB8888, o.part.w, o.part.h);
+  std::vector<const MadeArt*> fresh;
+  for (bool more = true; more;) {
+    fresh.clear();
+    more = maker_->WaitForMore(later_too, fresh);
+    for (const MadeArt* made : fresh) {
+      if (!made->pixels) continue;
+      SDL_Texture*& t = ready[made->key];
+      t = MakeTexture(made->pixels, t);
+      stats_.taken_pixels += long{made->pixels->w} * made->pixels->h;
+    }
+  }
+  // Taken in their order, as they were ordered.
+  for (MadeArt& made : maker_->Finish(later_too)) {
+    auto it = ready.find(made.key);
+    SDL_Texture* t = nullptr;
+    if (it != ready.end()) {
+      t = it->second;
+      ready.erase(it);
+    }
+    if (t && !made.pixels) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+    AddTexture(made, t);
+  }
+  for (auto& [key, t] : ready)
+    if (t) SDL_DestroyTexture(t);
+}
+
 long Renderer::UploadStrips(long pixels) {
   while (!uploads_.empty() && pixels > 0) {
     Upload& u = uploads_.front();
     SDL_Surface* s = u.made->pixels;
     if (!u.texture) {
-      u.texture = NewTexture(s);
+      u.texture = NewTexture(s->format->format, s->w, s->h);
       if (!u.texture) {
         // Made at once, the way it reports what went wrong.
         MadeArt made = std::move(*u.made);
@@ -611,8 +693,9 @@ void Renderer::Evict() {
   });
 #ifdef __GLIBC__
   // The last scene's things have gone: the heap gives the system back the pages they
-  // leave free between those of the new one (well under a millisecond).
-  if (frame_ == entered_) malloc_trim(0);
+  // leave free between those of the new one (well under a millisecond). The first frame
+  // drawn had no scene before it, and shows soonest without the walk.
+  if (frame_ == entered_ && frame_ > 1) malloc_trim(0);
 #endif
   stats_.textures = static_cast<long>(textures_.size());
   stats_.labels = static_cast<long>(texts_.size());
@@ -634,18 +717,18 @@ TTF_Font* Renderer::Font(const std::string& path, int px) {
   return f;
 }
 
-Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap) {
+Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, bool ahead) {
   // A bitmap at another size than its own: stretched once to that size, in whole pixels
   // (toward zero, as the renderer places a stretched copy), and copied from then on.
   if (o.rotation() != 0 || (std::fabs(plan.dst.w - bitmap.w) <= 1 && std::fabs(plan.dst.h - bitmap.h) <= 1))
     return nullptr;
-  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h));
+  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h), ahead);
 }
 
 void Renderer::StretchBitmaps() {
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!shown_[i] || items_[i].text || plans_[i].flat || plans_[i].art->svg) continue;
-    if (Texture* t = BitmapTexture(plans_[i].path)) AtDrawnSize(*items_[i].object, plans_[i], *t);
+    if (Texture* t = BitmapTexture(plans_[i].path)) AtDrawnSize(*items_[i].object, plans_[i], *t, true);
   }
 }
 
@@ -918,6 +1001,7 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
+  ScreenReady();
   ++frame_;
   const bool entering = scene_ != scene.serial();
   if (entering) EnterScene(scene);

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -126,6 +127,9 @@ class Renderer {
   // its screen will have, made (read from the raster cache or rasterised) from the next
   // MakePrepared on and kept for the scene's first frames.
   void Prepare(const SpriteUse& use, float pixels_per_unit, Vec2 camera);
+  // For the run's first scene, laid out and about to show its first frame: the art of its
+  // sprites (and the layer's) planned as that frame will plan it, prepared and ordered.
+  void PrepareScene(Scene& scene, Scene* layer = nullptr);
   // Orders the art prepared so far; finish: waits for it (offscreen loads).
   void MakePrepared(bool finish);
   // The pictures made for the scene being loaded that are still in the making.
@@ -216,8 +220,9 @@ class Renderer {
   static uint64_t Mix(uint64_t h, uint64_t v);
   const Art* ArtOf(const std::string& path);
   uint64_t Signature(Object& o, const Item& it, size_t i) const;
-  // False when the sprite shows nothing this frame.
-  bool PlanSprite(Object& o, float ppu, SpritePlan& plan);
+  // False when the sprite shows nothing this frame. noted: its size and place are kept
+  // for the next frame's plan (whether it is changing size or moving).
+  bool PlanSprite(Object& o, float ppu, SpritePlan& plan, bool noted = true);
   // Orders the art still to make (missing_) from the helpers and takes what they finished,
   // waiting for all of it where the frame must show it (the first of a scene: entering;
   // in a window, the pictures for later stand in as small rasters meanwhile).
@@ -230,9 +235,14 @@ class Renderer {
   // more of those for later made now; all but those for later; all.
   enum class Wait { kFinished, kOneMore, kAllButLater, kAll };
   void TakeMade(Wait wait);
+  // Waits for the pictures (all, or all but those for later) and takes them in their
+  // order; meanwhile those finished go into textures, and the big ones still in the making
+  // have theirs made ready.
+  void WaitForArt(bool later_too);
   // A sprite whose picture is still in the making is drawn from another size of it.
   void StandIn();
-  // uploaded: the texture its pixels went to a strip a frame (null: made from them now).
+  // uploaded: the texture its pixels went to already (a strip a frame, or while a frame
+  // waited for the rest); null: made from them now.
   void AddTexture(MadeArt& made, SDL_Texture* uploaded = nullptr);
   // The next strips of the big pictures coming in, up to `pixels` of them; returns what is
   // left of that.
@@ -240,16 +250,18 @@ class Renderer {
   Texture* BitmapTexture(const std::string& path);
   // The bitmap stretched to the size the sprite is drawn at, or null where it is drawn as
   // it is; the frame's bitmaps stretched so, ahead of drawing.
-  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap);
+  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, bool ahead = false);
   void StretchBitmaps();
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
   // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.
   void CopyAroundInside(const Texture& t, int x, int y);
-  // A texture of the picture (on the software renderer, one whose pixels can be read).
-  SDL_Texture* MakeTexture(SDL_Surface* s);
-  // An empty texture the picture's pixels can go to (a strip at a time), of the same kind.
-  SDL_Texture* NewTexture(const SDL_Surface* s);
+  // A texture of the picture (on the software renderer, one whose pixels can be read);
+  // ready: an empty one of its size and kind made before (NewTexture), to take them.
+  SDL_Texture* MakeTexture(SDL_Surface* s, SDL_Texture* ready = nullptr);
+  // An empty texture a picture's pixels can go to (a strip at a time), of the kind
+  // MakeTexture makes for pixels of that format.
+  SDL_Texture* NewTexture(uint32_t format, int w, int h);
   // On the software renderer, a copy of the part of a texture (null: all of it) that lands
   // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
   // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
@@ -258,6 +270,18 @@ class Renderer {
   // On the software renderer, the still picture's area copied onto the screen by plain
   // row copies: false where SDL must copy it.
   bool CopyStill(const SDL_Rect& area);
+  // On the software renderer, a bitmap's texture stretched to w x h as SDL's renderer
+  // stretches a copy of it into a texture, into one whose pixels can be read (its copies
+  // then blend by our own loop); null where SDL must stretch it. ahead: stretched on a
+  // helper, finished by StretchesDone before anything draws.
+  SDL_Texture* StretchReadable(SDL_Texture* bitmap, int w, int h, bool ahead);
+  void StretchesDone();
+  struct Stretch {
+    SDL_Texture* from;
+    SDL_Texture* to;
+    std::thread work;
+  };
+  std::vector<Stretch> stretching_;
   bool PlanText(Object& o, float ppu, TextPlan& plan);
   // The screen rectangle that clips an object: that of its nearest masking UiRect.
   bool ClipOf(const Object& o, float ppu, SDL_Rect& out) const;
@@ -301,8 +325,8 @@ class Renderer {
   // where the screen's own pixels keep it, and where the renderer has no render targets).
   SDL_Texture* KeptPicture();
   void DropPictures();
-  // A bitmap at a size of its own: stretched once to that size.
-  Texture* StretchedBitmap(Texture& bitmap, int w, int h);
+  // A bitmap at a size of its own: stretched once to that size (ahead: see StretchReadable).
+  Texture* StretchedBitmap(Texture& bitmap, int w, int h, bool ahead = false);
   void Evict();
   void DropTextures();
 
@@ -317,6 +341,11 @@ class Renderer {
   // on its canvas (page_canvas.h).
   SDL_Surface* surface_ = nullptr;
   bool on_canvas_ = false;
+  // The offscreen screen's pixels are ours (zeroed pages, first touched on a helper while
+  // the first frame's work goes on); ScreenReady waits for that before they are used.
+  void ScreenReady();
+  void* screen_pixels_ = nullptr;
+  std::thread touching_;
   SDL_Renderer* renderer_ = nullptr;
   // The screen within the window: its drawable size, or a band-framed part of it.
   void FitToWindow();

@@ -4,22 +4,32 @@
 // stays with SDL.
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/pixel_blend.h"
 #include "engine/renderer.h"
+#include "engine/threads.h"
 
 namespace engine {
 
-SDL_Texture* Renderer::NewTexture(const SDL_Surface* s) {
+SDL_Texture* Renderer::NewTexture(uint32_t format, int w, int h) {
   // Streaming, so that its pixels can be read for the blend: the software renderer keeps
   // them as they are either way.
-  const bool readable = software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888;
-  return SDL_CreateTexture(renderer_, s->format->format,
-                           readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+  const bool readable = software_ && format == SDL_PIXELFORMAT_ARGB8888;
+  return SDL_CreateTexture(renderer_, format, readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
 }
 
-SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
-  if (!software_ || s->format->format != SDL_PIXELFORMAT_ARGB8888) return SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_Texture* t = NewTexture(s);
+SDL_Texture* Renderer::MakeTexture(SDL_Surface* s, SDL_Texture* ready) {
+  int w = 0, h = 0;
+  if (ready && (SDL_QueryTexture(ready, nullptr, nullptr, &w, &h) != 0 || w != s->w || h != s->h)) {
+    SDL_DestroyTexture(ready);
+    ready = nullptr;
+  }
+  if (!software_ || s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    if (ready) SDL_DestroyTexture(ready);
+    return SDL_CreateTextureFromSurface(renderer_, s);
+  }
+  SDL_Texture* t = ready ? ready : NewTexture(s->format->format, s->w, s->h);
   if (t && (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0 ||
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND) != 0)) {
     SDL_DestroyTexture(t);
@@ -65,6 +75,61 @@ bool Renderer::CopyStill(const SDL_Rect& area) {
       screen->pitch);
   SDL_SetRenderTarget(renderer_, nullptr);
   return done == 0;
+}
+
+SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, bool ahead) {
+  Uint32 format = 0;
+  int access = 0, bw = 0, bh = 0;
+  if (!software_ || SDL_QueryTexture(bitmap, &format, &access, &bw, &bh) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING)
+    return nullptr;
+  // A bitmap is read by one stretch at a time.
+  if (std::any_of(stretching_.begin(), stretching_.end(), [&](const Stretch& s) { return s.from == bitmap; }))
+    StretchesDone();
+  SDL_Texture* t = NewTexture(SDL_PIXELFORMAT_ARGB8888, w, h);
+  void *from = nullptr, *to = nullptr;
+  int from_pitch = 0, to_pitch = 0;
+  if (!t || SDL_LockTexture(bitmap, nullptr, &from, &from_pitch) != 0) {
+    if (t) SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  if (SDL_LockTexture(t, nullptr, &to, &to_pitch) != 0) {
+    SDL_UnlockTexture(bitmap);
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  // SDL's renderer stretches a plain copy (no blend, no tint) between pictures of one
+  // layout with its linear stretch of the pixels.
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(from, bw, bh, 32, from_pitch, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(to, w, h, 32, to_pitch, SDL_PIXELFORMAT_ARGB8888);
+  auto stretch = [src, dst] {
+    const bool done = src && dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+    return done;
+  };
+  if (ahead && kHelperThreads && src && dst) {
+    // On a helper while the frame waits for its art; done before the frame draws.
+    stretching_.push_back({bitmap, t, std::thread(stretch)});
+    return t;
+  }
+  const bool done = stretch();
+  SDL_UnlockTexture(t);
+  SDL_UnlockTexture(bitmap);
+  if (!done) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  return t;
+}
+
+void Renderer::StretchesDone() {
+  for (Stretch& s : stretching_) {
+    s.work.join();
+    SDL_UnlockTexture(s.to);
+    SDL_UnlockTexture(s.from);
+  }
+  stretching_.clear();
 }
 
 }  // namespace engine

@@ -282,7 +282,7 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   fresh_ = true;
 }
 
-Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
+Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, bool ahead) {
   if (w < 1 || h < 1 || w > 2 * width_ || h > 2 * height_) return nullptr;
   const std::string key = bitmap.path + "~" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = textures_.find(key); it != textures_.end()) {
@@ -294,8 +294,11 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
   t.used = frame_;
   t.w = w;
   t.h = h;
-  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (t.texture) {
+  if ((t.texture = StretchReadable(bitmap.texture, w, h, ahead))) {
+    ++stats_.stretched;
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    t.opaque = bitmap.opaque;
+  } else if ((t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h))) {
     ++stats_.stretched;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t.texture);
@@ -354,6 +357,7 @@ void Renderer::Present() {
 ImageRGB Renderer::Capture() {
   ImageRGB img;
   if (!renderer_) return img;
+  ScreenReady();
   img.width = width_;
   img.height = height_;
   img.pixels.resize(static_cast<size_t>(width_) * height_ * 3);

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>  // the rasteriser's blend, before the C library's names are SDL's below
+#endif
 
 // The parser and rasteriser are built as SDL_image builds them, on SDL's own C library
 // calls, so that they draw the same pixels as its SVG loader.
@@ -197,13 +200,17 @@ bool SvgArt::Rasterise(int out_w, int out_h, PixelRect part, void* pixels, int p
   nsvgDeleteRasterizer(r);
   nsvgDelete(image);
   if (!r) return false;
-  // The rasteriser's bytes are R, G, B, A; the screen's layout is ARGB8888.
+  // The rasteriser's bytes are R, G, B, A, a word A B G R on our little-endian machines;
+  // the screen's layout is ARGB8888: R and B trade places, several words at once as the
+  // compiler does it (the plain copies, not the C library's call the macros name).
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
   for (int y = 0; y < part.h; ++y) {
     uint8_t* row = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
     for (int x = 0; x < part.w; ++x) {
-      uint8_t* px = row + static_cast<size_t>(x) * 4;
-      const uint32_t argb = (uint32_t{px[3]} << 24) | (uint32_t{px[0]} << 16) | (uint32_t{px[1]} << 8) | px[2];
-      __builtin_memcpy(px, &argb, 4);  // the plain copy, not the C library's call the macros name
+      uint32_t v;
+      __builtin_memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+      v = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+      __builtin_memcpy(row + static_cast<size_t>(x) * 4, &v, 4);
     }
   }
   return true;

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "engine/art_maker.h"
+#include "engine/behaviour.h"
+#include "engine/components.h"
 #include "engine/raster.h"
 #include "engine/raster_cache.h"
 #include "engine/renderer.h"
@@ -490,6 +492,35 @@ TEST_F(RasterTest, ASceneLoadMakesTheArtOfItsFirstFrameAndTheSwitchDrawsIt) {
   ASSERT_EQ(scene().name(), "To");
   EXPECT_EQ(Stats().rasterised, 5);  // nothing more at the switch
   EXPECT_EQ(Stats().textures, 5);
+}
+
+// Lays its object out for the screen when it starts, as a menu fits its backdrop to the
+// screen's shape and shows the item in use: what the scene's file says is not what shows.
+struct LaysOutAtStart : engine::Behaviour {
+  void Start() override {
+    object().SetLocalScale({4, 3, 1});
+    object().sprite()->SetPath("texture/ring");
+  }
+};
+ENGINE_BEHAVIOUR(LaysOutAtStart);
+
+// The run's first scene has the art of its first frame in the making before that frame
+// begins, made as the scene has laid itself out: each picture once, none for the sizes or
+// art its file gave before its start changed them.
+TEST_F(RasterTest, TheFirstSceneMakesTheArtItShowsOnceAsItLaidItselfOut) {
+  WriteArt("disc", kDisc);
+  WriteArt("ring", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+                   R"(<circle cx="50" cy="50" r="40" fill="none" stroke="#c02040" stroke-width="8"/></svg>)");
+  WriteScene("W", R"({"objects": [
+    {"name": "back", "sprite": {"path": "texture/disc"}, "behaviours": ["LaysOutAtStart"]},
+    {"name": "still", "position": [5, 0, 0], "scale": 2, "sprite": {"path": "texture/disc"}}]})");
+  auto& e = Start("W");
+  EXPECT_EQ(e.renderer()->prepared_under_way(), 2u) << "ordered before the first frame";
+  e.Run(1);
+  EXPECT_EQ(Stats().rasterised, 2);
+  EXPECT_EQ(Stats().textures, 2);
+  EndRun();
+  EXPECT_EQ(CacheFiles().size(), 2u);
 }
 
 // A frame takes in the helpers' pictures only up to a number of pixels (their upload is a

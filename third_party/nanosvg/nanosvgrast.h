@@ -993,130 +993,164 @@ static int nsvg__div255(int x)
     return ((x+1) * 257) >> 16;
 }
 
+// A run of pixels blended over: each pixel's colour (RGBA) weighted by its coverage,
+// premultiplied, over what is there. `step` is 0 when one colour serves the whole run.
+// With SSE2 four pixels go at once, in 16-bit lanes, the same bytes as one at a time:
+// each product fits (at most 255 * 255), and div255's ((x+1) * 257) >> 16 is
+// (y + (y >> 8)) >> 8 for y = x + 1.
+#define NSVG__RUN 64
+#ifdef __SSE2__
+#include <emmintrin.h>
+static __m128i nsvg__div255x8(__m128i x)
+{
+	__m128i y = _mm_add_epi16(x, _mm_set1_epi16(1));
+	return _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+}
+
+// Two pixels, their colours and destinations in 16-bit lanes (R, G, B, A each), their
+// coverage spread over their four lanes.
+static __m128i nsvg__blend2(__m128i c, __m128i cover, __m128i d)
+{
+	const __m128i alphas = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+	__m128i ca = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+	__m128i a = nsvg__div255x8(_mm_mullo_epi16(cover, ca));
+	__m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+	__m128i src = nsvg__div255x8(_mm_mullo_epi16(c, a));
+	src = _mm_or_si128(_mm_andnot_si128(alphas, src), _mm_and_si128(alphas, a));
+	return _mm_add_epi16(src, nsvg__div255x8(_mm_mullo_epi16(ia, d)));
+}
+#endif
+
+static void nsvg__blendRun(unsigned char* dst, int count, const unsigned char* cover, const unsigned int* colors, int step)
+{
+	int i = 0;
+#ifdef __SSE2__
+	const __m128i zero = _mm_setzero_si128();
+	for (; i + 4 <= count; i += 4) {
+		unsigned int cv;
+		__m128i c, k, d, lo, hi;
+		if (step) c = _mm_loadu_si128((const __m128i*)(colors + i));
+		else c = _mm_set1_epi32((int)colors[0]);
+		memcpy(&cv, cover + i, 4);
+		k = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)cv), zero);
+		k = _mm_unpacklo_epi16(k, k);
+		d = _mm_loadu_si128((const __m128i*)(dst + i*4));
+		lo = nsvg__blend2(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi32(k, k), _mm_unpacklo_epi8(d, zero));
+		hi = nsvg__blend2(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi32(k, k), _mm_unpackhi_epi8(d, zero));
+		_mm_storeu_si128((__m128i*)(dst + i*4), _mm_packus_epi16(lo, hi));
+	}
+#endif
+	for (; i < count; i++) {
+		unsigned int c = colors[i * step];
+		int r,g,b;
+		int cr = c & 0xff, cg = (c >> 8) & 0xff, cb = (c >> 16) & 0xff, ca = (c >> 24) & 0xff;
+		int a = nsvg__div255((int)cover[i] * ca);
+		int ia = 255 - a;
+		unsigned char* px = dst + i*4;
+		// Premultiply
+		r = nsvg__div255(cr * a);
+		g = nsvg__div255(cg * a);
+		b = nsvg__div255(cb * a);
+
+		// Blend over
+		r += nsvg__div255(ia * (int)px[0]);
+		g += nsvg__div255(ia * (int)px[1]);
+		b += nsvg__div255(ia * (int)px[2]);
+		a += nsvg__div255(ia * (int)px[3]);
+
+		px[0] = (unsigned char)r;
+		px[1] = (unsigned char)g;
+		px[2] = (unsigned char)b;
+		px[3] = (unsigned char)a;
+	}
+}
+
+// A linear gradient's colours for the first pixels of a run, four at once with SSE2 where
+// each pixel's x is a whole number one more than the last (the step is 1 and x whole and
+// small, so x + 1 is exact): the same products and sums as one at a time, the same clamp
+// (but for a NaN, which falls back) and the same truncation. Returns how many it made.
+static int nsvg__linearColors(unsigned int* run, int n, float fx, float dx, float fy, const float* t, const unsigned int* colors)
+{
+	int j = 0;
+#ifdef __SSE2__
+	if (dx == 1.0f && fx == floorf(fx) && fabsf(fx) + (float)n < 16777216.0f) {
+		const __m128 t1 = _mm_set1_ps(t[1]), fy3 = _mm_set1_ps(fy*t[3]), t5 = _mm_set1_ps(t[5]);
+		const __m128 k255 = _mm_set1_ps(255.0f), zero = _mm_setzero_ps();
+		__m128 xs = _mm_add_ps(_mm_set1_ps(fx), _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f));
+		for (; j + 4 <= n; j += 4) {
+			__m128 g = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(xs, t1), fy3), t5), k255);
+			int k[4];
+			if (_mm_movemask_ps(_mm_cmpunord_ps(g, g)) != 0) break;
+			_mm_storeu_si128((__m128i*)k, _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(g, zero), k255)));
+			run[j] = colors[k[0]];
+			run[j+1] = colors[k[1]];
+			run[j+2] = colors[k[2]];
+			run[j+3] = colors[k[3]];
+			xs = _mm_add_ps(xs, _mm_set1_ps(4.0f));
+		}
+	}
+#else
+	(void)run; (void)n; (void)fx; (void)dx; (void)fy; (void)t; (void)colors;
+#endif
+	return j;
+}
+
 static void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* cover, int x, int y,
 								float tx, float ty, float scale, NSVGcachedPaint* cache)
 {
 
 	if (cache->type == NSVG_PAINT_COLOR) {
-		int i, cr, cg, cb, ca;
-		cr = cache->colors[0] & 0xff;
-		cg = (cache->colors[0] >> 8) & 0xff;
-		cb = (cache->colors[0] >> 16) & 0xff;
-		ca = (cache->colors[0] >> 24) & 0xff;
-
-		for (i = 0; i < count; i++) {
-			int r,g,b;
-			int a = nsvg__div255((int)cover[0] * ca);
-			int ia = 255 - a;
-			// Premultiply
-			r = nsvg__div255(cr * a);
-			g = nsvg__div255(cg * a);
-			b = nsvg__div255(cb * a);
-
-			// Blend over
-			r += nsvg__div255(ia * (int)dst[0]);
-			g += nsvg__div255(ia * (int)dst[1]);
-			b += nsvg__div255(ia * (int)dst[2]);
-			a += nsvg__div255(ia * (int)dst[3]);
-
-			dst[0] = (unsigned char)r;
-			dst[1] = (unsigned char)g;
-			dst[2] = (unsigned char)b;
-			dst[3] = (unsigned char)a;
-
-			cover++;
-			dst += 4;
-		}
+		nsvg__blendRun(dst, count, cover, &cache->colors[0], 0);
 	} else if (cache->type == NSVG_PAINT_LINEAR_GRADIENT) {
 		// TODO: spread modes.
-		// TODO: plenty of opportunities to optimize.
 		float fx, fy, dx, gy;
 		float* t = cache->xform;
-		int i, cr, cg, cb, ca;
-		unsigned int c;
+		int i, j, n;
+		unsigned int run[NSVG__RUN];
 
 		fx = ((float)x - tx) / scale;
 		fy = ((float)y - ty) / scale;
 		dx = 1.0f / scale;
 
-		for (i = 0; i < count; i++) {
-			int r,g,b,a,ia;
+		if (t[1] == 0.0f) {
+			// Along the rows the colour stays: fx * t[1] is a zero, which adds nothing.
 			gy = fx*t[1] + fy*t[3] + t[5];
-			c = cache->colors[(int)nsvg__clampf(gy*255.0f, 0, 255.0f)];
-			cr = (c) & 0xff;
-			cg = (c >> 8) & 0xff;
-			cb = (c >> 16) & 0xff;
-			ca = (c >> 24) & 0xff;
-
-			a = nsvg__div255((int)cover[0] * ca);
-			ia = 255 - a;
-
-			// Premultiply
-			r = nsvg__div255(cr * a);
-			g = nsvg__div255(cg * a);
-			b = nsvg__div255(cb * a);
-
-			// Blend over
-			r += nsvg__div255(ia * (int)dst[0]);
-			g += nsvg__div255(ia * (int)dst[1]);
-			b += nsvg__div255(ia * (int)dst[2]);
-			a += nsvg__div255(ia * (int)dst[3]);
-
-			dst[0] = (unsigned char)r;
-			dst[1] = (unsigned char)g;
-			dst[2] = (unsigned char)b;
-			dst[3] = (unsigned char)a;
-
-			cover++;
-			dst += 4;
-			fx += dx;
+			nsvg__blendRun(dst, count, cover, &cache->colors[(int)nsvg__clampf(gy*255.0f, 0, 255.0f)], 0);
+			return;
+		}
+		for (i = 0; i < count; i += n) {
+			n = count - i < NSVG__RUN ? count - i : NSVG__RUN;
+			j = nsvg__linearColors(run, n, fx, dx, fy, t, cache->colors);
+			fx += (float)j;
+			for (; j < n; j++) {
+				gy = fx*t[1] + fy*t[3] + t[5];
+				run[j] = cache->colors[(int)nsvg__clampf(gy*255.0f, 0, 255.0f)];
+				fx += dx;
+			}
+			nsvg__blendRun(dst + i*4, n, cover + i, run, 1);
 		}
 	} else if (cache->type == NSVG_PAINT_RADIAL_GRADIENT) {
 		// TODO: spread modes.
-		// TODO: plenty of opportunities to optimize.
 		// TODO: focus (fx,fy)
 		float fx, fy, dx, gx, gy, gd;
 		float* t = cache->xform;
-		int i, cr, cg, cb, ca;
-		unsigned int c;
+		int i, j, n;
+		unsigned int run[NSVG__RUN];
 
 		fx = ((float)x - tx) / scale;
 		fy = ((float)y - ty) / scale;
 		dx = 1.0f / scale;
 
-		for (i = 0; i < count; i++) {
-			int r,g,b,a,ia;
-			gx = fx*t[0] + fy*t[2] + t[4];
-			gy = fx*t[1] + fy*t[3] + t[5];
-			gd = sqrtf(gx*gx + gy*gy);
-			c = cache->colors[(int)nsvg__clampf(gd*255.0f, 0, 255.0f)];
-			cr = (c) & 0xff;
-			cg = (c >> 8) & 0xff;
-			cb = (c >> 16) & 0xff;
-			ca = (c >> 24) & 0xff;
-
-			a = nsvg__div255((int)cover[0] * ca);
-			ia = 255 - a;
-
-			// Premultiply
-			r = nsvg__div255(cr * a);
-			g = nsvg__div255(cg * a);
-			b = nsvg__div255(cb * a);
-
-			// Blend over
-			r += nsvg__div255(ia * (int)dst[0]);
-			g += nsvg__div255(ia * (int)dst[1]);
-			b += nsvg__div255(ia * (int)dst[2]);
-			a += nsvg__div255(ia * (int)dst[3]);
-
-			dst[0] = (unsigned char)r;
-			dst[1] = (unsigned char)g;
-			dst[2] = (unsigned char)b;
-			dst[3] = (unsigned char)a;
-
-			cover++;
-			dst += 4;
-			fx += dx;
+		for (i = 0; i < count; i += n) {
+			n = count - i < NSVG__RUN ? count - i : NSVG__RUN;
+			for (j = 0; j < n; j++) {
+				gx = fx*t[0] + fy*t[2] + t[4];
+				gy = fx*t[1] + fy*t[3] + t[5];
+				gd = sqrtf(gx*gx + gy*gy);
+				run[j] = cache->colors[(int)nsvg__clampf(gd*255.0f, 0, 255.0f)];
+				fx += dx;
+			}
+			nsvg__blendRun(dst + i*4, n, cover + i, run, 1);
 		}
 	}
 }
@@ -1226,7 +1260,8 @@ static void nsvg__unpremultiplyAlpha(unsigned char* image, int w, int h, int str
 		unsigned char *row = &image[y*stride];
 		for (x = 0; x < w; x++) {
 			int r = row[0], g = row[1], b = row[2], a = row[3];
-			if (a != 0) {
+			// (An opaque pixel divides by 255 to itself.)
+			if (a != 0 && a != 255) {
 				row[0] = (unsigned char)(r*255/a);
 				row[1] = (unsigned char)(g*255/a);
 				row[2] = (unsigned char)(b*255/a);
