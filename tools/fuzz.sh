@@ -63,7 +63,7 @@ build_scene_reader() {
   local objects="$out/scene_reader.o"
   mkdir -p "$objects"
   local libs
-  libs="$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer zlib)"
+  libs="$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf zlib)"
   # The HTTP client's module (http_module.cpp) stays out: the platform loads it by name.
   local module=(-DSLINGHOOPS_HTTP_MODULE='"slinghoops-http.so"'
     -DSLINGHOOPS_INSTALLED_HTTP_MODULE='"../lib/slinghoops/slinghoops-http.so"')
