@@ -63,11 +63,14 @@ build_scene_reader() {
   local objects="$out/scene_reader.o"
   mkdir -p "$objects"
   local libs
-  libs="$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer zlib cpp-httplib)"
+  libs="$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf zlib)"
+  # The HTTP client's module (http_module.cpp) stays out: the platform loads it by name.
+  local module=(-DSLINGHOOPS_HTTP_MODULE='"slinghoops-http.so"'
+    -DSLINGHOOPS_INSTALLED_HTTP_MODULE='"../lib/slinghoops/slinghoops-http.so"')
   # shellcheck disable=SC2046
-  printf '%s\n' "$root"/src/engine/*.cpp "$root"/src/platform/*.cpp "$root/fuzz/scene_reader.cpp" |
+  printf '%s\n' "$root"/src/engine/*.cpp "$root"/src/platform/*.cpp "$root/fuzz/scene_reader.cpp" | grep -v '/http_module\.cpp$' |
     xargs -P "${SLINGHOOPS_JOBS:-$(nproc)}" -I{} bash -c 'src="$1" obj="$2"; shift 2; "$@" -c "$src" -o "$obj/$(basename "$src" .cpp).o"' \
-      _ {} "$objects" "${cxx[@]}" "${flags[@]}" $(pkg-config --cflags sdl2 SDL2_image SDL2_ttf SDL2_mixer)
+      _ {} "$objects" "${cxx[@]}" "${flags[@]}" "${module[@]}" $(pkg-config --cflags sdl2 SDL2_image SDL2_ttf SDL2_mixer)
   # shellcheck disable=SC2086
   "${cxx[@]}" -fsanitize=fuzzer,address,undefined "$objects"/*.o "$out"/physics.o/*.o $libs -lpthread \
     -o "$out/fuzz_scene_reader"

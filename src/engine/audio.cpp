@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include "engine/components.h"
 #include "engine/log.h"
@@ -9,9 +12,58 @@
 
 namespace engine {
 
+// The SDL_mixer functions the engine calls, each under its own name.
+// clang-format off
+#define ENGINE_MIXER_FUNCTIONS(F) \
+  F(OpenAudio) F(CloseAudio) F(AllocateChannels) F(LoadWAV_RW) F(FreeChunk) F(PlayChannel) \
+  F(HaltChannel) F(Pause) F(Resume) F(Paused) F(Playing) F(Volume)
+// clang-format on
+
+struct Mixer {
+#define ENGINE_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
+  ENGINE_MIXER_FUNCTIONS(ENGINE_MIXER_FIELD)
+#undef ENGINE_MIXER_FIELD
+};
+
 namespace {
+
 Audio* current = nullptr;
+
+// SDL_mixer, loaded when a sound device is first opened: on the desktop it brings the
+// decoders and synthesisers it links (a few MiB of a process's memory), which a run without
+// sound (headless, tests) never maps. The page links it. Null, with the reason, when the
+// library or one of its functions is missing.
+const Mixer* LoadMixer(std::string& error) {
+  static Mixer mixer;
+  static std::string why;
+  static const bool loaded = [] {
+#ifdef __EMSCRIPTEN__
+#define ENGINE_MIXER_LINKED(name) mixer.name = &Mix_##name;
+    ENGINE_MIXER_FUNCTIONS(ENGINE_MIXER_LINKED)
+#undef ENGINE_MIXER_LINKED
+    return true;
+#else
+    // Its ABI's name, as the linker would have recorded it.
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      why = dlerror();
+      return false;
+    }
+#define ENGINE_MIXER_FOUND(name)                                                      \
+  mixer.name = reinterpret_cast<decltype(&Mix_##name)>(dlsym(library, "Mix_" #name)); \
+  if (!mixer.name) why += std::string(why.empty() ? "" : ", ") + "no Mix_" #name;
+    ENGINE_MIXER_FUNCTIONS(ENGINE_MIXER_FOUND)
+#undef ENGINE_MIXER_FOUND
+    return why.empty();
+#endif
+  }();
+  error = why;
+  return loaded ? &mixer : nullptr;
 }
+
+#undef ENGINE_MIXER_FUNCTIONS
+
+}  // namespace
 
 Audio* audio_system() { return current; }
 
@@ -35,8 +87,12 @@ bool AudioSource::isPlaying() const {
 
 Audio::Audio(Resources& resources, bool device) : resources_(resources), device_(false) {
   if (device) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-      Mix_AllocateChannels(32);
+    std::string error;
+    mix_ = LoadMixer(error);
+    if (!mix_) {
+      Debug("audio: no device (SDL_mixer: " + error + ")");
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+      mix_->AllocateChannels(32);
       device_ = true;
     } else {
       Debug(std::string("audio: no device (") + SDL_GetError() + ")");
@@ -48,10 +104,10 @@ Audio::Audio(Resources& resources, bool device) : resources_(resources), device_
 Audio::~Audio() {
   if (current == this) current = nullptr;
   if (device_) {
-    Mix_HaltChannel(-1);
+    mix_->HaltChannel(-1);
     for (auto& [path, chunk] : chunks_)
-      if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+      if (chunk) mix_->FreeChunk(chunk);
+    mix_->CloseAudio();
   }
 }
 
@@ -61,7 +117,7 @@ Mix_Chunk* Audio::Chunk(const std::string& path) {
   Mix_Chunk* chunk = nullptr;
   if (const auto* bytes = resources_.Bytes(path)) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    chunk = Mix_LoadWAV_RW(rw, 1);
+    chunk = mix_->LoadWAV_RW(rw, 1);
   }
   if (!chunk) resources_.ReportBroken(path, "error: no sound '" + path + "'", false);
   chunks_[path] = chunk;
@@ -73,38 +129,38 @@ void Audio::Play(AudioSource& s) {
     s.channel = -2;  // "playing" without a device
     return;
   }
-  if (s.channel >= 0 && channel_owner_[s.channel] == &s && Mix_Paused(s.channel)) {
-    Mix_Volume(s.channel, static_cast<int>(s.volume * MIX_MAX_VOLUME));
-    Mix_Resume(s.channel);
+  if (s.channel >= 0 && channel_owner_[s.channel] == &s && mix_->Paused(s.channel)) {
+    mix_->Volume(s.channel, static_cast<int>(s.volume * MIX_MAX_VOLUME));
+    mix_->Resume(s.channel);
     return;
   }
-  if (s.channel >= 0 && channel_owner_[s.channel] == &s) Mix_HaltChannel(s.channel);
+  if (s.channel >= 0 && channel_owner_[s.channel] == &s) mix_->HaltChannel(s.channel);
   Mix_Chunk* chunk = s.clip.empty() ? nullptr : Chunk(s.clip);
   if (!chunk) return;
-  int ch = Mix_PlayChannel(-1, chunk, s.loop ? -1 : 0);
+  int ch = mix_->PlayChannel(-1, chunk, s.loop ? -1 : 0);
   if (ch < 0) return;
-  Mix_Volume(ch, static_cast<int>(s.volume * MIX_MAX_VOLUME));
+  mix_->Volume(ch, static_cast<int>(s.volume * MIX_MAX_VOLUME));
   s.channel = ch;
   channel_owner_[ch] = &s;
 }
 
 void Audio::Pause(AudioSource& s) {
-  if (device_ && s.channel >= 0 && channel_owner_[s.channel] == &s) Mix_Pause(s.channel);
+  if (device_ && s.channel >= 0 && channel_owner_[s.channel] == &s) mix_->Pause(s.channel);
 }
 
 void Audio::Stop(AudioSource& s) {
-  if (device_ && s.channel >= 0 && channel_owner_[s.channel] == &s) Mix_HaltChannel(s.channel);
+  if (device_ && s.channel >= 0 && channel_owner_[s.channel] == &s) mix_->HaltChannel(s.channel);
   s.channel = -1;
 }
 
 bool Audio::IsPlaying(const AudioSource& s) const {
   if (s.channel < 0) return false;
   auto it = channel_owner_.find(s.channel);
-  return it != channel_owner_.end() && it->second == &s && Mix_Playing(s.channel) && !Mix_Paused(s.channel);
+  return it != channel_owner_.end() && it->second == &s && mix_->Playing(s.channel) && !mix_->Paused(s.channel);
 }
 
 void Audio::StopAll() {
-  if (device_) Mix_HaltChannel(-1);
+  if (device_) mix_->HaltChannel(-1);
   channel_owner_.clear();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// Sound through SDL_mixer. Without an audio device (headless runs, tests) the sources
-// keep their state and nothing is heard.
+// Sound through SDL_mixer, loaded with the first device. Without an audio device (headless
+// runs, tests) the sources keep their state, nothing is heard and SDL_mixer is not loaded.
 #include <map>
 #include <string>
 
 struct Mix_Chunk;
 
 namespace engine {
+
+struct Mixer;
 
 class AudioSource;
 class Resources;
@@ -26,6 +28,7 @@ class Audio {
  private:
   Mix_Chunk* Chunk(const std::string& path);
   Resources& resources_;
+  const Mixer* mix_ = nullptr;  // SDL_mixer's functions, while a device is open
   bool device_;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<int, const AudioSource*> channel_owner_;

@@ -61,9 +61,10 @@ int ReachPixels(double v) {
   return static_cast<int>(std::lround(std::clamp(std::isnan(v) ? 0 : v, -kFarthestPixel, kFarthestPixel)));
 }
 
-constexpr size_t kKeptDims = 2;         // dims of two colours lie on the screen together
-constexpr int kDimRows = 32;            // a dim's texture: a band this tall, copied down the screen
-constexpr uint64_t kUnseenFrames = 60;  // a texture not drawn for a second goes
+constexpr size_t kKeptDims = 2;              // dims of two colours lie on the screen together
+constexpr int kDimRows = 32;                 // a dim's texture: a band this tall, copied down the screen
+constexpr uint64_t kUnseenFrames = 60;       // a texture not drawn for a second goes
+constexpr uint64_t kUnusedFontFrames = 600;  // ...a font not used for ten seconds
 // A window's frame takes in at most this many pixels of the helpers' pictures (a texture's
 // upload is a copy of them on the frame's thread); the rest come in the next frames.
 constexpr long kTakenPixels = 1 << 20;
@@ -200,7 +201,7 @@ Renderer::~Renderer() {
   for (Upload& u : uploads_) maker_->Release(*u.made);
   DropPictures();
   for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   ScreenReady();
   if (surface_) SDL_FreeSurface(surface_);
@@ -686,6 +687,14 @@ void Renderer::Evict() {
     return true;
   });
   std::erase_if(steady_, [&](const auto& entry) { return entry.second.seen != frame_; });
+  // A font goes with the last scene's pictures, or when nothing has asked for it for a
+  // while; one that did not open stays, told once.
+  std::erase_if(fonts_, [&](auto& entry) {
+    const uint64_t unused = frame_ - entry.second.used;
+    if (!entry.second.font || unused == 0 || (frame_ != entered_ && unused <= kUnusedFontFrames)) return false;
+    TTF_CloseFont(entry.second.font);
+    return true;
+  });
   std::erase_if(dims_, [&](const Dim& d) {
     if (frame_ - d.used <= kUnseenFrames) return false;
     if (d.texture) SDL_DestroyTexture(d.texture);
@@ -699,6 +708,7 @@ void Renderer::Evict() {
 #endif
   stats_.textures = static_cast<long>(textures_.size());
   stats_.labels = static_cast<long>(texts_.size());
+  stats_.fonts = static_cast<long>(fonts_.size());
   stats_.texture_bytes = 0;
   for (auto& [k, t] : textures_) stats_.texture_bytes += 4L * t.w * t.h;
   stats_.dim_bytes = 4L * width_ * std::min(height_, kDimRows) *
@@ -708,13 +718,15 @@ void Renderer::Evict() {
 TTF_Font* Renderer::Font(const std::string& path, int px) {
   auto key = std::make_pair(path, px);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = nullptr;
-  if (const auto* bytes = resources_.Bytes(path))
-    f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, px);
-  if (!f) resources_.ReportBroken(path, "error: no font '" + path + "'");
-  fonts_[key] = f;
-  return f;
+  if (it == fonts_.end()) {
+    TTF_Font* f = nullptr;
+    if (const auto* bytes = resources_.Bytes(path))
+      f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, px);
+    if (!f) resources_.ReportBroken(path, "error: no font '" + path + "'");
+    it = fonts_.emplace(key, OpenFont{f, frame_}).first;
+  }
+  it->second.used = frame_;
+  return it->second.font;
 }
 
 Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, bool ahead) {

@@ -71,6 +71,7 @@ struct RenderStats {
   long texture_bytes = 0;   // their pixels
   long dim_bytes = 0;       // the pixels of the dims' textures alive after the last frame
   long labels = 0;          // label textures alive after the last frame
+  long fonts = 0;           // fonts open after the last frame (one a file and size)
   long frames = 0;          // frames drawn
   long redrawn_pixels = 0;  // screen pixels drawn again, all frames together
   long blended_pixels = 0;  // pixels blended over others (not copied), all frames together
@@ -439,7 +440,13 @@ class Renderer {
   std::vector<Missing> missing_;
   SDL_Rect* paint_clip_ = nullptr;  // where the items being painted may reach (null: the screen)
   RenderStats stats_;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  // A font of each file at each size in use; one not used for a while goes (with the
+  // glyphs it keeps), as labels do.
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    uint64_t used = 0;  // the frame that last asked for it
+  };
+  std::map<std::pair<std::string, int>, OpenFont> fonts_;
   std::unordered_map<uint64_t, TextCache> texts_;
   std::vector<Item> items_;
   // Each sprite's size and place in the frame before: one that changes size is drawn from

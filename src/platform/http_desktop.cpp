@@ -1,147 +1,85 @@
-// The game services' HTTP client on the desktop: one helper thread sends the requests in
-// turn over one kept-alive connection and queues the answers for the main thread.
+// The game services' HTTP client on the desktop: the client itself is a module of its own
+// (http_module.cpp), loaded the first time a client is made, so that the HTTP library and
+// the TLS libraries under it are mapped only in a run that talks to a server. The module
+// is looked for beside the binary (a build tree), then where an installed game keeps it.
 #ifndef __EMSCRIPTEN__
-#include <httplib.h>
+#include <dlfcn.h>
 
-#include <cctype>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
-#include <thread>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
+#include "engine/log.h"
 #include "platform/http_client.h"
+#include "platform/http_module.h"
 
 namespace platform {
 
 namespace {
 
-class DesktopHttpClient : public HttpClient {
+using MakeClient = HttpClient* (*)(const char* base_url, const HttpLimits* limits);
+
+// A client without the module: every request is answered without an answer, with the
+// reason, in the order sent, as a server that cannot be reached would be.
+class NoHttpClient : public HttpClient {
  public:
-  DesktopHttpClient(const std::string& base_url, HttpLimits limits) : client_(base_url), limits_(limits) {
-    auto seconds = [](double s) {
-      return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(s));
-    };
-    client_.set_connection_timeout(seconds(limits.connect_seconds));
-    client_.set_read_timeout(seconds(limits.answer_seconds));
-    client_.set_write_timeout(seconds(limits.answer_seconds));
-    client_.set_keep_alive(true);
-  }
-
-  ~DesktopHttpClient() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    // A request under way ends now rather than at its timeout.
-    client_.stop();
-    if (worker_.joinable()) worker_.join();
-  }
-
-  void Send(HttpRequest request, HttpDone done) override {
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back({std::move(request), std::move(done)});
-      ++pending_;
-      if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
-    }
-    wake_.notify_all();
-  }
-
+  explicit NoHttpClient(std::string why) : why_(std::move(why)) {}
+  void Send(HttpRequest, HttpDone done) override { due_.push_back(std::move(done)); }
   void Deliver() override {
-    std::deque<std::pair<HttpDone, HttpAnswer>> due;
-    {
-      std::lock_guard lock(mutex_);
-      due.swap(answers_);
-    }
-    for (auto& [done, answer] : due) {
-      {
-        std::lock_guard lock(mutex_);
-        --pending_;
-      }
-      if (done) done(std::move(answer));
+    std::deque<HttpDone> due;
+    due.swap(due_);
+    while (!due.empty()) {
+      HttpDone done = std::move(due.front());
+      due.pop_front();
+      if (!done) continue;
+      HttpAnswer answer;
+      answer.error = why_;
+      done(std::move(answer));
     }
   }
-
-  size_t pending() const override {
-    std::lock_guard lock(mutex_);
-    return pending_;
-  }
+  size_t pending() const override { return due_.size(); }
 
  private:
-  struct Job {
-    HttpRequest request;
-    HttpDone done;
-  };
-
-  void Work() {
-    for (;;) {
-      Job job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        job = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      HttpAnswer answer = Exchange(job.request);
-      std::lock_guard lock(mutex_);
-      answers_.push_back({std::move(job.done), std::move(answer)});
-    }
-  }
-
-  HttpAnswer Exchange(const HttpRequest& r) {
-    httplib::Request req;
-    req.method = r.method;
-    req.path = r.path;
-    for (auto& [name, value] : r.headers) req.headers.emplace(name, value);
-    if (!r.body.empty() || r.method == "POST" || r.method == "PUT") {
-      req.body = r.body;
-      req.headers.emplace("Content-Type", r.content_type);
-    }
-    HttpAnswer answer;
-    bool too_large = false;
-    req.content_receiver = [&](const char* data, size_t n, uint64_t, uint64_t) {
-      if (answer.body.size() + n > limits_.max_answer_bytes) {
-        too_large = true;
-        return false;
-      }
-      answer.body.append(data, n);
-      return true;
-    };
-    httplib::Response res;
-    httplib::Error error = httplib::Error::Success;
-    if (!client_.send(req, res, error) || too_large) {
-      answer.body.clear();
-      answer.error = too_large ? "the answer is larger than " + std::to_string(limits_.max_answer_bytes) + " bytes"
-                               : httplib::to_string(error);
-      return answer;
-    }
-    answer.status = res.status;
-    for (auto& [name, value] : res.headers) {
-      std::string lower = name;
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      answer.headers.push_back({lower, value});
-    }
-    if (answer.body.empty()) answer.body = std::move(res.body);
-    return answer;
-  }
-
-  httplib::Client client_;
-  HttpLimits limits_;
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> queue_;
-  std::deque<std::pair<HttpDone, HttpAnswer>> answers_;
-  size_t pending_ = 0;
-  bool stopping_ = false;
-  std::thread worker_;
+  std::string why_;
+  std::deque<HttpDone> due_;
 };
+
+// The places looked in, in order: beside the binary, then where the game is installed.
+std::vector<std::string> ModulePlaces() {
+  std::error_code ec;
+  std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return {(binary.parent_path() / SLINGHOOPS_HTTP_MODULE).string(),
+          (binary.parent_path() / SLINGHOOPS_INSTALLED_HTTP_MODULE).lexically_normal().string()};
+}
 
 }  // namespace
 
+std::unique_ptr<HttpClient> LoadHttpClient(const std::vector<std::string>& places, const std::string& base_url,
+                                           HttpLimits limits) {
+  // A module loaded stays to the end of the process (its clients' code lives in it); a
+  // second load of it is the first one's.
+  std::string why = "no HTTP client module";
+  for (const std::string& place : places) {
+    std::error_code ec;
+    if (!std::filesystem::exists(place, ec)) continue;
+    void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+      why = dlerror();
+      continue;
+    }
+    if (auto make = reinterpret_cast<MakeClient>(dlsym(module, "slinghoops_http_client")))
+      return std::unique_ptr<HttpClient>(make(base_url.c_str(), &limits));
+    why = place + ": no HTTP client in it";
+  }
+  engine::ReportError("game services: " + why);
+  return std::make_unique<NoHttpClient>(why);
+}
+
 std::unique_ptr<HttpClient> MakeHttpClient(const std::string& base_url, HttpLimits limits) {
-  return std::make_unique<DesktopHttpClient>(base_url, limits);
+  static const std::vector<std::string> places = ModulePlaces();
+  return LoadHttpClient(places, base_url, limits);
 }
 
 }  // namespace platform

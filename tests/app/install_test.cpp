@@ -58,12 +58,20 @@ TEST_F(AppTest, TheInstalledGameRunsFromAnyFolderOnItsOwnAssetsAndTheDesktopFind
   // Run from another folder: it plays the game scene and draws it.
   const fs::path elsewhere = scratch_ / "elsewhere";
   fs::create_directories(elsewhere);
-  const std::string run = "cd '" + elsewhere.string() + "' && '" + binary.string() +
-                          "' --headless --frames 20 --scene Game --data-dir '" + Data().string() + "' --cache-dir '" +
-                          (scratch_ / "cache").string() + "' --screenshot 20:shot.png";
+  const std::string in_elsewhere = "cd '" + elsewhere.string() + "' && ";
+  const std::string game = "'" + binary.string() + "' --headless --frames 20 --scene Game --data-dir '" +
+                           Data().string() + "' --cache-dir '" + (scratch_ / "cache").string() +
+                           "' --screenshot 20:shot.png";
+  const std::string run = in_elsewhere + game;
   const fs::path out = scratch_ / "run.log";
   EXPECT_EQ(Shell(run, out), 0) << test_support::ReadText(out);
   EXPECT_EQ(PngSize(elsewhere / "shot.png"), std::make_pair(1280, 720));
+  // Online, it loads the HTTP client's module installed with it.
+  const fs::path online = scratch_ / "online.log";
+  EXPECT_EQ(Shell(in_elsewhere + "LD_DEBUG=libs " + game + " --services http://127.0.0.1:1", online), 0)
+      << test_support::ReadText(online);
+  EXPECT_THAT(test_support::ReadText(online),
+              ::testing::ContainsRegex("calling init: " + prefix.string() + "/lib[^ ]*/slinghoops/slinghoops-http.so"));
   // ...from the installed assets, not the source tree's: without its scene there is no game.
   fs::remove(share / "slinghoops/scenes/Game.json");
   EXPECT_NE(Shell(run, out), 0);

@@ -687,6 +687,31 @@ TEST_F(RasterTest, TheLastScenesPicturesGoAtTheFirstFrameOfTheNext) {
   EXPECT_TRUE(load->isDone());
 }
 
+TEST_F(RasterTest, AFontGoesWithTheLastScenesPicturesOrWhenNothingHasAskedForItForAWhile) {
+  WriteScene("From", R"({"objects": [{"name": "small", "text": {"text": "12", "font_size": 40}},
+                                      {"name": "big", "text": {"text": "34", "font_size": 80}}]})");
+  WriteScene("To", R"({"objects": [{"name": "big", "text": {"text": "56", "font_size": 80}}]})");
+  auto& e = Start("From");
+  e.Run(2);
+  ASSERT_EQ(Stats().fonts, 2);
+  e.LoadSceneAsync("To");
+  for (int i = 0; i < 20 && scene().name() != "To"; ++i) e.Run(1);
+  ASSERT_EQ(scene().name(), "To");
+  EXPECT_EQ(Stats().fonts, 1);  // at its first frame
+  // Hidden, its label is not asked for: its font stays ten seconds, then goes; shown again,
+  // the label is drawn as it was.
+  const engine::ImageRGB shown = engine_->renderer()->Capture();
+  Find("big")->SetLocalScale({0, 0, 0});
+  e.Run(599);
+  EXPECT_EQ(Stats().fonts, 1);
+  e.Run(2);
+  EXPECT_EQ(Stats().fonts, 0);
+  Find("big")->SetLocalScale({1, 1, 1});
+  e.Run(2);
+  EXPECT_EQ(Stats().fonts, 1);
+  EXPECT_EQ(engine_->renderer()->Capture().pixels, shown.pixels);
+}
+
 TEST_F(RasterTest, ASecondRunReadsThePixelsItRasterisedBefore) {
   WriteArt("disc", kDisc);
   WriteScene("S", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}},

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/http_client.h"
+#include "platform/http_module.h"
 
 namespace {
 
@@ -118,6 +119,27 @@ TEST_F(HttpClientTest, NoServerIsNoAnswerAndAClientGoesWithARequestUnderWay) {
   auto start = Clock::now();
   client.reset();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(HttpClientModule, WithoutItEveryRequestIsAnsweredWithoutAnAnswerInTheOrderSent) {
+  const std::string missing = std::string(SLINGHOOPS_BUILD_DIR) + "/no-such-module.so";
+  const std::string not_a_module = std::string(SLINGHOOPS_TESTS_DIR) + "/services/http_client_test.cpp";
+  for (const std::vector<std::string>& places : {std::vector<std::string>{}, {missing}, {missing, not_a_module}}) {
+    auto client = platform::LoadHttpClient(places, "http://127.0.0.1:1");
+    std::vector<std::string> got;
+    for (const char* path : {"/v1/a", "/v1/b"})
+      client->Send({"GET", path}, [&, path](platform::HttpAnswer a) {
+        EXPECT_FALSE(a.answered());
+        EXPECT_FALSE(a.error.empty());
+        got.push_back(path);
+      });
+    client->Send({"GET", "/v1/c"}, {});
+    EXPECT_EQ(client->pending(), 3u);
+    EXPECT_TRUE(got.empty());  // nothing runs but in Deliver
+    client->Deliver();
+    EXPECT_EQ(client->pending(), 0u);
+    EXPECT_EQ(got, (std::vector<std::string>{"/v1/a", "/v1/b"})) << places.size();
+  }
 }
 
 TEST(ServerAddress, TakesHttpAddressesAlone) {
