@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "services/online_settings.h"
 #include "services/services_fixture.h"
 #include "support/fake_server.h"
+#include "support/fixtures.h"
 #include "support/run_binary.h"
 #include "support/server_process.h"
 
@@ -328,6 +330,58 @@ TEST_F(LinkTest, ASecondDeviceLinkedByCodeGetsTheFirstOnesProgress) {
   EXPECT_GT(Exchange::pt, 0);
   EXPECT_EQ(Text("text_pts"), std::to_string(Exchange::pt) + " pt");
   EXPECT_EQ(Text("max_record"), std::to_string(Exchange::max_score) + " pt");
+}
+
+// The link answered while this device's own save is on its way to the account it leaves:
+// that save's answer speaks of the old account's versions, not the linked one's, whose save
+// still comes down.
+TEST_F(LinkTest, ASaveOnItsWayWhenTheLinkIsAnsweredLeavesTheLinkedAccountsSaveToComeDown) {
+  const std::string own(32, 'a'), linked(32, 'b');
+  const std::string linked_save = test_support::ReadText(test_support::Fixture("save/midgame.dat"));
+  auto credentials = [](const std::string& account) {
+    return nlohmann::json{{"account_id", account}, {"secret", "s"}}.dump();
+  };
+  std::atomic<bool> link_answered{false};
+  std::atomic<int> own_saves_after_link{0};
+  test_support::FakeServer fake(200, "{}", std::chrono::milliseconds(0), [&](httplib::Server& http) {
+    http.Post("/v1/accounts", [&](const httplib::Request&, httplib::Response& res) {
+      res.status = 201;
+      res.set_content(credentials(own), "application/json");
+    });
+    // Slow enough that the device has sent its own save meanwhile.
+    http.Post("/v1/accounts/link", [&](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      res.set_content(credentials(linked), "application/json");
+      link_answered = true;
+    });
+    // The new account has no cloud save yet; the linked one's is at version 1.
+    http.Get("/v1/save", [&](const httplib::Request& req, httplib::Response& res) {
+      if (req.get_header_value("Authorization").find(linked) == std::string::npos) {
+        res.status = 404;
+        res.set_content(R"({"error": {"code": "no_save", "message": "none"}})", "application/json");
+        return;
+      }
+      res.set_header("X-Save-Version", "1");
+      res.set_content(linked_save, "application/octet-stream");
+    });
+    http.Put("/v1/save", [&](const httplib::Request& req, httplib::Response& res) {
+      if (link_answered && req.get_header_value("Authorization").find(own) != std::string::npos) ++own_saves_after_link;
+      res.set_content(R"({"outcome": "stored", "version": 1, "total_points": 0})", "application/json");
+    });
+  });
+  auto& services = StartMainMenu(false, [&](platform::OnlineGameServicesSettings& s) { s.server = fake.url(); });
+  ASSERT_EQ(services.account(), own);
+  services.ShowLeaderboardUI();
+  Step(2);
+  Press("services_link");
+  for (char c : std::string("ABCD2345")) Press(std::string("services_key_") + c);
+  Press("services_key_done");
+  ASSERT_TRUE(StepUntil([&] { return services.account() == linked; }));
+  EXPECT_TRUE(StepUntil([&] { return Exchange::total_points == 5000000000; })) << Exchange::total_points;
+  EXPECT_EQ(own_saves_after_link, 1);
+  EXPECT_EQ(LogLines("game services: took the cloud save, version 1").size(), 1u);
+  // The device and its kept-alive connection go before the server.
+  engine_.reset();
 }
 
 // The outbox's files and the finished games are read and written off the frame: while the
