@@ -257,24 +257,42 @@ class OnlineSceneTest : public services_test::LayerScreenTest {
     }
     return done();
   }
-  // The binary as another device of the test: its own data folder under the scratch one.
+  // The binary as another device of the test: its own data folder under the scratch one,
+  // a log of each run beside it.
   Ran Run(const fs::path& device, std::vector<std::string> more) {
-    std::vector<std::string> args{
-        "--headless", "--data-dir",  (device / "data").string(), "--cache-dir", (device / "cache").string(),
-        "--services", server_->url()};
+    const fs::path log = device / ("run" + std::to_string(++runs_) + ".log");
+    std::vector<std::string> args{"--headless",
+                                  "--data-dir",
+                                  (device / "data").string(),
+                                  "--cache-dir",
+                                  (device / "cache").string(),
+                                  "--services",
+                                  server_->url(),
+                                  "--log",
+                                  log.string()};
     args.insert(args.end(), more.begin(), more.end());
     return test_support::RunBinary(args, scratch_);
   }
-  // A device with progress: the bot's games and its save, sent. Its data folder.
+  // A device with progress: the bot's games and its save, sent, and the games played back
+  // by the server. Its data folder.
   fs::path DeviceWithProgress() {
     const fs::path first = scratch_ / "first";
     fs::create_directories(first / "data");
     EXPECT_EQ(Run(first, {"--autoplay", "60", "--seed", "3"}).exit_code, 0);
-    for (int i = 0; i < 20 && Waiting(first / "data"); ++i) {
+    // On the main menu, run by run: a game that ended in a run's last second is found by
+    // the next one, so an empty outbox alone does not say every game went.
+    auto all_sent = [&] {
+      return !Waiting(first / "data") && SentGames(first).size() == FinishedGames(first / "data");
+    };
+    for (int i = 0; i < 20 && !all_sent(); ++i) {
       Run(first, {"--frames", "3000"});
-      if (Waiting(first / "data")) std::this_thread::sleep_for(std::chrono::seconds(5));
+      if (!all_sent()) std::this_thread::sleep_for(std::chrono::seconds(5));
     }
     EXPECT_EQ(Waiting(first / "data"), 0u);
+    const std::set<std::string> sent = SentGames(first);
+    EXPECT_EQ(sent.size(), FinishedGames(first / "data"));
+    for (const auto& [id, game] : test_support::PlayedBack(*server_, sent, DeviceCredentials(first / "data")))
+      EXPECT_EQ(game.is_object() ? game.value("status", "") : "", "verified") << id << " " << game.dump();
     return first / "data";
   }
   int64_t TotalPoints(const fs::path& save) {
@@ -297,6 +315,7 @@ class OnlineSceneTest : public services_test::LayerScreenTest {
   }
 
   std::unique_ptr<test_support::ServerProcess> server_;
+  int runs_ = 0;
 };
 
 using LinkTest = OnlineSceneTest;
