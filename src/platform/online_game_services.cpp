@@ -236,7 +236,7 @@ void OnlineGameServices::Drain() {
         if (a.ok()) {
           engine::Debug("game services: " + kind + " sent" + (kind == "game" ? " (" + a.body + ")" : ""));
           // A save that went up for the account this device left (linked to another while
-          // it was on its way) says nothing of the account's own versions.
+          // it was on its way) says nothing of the linked account's versions.
           if (kind == "save" && sent_as == account_) Uploaded(Json(a.body));
         } else {
           engine::Debug("game services: " + kind + " refused: " + Reason(a));
