@@ -577,9 +577,12 @@ TEST_F(OnlineSceneTest, ABoardsRowIsWatchedInsideTheGameAndTheBoardComesBack) {
   });
   services.ShowLeaderboardUI();
   ASSERT_TRUE(StepUntil([&] { return engine().layer().Find("services_watch0") != nullptr && !services.waiting(); }));
-  // The device's own save has gone up (it may follow the first look with a second).
-  Step(120);
+  // The device's own save has gone up (the look a second after the first may send a
+  // second), and the account's file says so.
+  const auto looked = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  StepUntil([&] { return std::chrono::steady_clock::now() > looked; });
   ASSERT_TRUE(StepUntil([&] { return !services.waiting(); }));
+  services.WaitForFiles();
   const auto before = Files(scratch_ / "data");
   const int64_t points = Exchange::total_points, pt = Exchange::pt;
   Press("services_watch0");
@@ -596,6 +599,7 @@ TEST_F(OnlineSceneTest, ABoardsRowIsWatchedInsideTheGameAndTheBoardComesBack) {
   EXPECT_EQ(Exchange::pt, pt);
   Step(120);
   EXPECT_TRUE(StepUntil([&] { return !services.waiting(); }));
+  services.WaitForFiles();
   EXPECT_EQ(Files(scratch_ / "data"), before);
 }
 
