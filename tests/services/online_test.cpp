@@ -353,29 +353,34 @@ TEST_F(LinkTest, ASecondDeviceLinkedByCodeGetsTheFirstOnesProgress) {
 
 // The link answered while this device's own save is on its way to the account it leaves:
 // that save's answer speaks of the old account's versions, not the linked one's, whose save
-// still comes down.
+// still comes down. The fake server holds its answers until the device is where the test
+// wants it: the new account's cloud check until the link is asked, the link until the
+// device has sent its save.
 TEST_F(LinkTest, ASaveOnItsWayWhenTheLinkIsAnsweredLeavesTheLinkedAccountsSaveToComeDown) {
   const std::string own(32, 'a'), linked(32, 'b');
   const std::string linked_save = test_support::ReadText(test_support::Fixture("save/midgame.dat"));
   auto credentials = [](const std::string& account) {
     return nlohmann::json{{"account_id", account}, {"secret", "s"}}.dump();
   };
-  std::atomic<bool> link_answered{false};
+  std::atomic<bool> check_goes{false}, link_goes{false}, link_answered{false};
   std::atomic<int> own_saves_after_link{0};
+  auto hold = [](const std::atomic<bool>& until) {
+    for (int i = 0; i < 2000 && !until; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
   test_support::FakeServer fake(200, "{}", std::chrono::milliseconds(0), [&](httplib::Server& http) {
     http.Post("/v1/accounts", [&](const httplib::Request&, httplib::Response& res) {
       res.status = 201;
       res.set_content(credentials(own), "application/json");
     });
-    // Slow enough that the device has sent its own save meanwhile.
     http.Post("/v1/accounts/link", [&](const httplib::Request&, httplib::Response& res) {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      hold(link_goes);
       res.set_content(credentials(linked), "application/json");
       link_answered = true;
     });
     // The new account has no cloud save yet; the linked one's is at version 1.
     http.Get("/v1/save", [&](const httplib::Request& req, httplib::Response& res) {
       if (req.get_header_value("Authorization").find(linked) == std::string::npos) {
+        hold(check_goes);
         res.status = 404;
         res.set_content(R"({"error": {"code": "no_save", "message": "none"}})", "application/json");
         return;
@@ -395,6 +400,13 @@ TEST_F(LinkTest, ASaveOnItsWayWhenTheLinkIsAnsweredLeavesTheLinkedAccountsSaveTo
   Press("services_link");
   for (char c : std::string("ABCD2345")) Press(std::string("services_key_") + c);
   Press("services_key_done");
+  // The cloud check answers: the device's save waits to go, and goes (read off the frame
+  // first) while the link is not answered.
+  check_goes = true;
+  ASSERT_TRUE(StepUntil([&] { return services.waiting() == 1; }));
+  services.WaitForFiles();
+  Step();
+  link_goes = true;
   ASSERT_TRUE(StepUntil([&] { return services.account() == linked; }));
   EXPECT_TRUE(StepUntil([&] { return Exchange::total_points == 5000000000; })) << Exchange::total_points;
   EXPECT_EQ(own_saves_after_link, 1);
