@@ -230,12 +230,14 @@ void OnlineGameServices::Drain() {
       r.content_type = "application/octet-stream";
     }
     const std::string kind = entry.kind;
-    Request(std::move(r), [this, kind](HttpAnswer a) {
+    Request(std::move(r), [this, kind, sent_as = account_](HttpAnswer a) {
       sending_ = false;
       if (a.ok() || RefusedForGood(a)) {
         if (a.ok()) {
           engine::Debug("game services: " + kind + " sent" + (kind == "game" ? " (" + a.body + ")" : ""));
-          if (kind == "save") Uploaded(Json(a.body));
+          // A save that went up for the account this device left (linked to another while
+          // it was on its way) says nothing of the linked account's versions.
+          if (kind == "save" && sent_as == account_) Uploaded(Json(a.body));
         } else {
           engine::Debug("game services: " + kind + " refused: " + Reason(a));
         }
@@ -292,7 +294,9 @@ void OnlineGameServices::Uploaded(const nlohmann::json& j) {
 
 void OnlineGameServices::FetchCloudSave() {
   cloud_checked_ = true;
-  Request({"GET", kSave}, [this](HttpAnswer a) {
+  Request({"GET", kSave}, [this, asked_as = account_](HttpAnswer a) {
+    // Asked for the account this device left since: the new one's is asked for anew.
+    if (asked_as != account_) return;
     const std::string version_text = a.Header("x-save-version");
     if (!a.ok() || version_text.empty() || version_text.size() > 18 ||
         version_text.find_first_not_of("0123456789") != std::string::npos) {

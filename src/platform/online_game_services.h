@@ -89,6 +89,9 @@ class OnlineGameServices : public engine::Extension, public GameServices, public
   // For tests and tools.
   const std::string& account() const { return account_; }
   size_t waiting() const { return outbox_.size(); }
+  // Waits until the files handed over so far (the outbox's, the account's, what was last
+  // known) are written.
+  void WaitForFiles() { jobs_->WaitUntilDone(); }
   bool online() const { return online_; }
   enum class Screen { kNone, kAchievements, kLeaderboard, kLink, kBackups };
   Screen screen() const { return screen_; }

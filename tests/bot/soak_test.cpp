@@ -43,15 +43,25 @@ class SoakTest : public test_support::ScratchEngineTest, public ::testing::WithP
     auto server = std::make_unique<test_support::ServerProcess>(scratch_ / "server", unlimited);
     return server->Start() ? std::move(server) : nullptr;
   }
-  // What the online shard's outbox still holds when its run ends goes at the main menu
-  // of the next start, as a player's would.
+  // What the online shard's outbox still holds when its run ends, and the games it ended
+  // in its last second (the next start's look finds them), go at the main menu of the next
+  // starts, as a player's would. A headless start on the main menu lasts about half a
+  // second, its frames going flat out, and the outbox sends one request at a time, each
+  // stored for good on the server before it answers: a few go in each run, and the runs
+  // go on until all went (a minute at most).
   void Drain(const std::string& url) {
-    for (int run = 1; run <= 10 && test_support::Waiting(scratch_ / "data"); ++run) {
+    const std::filesystem::path data = scratch_ / "data";
+    auto all_sent = [&] {
+      return !test_support::Waiting(data) &&
+             test_support::SentGames(scratch_).size() == test_support::FinishedGames(data);
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int run = 1; !all_sent() && std::chrono::steady_clock::now() < until; ++run) {
       test_support::Ran r = test_support::RunBinary(
-          Args("drain" + std::to_string(run) + ".log", {"--frames", "1200", "--services", url}), scratch_);
+          Args("drain" + std::to_string(run) + ".log", {"--frames", "3000", "--services", url}), scratch_);
       EXPECT_EQ(r.exit_code, 0) << r.err;
     }
-    EXPECT_EQ(test_support::Waiting(scratch_ / "data"), 0u);
+    EXPECT_EQ(test_support::Waiting(data), 0u);
   }
 };
 

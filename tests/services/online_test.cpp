@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "services/online_settings.h"
 #include "services/services_fixture.h"
 #include "support/fake_server.h"
+#include "support/fixtures.h"
 #include "support/run_binary.h"
 #include "support/server_process.h"
 
@@ -255,24 +257,42 @@ class OnlineSceneTest : public services_test::LayerScreenTest {
     }
     return done();
   }
-  // The binary as another device of the test: its own data folder under the scratch one.
+  // The binary as another device of the test: its own data folder under the scratch one,
+  // a log of each run beside it.
   Ran Run(const fs::path& device, std::vector<std::string> more) {
-    std::vector<std::string> args{
-        "--headless", "--data-dir",  (device / "data").string(), "--cache-dir", (device / "cache").string(),
-        "--services", server_->url()};
+    const fs::path log = device / ("run" + std::to_string(++runs_) + ".log");
+    std::vector<std::string> args{"--headless",
+                                  "--data-dir",
+                                  (device / "data").string(),
+                                  "--cache-dir",
+                                  (device / "cache").string(),
+                                  "--services",
+                                  server_->url(),
+                                  "--log",
+                                  log.string()};
     args.insert(args.end(), more.begin(), more.end());
     return test_support::RunBinary(args, scratch_);
   }
-  // A device with progress: the bot's games and its save, sent. Its data folder.
+  // A device with progress: the bot's games and its save, sent, and the games played back
+  // by the server. Its data folder.
   fs::path DeviceWithProgress() {
     const fs::path first = scratch_ / "first";
     fs::create_directories(first / "data");
     EXPECT_EQ(Run(first, {"--autoplay", "60", "--seed", "3"}).exit_code, 0);
-    for (int i = 0; i < 20 && Waiting(first / "data"); ++i) {
+    // On the main menu, run by run: a game that ended in a run's last second is found by
+    // the next one, so an empty outbox alone does not say every game went.
+    auto all_sent = [&] {
+      return !Waiting(first / "data") && SentGames(first).size() == FinishedGames(first / "data");
+    };
+    for (int i = 0; i < 20 && !all_sent(); ++i) {
       Run(first, {"--frames", "3000"});
-      if (Waiting(first / "data")) std::this_thread::sleep_for(std::chrono::seconds(5));
+      if (!all_sent()) std::this_thread::sleep_for(std::chrono::seconds(5));
     }
     EXPECT_EQ(Waiting(first / "data"), 0u);
+    const std::set<std::string> sent = SentGames(first);
+    EXPECT_EQ(sent.size(), FinishedGames(first / "data"));
+    for (const auto& [id, game] : test_support::PlayedBack(*server_, sent, DeviceCredentials(first / "data")))
+      EXPECT_EQ(game.is_object() ? game.value("status", "") : "", "verified") << id << " " << game.dump();
     return first / "data";
   }
   int64_t TotalPoints(const fs::path& save) {
@@ -295,6 +315,7 @@ class OnlineSceneTest : public services_test::LayerScreenTest {
   }
 
   std::unique_ptr<test_support::ServerProcess> server_;
+  int runs_ = 0;
 };
 
 using LinkTest = OnlineSceneTest;
@@ -328,6 +349,70 @@ TEST_F(LinkTest, ASecondDeviceLinkedByCodeGetsTheFirstOnesProgress) {
   EXPECT_GT(Exchange::pt, 0);
   EXPECT_EQ(Text("text_pts"), std::to_string(Exchange::pt) + " pt");
   EXPECT_EQ(Text("max_record"), std::to_string(Exchange::max_score) + " pt");
+}
+
+// The link answered while this device's own save is on its way to the account it leaves:
+// that save's answer speaks of the old account's versions, not the linked one's, whose save
+// still comes down. The fake server holds its answers until the device is where the test
+// wants it: the new account's cloud check until the link is asked, the link until the
+// device has sent its save.
+TEST_F(LinkTest, ASaveOnItsWayWhenTheLinkIsAnsweredLeavesTheLinkedAccountsSaveToComeDown) {
+  const std::string own(32, 'a'), linked(32, 'b');
+  const std::string linked_save = test_support::ReadText(test_support::Fixture("save/midgame.dat"));
+  auto credentials = [](const std::string& account) {
+    return nlohmann::json{{"account_id", account}, {"secret", "s"}}.dump();
+  };
+  std::atomic<bool> check_goes{false}, link_goes{false}, link_answered{false};
+  std::atomic<int> own_saves_after_link{0};
+  auto hold = [](const std::atomic<bool>& until) {
+    for (int i = 0; i < 2000 && !until; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  test_support::FakeServer fake(200, "{}", std::chrono::milliseconds(0), [&](httplib::Server& http) {
+    http.Post("/v1/accounts", [&](const httplib::Request&, httplib::Response& res) {
+      res.status = 201;
+      res.set_content(credentials(own), "application/json");
+    });
+    http.Post("/v1/accounts/link", [&](const httplib::Request&, httplib::Response& res) {
+      hold(link_goes);
+      res.set_content(credentials(linked), "application/json");
+      link_answered = true;
+    });
+    // The new account has no cloud save yet; the linked one's is at version 1.
+    http.Get("/v1/save", [&](const httplib::Request& req, httplib::Response& res) {
+      if (req.get_header_value("Authorization").find(linked) == std::string::npos) {
+        hold(check_goes);
+        res.status = 404;
+        res.set_content(R"({"error": {"code": "no_save", "message": "none"}})", "application/json");
+        return;
+      }
+      res.set_header("X-Save-Version", "1");
+      res.set_content(linked_save, "application/octet-stream");
+    });
+    http.Put("/v1/save", [&](const httplib::Request& req, httplib::Response& res) {
+      if (link_answered && req.get_header_value("Authorization").find(own) != std::string::npos) ++own_saves_after_link;
+      res.set_content(R"({"outcome": "stored", "version": 1, "total_points": 0})", "application/json");
+    });
+  });
+  auto& services = StartMainMenu(false, [&](platform::OnlineGameServicesSettings& s) { s.server = fake.url(); });
+  ASSERT_EQ(services.account(), own);
+  services.ShowLeaderboardUI();
+  Step(2);
+  Press("services_link");
+  for (char c : std::string("ABCD2345")) Press(std::string("services_key_") + c);
+  Press("services_key_done");
+  // The cloud check answers: the device's save waits to go, and goes (read off the frame
+  // first) while the link is not answered.
+  check_goes = true;
+  ASSERT_TRUE(StepUntil([&] { return services.waiting() == 1; }));
+  services.WaitForFiles();
+  Step();
+  link_goes = true;
+  ASSERT_TRUE(StepUntil([&] { return services.account() == linked; }));
+  EXPECT_TRUE(StepUntil([&] { return Exchange::total_points == 5000000000; })) << Exchange::total_points;
+  EXPECT_EQ(own_saves_after_link, 1);
+  EXPECT_EQ(LogLines("game services: took the cloud save, version 1").size(), 1u);
+  // The device and its kept-alive connection go before the server.
+  engine_.reset();
 }
 
 // The outbox's files and the finished games are read and written off the frame: while the
@@ -504,9 +589,12 @@ TEST_F(OnlineSceneTest, ABoardsRowIsWatchedInsideTheGameAndTheBoardComesBack) {
   });
   services.ShowLeaderboardUI();
   ASSERT_TRUE(StepUntil([&] { return engine().layer().Find("services_watch0") != nullptr && !services.waiting(); }));
-  // The device's own save has gone up (it may follow the first look with a second).
-  Step(120);
+  // The device's own save has gone up (the look a second after the first may send a
+  // second), and the account's file says so.
+  const auto looked = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  StepUntil([&] { return std::chrono::steady_clock::now() > looked; });
   ASSERT_TRUE(StepUntil([&] { return !services.waiting(); }));
+  services.WaitForFiles();
   const auto before = Files(scratch_ / "data");
   const int64_t points = Exchange::total_points, pt = Exchange::pt;
   Press("services_watch0");
@@ -523,6 +611,7 @@ TEST_F(OnlineSceneTest, ABoardsRowIsWatchedInsideTheGameAndTheBoardComesBack) {
   EXPECT_EQ(Exchange::pt, pt);
   Step(120);
   EXPECT_TRUE(StepUntil([&] { return !services.waiting(); }));
+  services.WaitForFiles();
   EXPECT_EQ(Files(scratch_ / "data"), before);
 }
 
