@@ -651,7 +651,8 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
         const int rows = std::min(height_, kDimRows);
         for (int y = std::max(0, area.y) / rows * rows; y < std::min(height_, area.y + area.h); y += rows) {
           const SDL_Rect band{0, 0, width_, std::min(rows, height_ - y)}, to{0, y, width_, band.h};
-          SDL_RenderCopy(renderer_, dim, &band, &to);
+          const SDL_FRect at{0, static_cast<float>(y), static_cast<float>(width_), static_cast<float>(band.h)};
+          if (!CopyOneToOne(dim, &band, at)) SDL_RenderCopy(renderer_, dim, &band, &to);
         }
         return;
       }

@@ -254,6 +254,9 @@ class Renderer {
   // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
   // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
   // into, an unknown format).
+  // A streaming ARGB8888 copy of the pixels of the texture being drawn into (the render
+  // target, w x h), which our 1:1 copy can read; null where it cannot be made.
+  SDL_Texture* ReadableCopy(SDL_Texture* target, int w, int h);
   bool CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst);
   // On the software renderer, the still picture's area copied onto the screen by plain
   // row copies: false where SDL must copy it.

@@ -28,6 +28,19 @@ SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
   return t;
 }
 
+SDL_Texture* Renderer::ReadableCopy(SDL_Texture* target, int w, int h) {
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (t && SDL_GetRenderTarget(renderer_) == target && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+    const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+    SDL_UnlockTexture(t);
+    if (read == 0) return t;
+  }
+  if (t) SDL_DestroyTexture(t);
+  return nullptr;
+}
+
 bool Renderer::CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst) {
   if (!software_ || SDL_GetRenderTarget(renderer_)) return false;
   if (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;

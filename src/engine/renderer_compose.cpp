@@ -334,6 +334,11 @@ void Renderer::Present() {
     return;
   }
   if (kept_picture_) SDL_RenderCopy(renderer_, kept_picture_, nullptr, nullptr);
+    // On the software renderer its pixels go to a texture our 1:1 copy reads.
+    if (SDL_Texture* readable = software_ ? ReadableCopy(t.texture, w, h) : nullptr) {
+      SDL_DestroyTexture(t.texture);
+      t.texture = readable;
+    }
   SDL_RenderPresent(renderer_);
   fresh_ = exposed_ = false;
 }
