@@ -628,6 +628,31 @@ void Renderer::StretchBitmaps() {
   }
 }
 
+Renderer::Texture* Renderer::SpriteTexture(const Object& o, const SpritePlan& plan, SDL_FRect& dst) {
+  Texture* t = plan.art->svg ? nullptr : BitmapTexture(plan.path);
+  if (plan.art->svg) {
+    auto it = textures_.find(plan.key);
+    if (it == textures_.end() || !it->second.texture) return nullptr;
+    t = &it->second;
+    t->used = frame_;
+  }
+  if (!t) return nullptr;
+  dst = {plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
+  if (Texture* at_size = plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t)) {
+    t = at_size;
+    dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
+  }
+  // Within rounding of the texture's own size: drawn at that size, on whole pixels, so the
+  // copy is a plain one and not a stretch.
+  if (std::fabs(dst.w - t->w) <= 1 && std::fabs(dst.h - t->h) <= 1) {
+    dst.x = std::round(dst.x + (dst.w - t->w) * 0.5f);
+    dst.y = std::round(dst.y + (dst.h - t->h) * 0.5f);
+    dst.w = static_cast<float>(t->w);
+    dst.h = static_cast<float>(t->h);
+  }
+  return t;
+}
+
 void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
   Color32 c = o.sprite()->color.ToBytes();
   if (plan.flat) {
@@ -662,27 +687,9 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
     SDL_RenderFillRectF(renderer_, &on_screen);
     return;
   }
-  Texture* t = plan.art->svg ? nullptr : BitmapTexture(plan.path);
-  if (plan.art->svg) {
-    auto it = textures_.find(plan.key);
-    if (it == textures_.end() || !it->second.texture) return;
-    t = &it->second;
-    t->used = frame_;
-  }
+  SDL_FRect dst;
+  Texture* t = SpriteTexture(o, plan, dst);
   if (!t) return;
-  SDL_FRect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
-  if (Texture* at_size = plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t)) {
-    t = at_size;
-    dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
-  }
-  // Within rounding of the texture's own size: drawn at that size, on whole pixels, so the
-  // copy is a plain one and not a stretch.
-  if (std::fabs(dst.w - t->w) <= 1 && std::fabs(dst.h - t->h) <= 1) {
-    dst.x = std::round(dst.x + (dst.w - t->w) * 0.5f);
-    dst.y = std::round(dst.y + (dst.h - t->h) * 0.5f);
-    dst.w = static_cast<float>(t->w);
-    dst.h = static_cast<float>(t->h);
-  }
   Vec3 s = o.lossyScale();
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);

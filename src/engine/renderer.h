@@ -244,6 +244,9 @@ class Renderer {
   void StretchBitmaps();
   TTF_Font* Font(const std::string& path, int px);
   void DrawSprite(Object& o, const SpritePlan& plan);
+  // The texture a sprite is drawn from and where it lands (dst), as DrawSprite draws it;
+  // null where there is none to draw.
+  Texture* SpriteTexture(const Object& o, const SpritePlan& plan, SDL_FRect& dst);
   // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.
   void CopyAroundInside(const Texture& t, int x, int y);
   // A texture of the picture (on the software renderer, one whose pixels can be read).
@@ -251,12 +254,12 @@ class Renderer {
   // An empty texture the picture's pixels can go to (a strip at a time), of the same kind.
   SDL_Texture* NewTexture(const SDL_Surface* s);
   // On the software renderer, a copy of the part of a texture (null: all of it) that lands
-  // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
-  // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
-  // into, an unknown format).
   // A streaming ARGB8888 copy of the pixels of the texture being drawn into (the render
   // target, w x h), which our 1:1 copy can read; null where it cannot be made.
   SDL_Texture* ReadableCopy(SDL_Texture* target, int w, int h);
+  // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
+  // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
+  // into, an unknown format).
   bool CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst);
   // On the software renderer, the still picture's area copied onto the screen by plain
   // row copies: false where SDL must copy it.
@@ -291,8 +294,12 @@ class Renderer {
   // A still picture whose items changed in a small part of the screen is drawn again only
   // there: false where most of the screen changed (it is composed whole).
   bool UpdateStill(const std::vector<uint64_t>& hashes, const Color32& background);
-  // Draws the shown items from..to of order_ (far first), cut to the area.
+  // Draws the shown items from..to of order_ (far first), cut to the area, but for those
+  // an opaque one over them hides there.
   void DrawItems(size_t from, size_t to, const SDL_Rect& area);
+  // The nearest of order_'s items from..to-1 that leaves nothing under it showing in the
+  // area (an opaque picture over all of it, untinted in alpha, not turned); `to` if none.
+  size_t TopCover(size_t from, size_t to, const SDL_Rect& area);
   // The area filled with the background, then the first `count` items of order_ over it.
   void DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area);
   // The still picture (or the background) where the screen is drawn again, the moving

@@ -218,15 +218,42 @@ bool Renderer::MakeStill(size_t count, const Color32& background, bool at_once) 
 }
 
 void Renderer::DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area) {
-  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderFillRect(renderer_, &area);
+  if (TopCover(0, count, area) == count) {
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &area);
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   DrawItems(0, count, area);
 }
 
 void Renderer::DrawItems(size_t from, size_t to, const SDL_Rect& area) {
+size_t Renderer::TopCover(size_t from, size_t to, const SDL_Rect& area) {
+  for (size_t k = to; k-- > from;) {
+    // The footprint holds what the item draws, with a pixel to spare on each side.
+    const Box& r = order_[k].rect;
+    if (r.x > area.x || r.y > area.y || r.x + r.w < area.x + area.w || r.y + r.h < area.y + area.h) continue;
+    const size_t i = order_[k].item;
+    if (items_[i].text || clipped_[i] || plans_[i].flat) continue;
+    Object& o = *items_[i].object;
+    const Vec3 s = o.lossyScale();
+    if (o.rotation() != 0 || s.x < 0 || s.y < 0 || o.sprite()->color.ToBytes().a != 255) continue;
+    SDL_FRect dst;
+    const Texture* t = SpriteTexture(o, plans_[i], dst);
+    // An opaque picture is copied, not blended, to where SDL puts it: its corner and size
+    // taken toward zero.
+    if (!t || !t->opaque) continue;
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    if (x <= area.x && y <= area.y && x + static_cast<int>(dst.w) >= area.x + area.w &&
+        y + static_cast<int>(dst.h) >= area.y + area.h)
+      return k;
+  }
+  return to;
+}
+
   SDL_Rect whole = area, cut;
+  // What an opaque picture covers all of is not drawn under it.
+  if (const size_t cover = TopCover(from, to, area); cover < to) from = cover;
   SDL_RenderSetClipRect(renderer_, &whole);
   paint_clip_ = &whole;
   for (size_t k = from; k < to; ++k) {
@@ -257,7 +284,8 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   const SDL_Rect area = partial ? dirty : SDL_Rect{0, 0, width_, height_};
   stats_.redrawn_pixels += static_cast<long>(area.w) * area.h;
   if (still_valid_) {
-    if (!CopyStill(area)) SDL_RenderCopy(renderer_, still_, &area, &area);
+    if (TopCover(still_count_, order_.size(), area) == order_.size() && !CopyStill(area))
+      SDL_RenderCopy(renderer_, still_, &area, &area);
     DrawItems(still_count_, order_.size(), area);
   } else {
     // The rows of a still picture under way are copied as the whole one would be; the
@@ -306,6 +334,11 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
     SDL_RenderCopy(renderer_, bitmap.texture, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, target);
     // A change of target forgets the cut of the one before.
+    // On the software renderer its pixels go to a texture our 1:1 copy reads.
+    if (SDL_Texture* readable = software_ ? ReadableCopy(t.texture, w, h) : nullptr) {
+      SDL_DestroyTexture(t.texture);
+      t.texture = readable;
+    }
     SDL_RenderSetClipRect(renderer_, paint_clip_);
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     t.opaque = bitmap.opaque;
@@ -334,11 +367,6 @@ void Renderer::Present() {
     return;
   }
   if (kept_picture_) SDL_RenderCopy(renderer_, kept_picture_, nullptr, nullptr);
-    // On the software renderer its pixels go to a texture our 1:1 copy reads.
-    if (SDL_Texture* readable = software_ ? ReadableCopy(t.texture, w, h) : nullptr) {
-      SDL_DestroyTexture(t.texture);
-      t.texture = readable;
-    }
   SDL_RenderPresent(renderer_);
   fresh_ = exposed_ = false;
 }
