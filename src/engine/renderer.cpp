@@ -613,12 +613,12 @@ TTF_Font* Renderer::Font(const std::string& path, int px) {
   return f;
 }
 
-Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap) {
+Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, bool make) {
   // A bitmap at another size than its own: stretched once to that size, in whole pixels
   // (toward zero, as the renderer places a stretched copy), and copied from then on.
   if (o.rotation() != 0 || (std::fabs(plan.dst.w - bitmap.w) <= 1 && std::fabs(plan.dst.h - bitmap.h) <= 1))
     return nullptr;
-  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h));
+  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h), make);
 }
 
 void Renderer::StretchBitmaps() {
@@ -999,6 +999,9 @@ void Renderer::PlanItems(Scene& scene, Scene* layer) {
     // In use, even while the still picture holds it and it is not drawn.
     if (auto t = textures_.find(p.key); t != textures_.end()) {
       t->second.used = frame_;
+      // A bitmap's copy at its drawn size too: were it let go, the next still picture
+      // would stretch it again.
+      if (!p.art->svg) AtDrawnSize(*it.object, p, t->second, false);
       continue;
     }
     if (!p.art->svg) continue;

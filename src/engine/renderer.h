@@ -239,24 +239,25 @@ class Renderer {
   long UploadStrips(long pixels);
   Texture* BitmapTexture(const std::string& path);
   // The bitmap stretched to the size the sprite is drawn at, or null where it is drawn as
-  // it is; the frame's bitmaps stretched so, ahead of drawing.
-  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap);
+  // it is (or, unless `make`, not stretched yet); the frame's bitmaps stretched so, ahead
+  // of drawing.
+  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, bool make = true);
   void StretchBitmaps();
   TTF_Font* Font(const std::string& path, int px);
-  void DrawSprite(Object& o, const SpritePlan& plan);
   // The texture a sprite is drawn from and where it lands (dst), as DrawSprite draws it;
   // null where there is none to draw.
   Texture* SpriteTexture(const Object& o, const SpritePlan& plan, SDL_FRect& dst);
+  void DrawSprite(Object& o, const SpritePlan& plan);
   // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.
   void CopyAroundInside(const Texture& t, int x, int y);
   // A texture of the picture (on the software renderer, one whose pixels can be read).
   SDL_Texture* MakeTexture(SDL_Surface* s);
   // An empty texture the picture's pixels can go to (a strip at a time), of the same kind.
   SDL_Texture* NewTexture(const SDL_Surface* s);
-  // On the software renderer, a copy of the part of a texture (null: all of it) that lands
   // A streaming ARGB8888 copy of the pixels of the texture being drawn into (the render
   // target, w x h), which our 1:1 copy can read; null where it cannot be made.
   SDL_Texture* ReadableCopy(SDL_Texture* target, int w, int h);
+  // On the software renderer, a copy of the part of a texture (null: all of it) that lands
   // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
   // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
   // into, an unknown format).
@@ -296,10 +297,10 @@ class Renderer {
   bool UpdateStill(const std::vector<uint64_t>& hashes, const Color32& background);
   // Draws the shown items from..to of order_ (far first), cut to the area, but for those
   // an opaque one over them hides there.
-  void DrawItems(size_t from, size_t to, const SDL_Rect& area);
   // The nearest of order_'s items from..to-1 that leaves nothing under it showing in the
   // area (an opaque picture over all of it, untinted in alpha, not turned); `to` if none.
   size_t TopCover(size_t from, size_t to, const SDL_Rect& area);
+  void DrawItems(size_t from, size_t to, const SDL_Rect& area);
   // The area filled with the background, then the first `count` items of order_ over it.
   void DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area);
   // The still picture (or the background) where the screen is drawn again, the moving
@@ -312,7 +313,7 @@ class Renderer {
   SDL_Texture* KeptPicture();
   void DropPictures();
   // A bitmap at a size of its own: stretched once to that size.
-  Texture* StretchedBitmap(Texture& bitmap, int w, int h);
+  Texture* StretchedBitmap(Texture& bitmap, int w, int h, bool make = true);
   void Evict();
   void DropTextures();
 

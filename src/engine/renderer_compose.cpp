@@ -309,7 +309,7 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   fresh_ = true;
 }
 
-Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
+Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, bool make) {
   if (w < 1 || h < 1 || w > 2 * width_ || h > 2 * height_) return nullptr;
   const std::string key = bitmap.path + "~" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = textures_.find(key); it != textures_.end()) {
@@ -317,6 +317,7 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
     return it->second.texture ? &it->second : nullptr;
   }
   Texture t;
+  if (!make) return nullptr;
   t.path = bitmap.path;
   t.used = frame_;
   t.w = w;
@@ -333,12 +334,12 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
     SDL_SetTextureBlendMode(bitmap.texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, bitmap.texture, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, target);
-    // A change of target forgets the cut of the one before.
     // On the software renderer its pixels go to a texture our 1:1 copy reads.
     if (SDL_Texture* readable = software_ ? ReadableCopy(t.texture, w, h) : nullptr) {
       SDL_DestroyTexture(t.texture);
       t.texture = readable;
     }
+    // A change of target forgets the cut of the one before.
     SDL_RenderSetClipRect(renderer_, paint_clip_);
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     t.opaque = bitmap.opaque;
