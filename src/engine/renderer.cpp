@@ -920,7 +920,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   SDL_Rect dirty{0, 0, 0, 0};
   bool partial = Damage(now, background, dirty);
   const auto composing = std::chrono::steady_clock::now();
-  Compose(background, !partial || 2L * dirty.w * dirty.h > long{width_} * height_);
+  Compose(background);
   const auto composed = std::chrono::steady_clock::now();
   stats_.still_time += std::chrono::duration<double>(composed - composing).count();
   drawn_ = std::move(now);

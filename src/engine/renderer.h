@@ -287,20 +287,19 @@ class Renderer {
   bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background, SDL_Rect& dirty) const;
   // The still picture of this frame: kept when its items are the same and where they
   // were, composed again once the items under all that moves have stood for a while.
-  // whole: this frame draws most of the screen again.
-  void Compose(const Color32& background, bool whole);
-  // Composes the next band of the still picture from the first count items (at_once: all
-  // that is left of it); true once the picture is whole.
-  bool MakeStill(size_t count, const Color32& background, bool at_once);
+  void Compose(const Color32& background);
+  // Composes the next band of the still picture from the first count items; true once
+  // the picture is whole.
+  bool MakeStill(size_t count, const Color32& background);
   // A still picture whose items changed in a small part of the screen is drawn again only
   // there: false where most of the screen changed (it is composed whole).
   bool UpdateStill(const std::vector<uint64_t>& hashes, const Color32& background);
   // Draws the shown items from..to of order_ (far first), cut to the area, but for those
   // an opaque one over them hides there.
+  void DrawItems(size_t from, size_t to, const SDL_Rect& area);
   // The nearest of order_'s items from..to-1 that leaves nothing under it showing in the
   // area (an opaque picture over all of it, untinted in alpha, not turned); `to` if none.
   size_t TopCover(size_t from, size_t to, const SDL_Rect& area);
-  void DrawItems(size_t from, size_t to, const SDL_Rect& area);
   // The area filled with the background, then the first `count` items of order_ over it.
   void DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area);
   // The still picture (or the background) where the screen is drawn again, the moving

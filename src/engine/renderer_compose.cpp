@@ -63,7 +63,7 @@ void Renderer::Invalidate(bool lost_art) {
   DropTextures();
 }
 
-void Renderer::Compose(const Color32& background, bool whole) {
+void Renderer::Compose(const Color32& background) {
   const size_t n = order_.size();
   // The hash of the background and the first k items, for each k.
   std::vector<uint64_t> hashes(n + 1);
@@ -122,9 +122,10 @@ void Renderer::Compose(const Color32& background, bool whole) {
     // What the texture held is drawn over: it is no picture to patch any more.
     still_count_ = 0;
   }
-  // A frame that draws most of the screen again anyway finishes the picture now and
-  // copies it; the others compose a band of it each.
-  if (!MakeStill(making_count_, background, whole)) return;
+  // A band a frame, even where the frame draws most of the screen again: the picture at
+  // once would blend all of its layers a second time on that frame, and the frames after
+  // may change it again.
+  if (!MakeStill(making_count_, background)) return;
   still_count_ = making_count_;
   still_hash_ = making_hash_;
   still_base_ = hashes[0];
@@ -193,7 +194,7 @@ bool Renderer::UpdateStill(const std::vector<uint64_t>& hashes, const Color32& b
   return true;
 }
 
-bool Renderer::MakeStill(size_t count, const Color32& background, bool at_once) {
+bool Renderer::MakeStill(size_t count, const Color32& background) {
   if (!still_) {
     // In the screen's own layout, so its copy is a plain one.
     const Uint32 format =
@@ -205,7 +206,7 @@ bool Renderer::MakeStill(size_t count, const Color32& background, bool at_once) 
     SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
   }
   // The next band: meanwhile the frames copy the rows made and draw the others whole.
-  const int rows = at_once ? height_ : (height_ + kStillBands - 1) / kStillBands;
+  const int rows = (height_ + kStillBands - 1) / kStillBands;
   const SDL_Rect band{0, still_rows_, width_, std::min(rows, height_ - still_rows_)};
   SDL_SetRenderTarget(renderer_, still_);
   DrawFromBackground(background, count, band);
@@ -227,7 +228,6 @@ void Renderer::DrawFromBackground(const Color32& background, size_t count, const
   DrawItems(0, count, area);
 }
 
-void Renderer::DrawItems(size_t from, size_t to, const SDL_Rect& area) {
 size_t Renderer::TopCover(size_t from, size_t to, const SDL_Rect& area) {
   for (size_t k = to; k-- > from;) {
     // The footprint holds what the item draws, with a pixel to spare on each side.
@@ -251,9 +251,10 @@ size_t Renderer::TopCover(size_t from, size_t to, const SDL_Rect& area) {
   return to;
 }
 
-  SDL_Rect whole = area, cut;
+void Renderer::DrawItems(size_t from, size_t to, const SDL_Rect& area) {
   // What an opaque picture covers all of is not drawn under it.
   if (const size_t cover = TopCover(from, to, area); cover < to) from = cover;
+  SDL_Rect whole = area, cut;
   SDL_RenderSetClipRect(renderer_, &whole);
   paint_clip_ = &whole;
   for (size_t k = from; k < to; ++k) {
@@ -316,8 +317,8 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, bool
     it->second.used = frame_;
     return it->second.texture ? &it->second : nullptr;
   }
-  Texture t;
   if (!make) return nullptr;
+  Texture t;
   t.path = bitmap.path;
   t.used = frame_;
   t.w = w;
@@ -333,12 +334,12 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, bool
     SDL_SetTextureAlphaMod(bitmap.texture, 255);
     SDL_SetTextureBlendMode(bitmap.texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, bitmap.texture, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, target);
     // On the software renderer its pixels go to a texture our 1:1 copy reads.
     if (SDL_Texture* readable = software_ ? ReadableCopy(t.texture, w, h) : nullptr) {
       SDL_DestroyTexture(t.texture);
       t.texture = readable;
     }
+    SDL_SetRenderTarget(renderer_, target);
     // A change of target forgets the cut of the one before.
     SDL_RenderSetClipRect(renderer_, paint_clip_);
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
