@@ -677,7 +677,7 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
         for (int y = std::max(0, area.y) / rows * rows; y < std::min(height_, area.y + area.h); y += rows) {
           const SDL_Rect band{0, 0, width_, std::min(rows, height_ - y)}, to{0, y, width_, band.h};
           const SDL_FRect at{0, static_cast<float>(y), static_cast<float>(width_), static_cast<float>(band.h)};
-          if (!CopyOneToOne(dim, &band, at)) SDL_RenderCopy(renderer_, dim, &band, &to);
+          if (!CopyOneToOne(dim, &band, at, colour)) SDL_RenderCopy(renderer_, dim, &band, &to);
         }
         return;
       }

@@ -32,6 +32,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -260,8 +261,9 @@ class Renderer {
   // On the software renderer, a copy of the part of a texture (null: all of it) that lands
   // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
   // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
-  // into, an unknown format).
-  bool CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst);
+  // into, an unknown format). one_colour: the part is all that colour (a dim's band).
+  bool CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst,
+                    std::optional<uint32_t> one_colour = std::nullopt);
   // On the software renderer, the still picture's area copied onto the screen by plain
   // row copies: false where SDL must copy it.
   bool CopyStill(const SDL_Rect& area);
