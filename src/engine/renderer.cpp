@@ -367,7 +367,7 @@ void Renderer::MakePrepared(bool finish) {
 
 size_t Renderer::prepared_under_way() const { return prepared_.size(); }
 
-void Renderer::MakeMissing(bool entering) {
+bool Renderer::MakeMissing(bool entering) {
   const auto start = std::chrono::steady_clock::now();
   OrderMissing();
   // Offscreen (tests, screenshots, the bot's runs) every frame shows its art finished, as
@@ -376,11 +376,18 @@ void Renderer::MakeMissing(bool entering) {
   // frames go on meanwhile, each showing what it has.
   const bool all = offscreen() || finish_art_;
   finish_art_ = false;
-  // A frame that waits for the helpers stretches its bitmaps meanwhile, not after.
-  if ((all || entering) && !ordered_.empty()) StretchBitmaps();
+  // A frame that waits for the helpers stretches its bitmaps meanwhile, not after. So does
+  // a window's first frame of a scene after another on the software renderer, whose
+  // stretches are slow (a screen's shade some 10 ms at 2400x1080): if it stretched any,
+  // the last picture stays on the screen and the next frame draws the new scene, one
+  // frame later at a switch, which no player can tell.
+  const bool spread = entering && !all && software_ && stats_.painted_frames > 0;
+  const long stretched = stats_.stretched;
+  if ((all || entering) && (!ordered_.empty() || spread)) StretchBitmaps();
   TakeMade(all ? Wait::kAll : entering ? Wait::kAllButLater : Wait::kOneMore);
   if (!all) StandIn();
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return spread && stats_.stretched > stretched;
 }
 
 namespace {
@@ -913,7 +920,11 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   Collect(scene, false);
   if (layer) Collect(*layer, true);
   PlanItems(scene, layer);
-  MakeMissing(entering);
+  if (MakeMissing(entering)) {
+    painted_ = false;
+    Evict();
+    return;
+  }
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();

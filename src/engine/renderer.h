@@ -221,8 +221,10 @@ class Renderer {
   bool PlanSprite(Object& o, float ppu, SpritePlan& plan);
   // Orders the art still to make (missing_) from the helpers and takes what they finished,
   // waiting for all of it where the frame must show it (the first of a scene: entering;
-  // in a window, the pictures for later stand in as small rasters meanwhile).
-  void MakeMissing(bool entering);
+  // in a window, the pictures for later stand in as small rasters meanwhile). True where
+  // the frame keeps the last picture: a window's first frame of a scene that stretched
+  // bitmaps (software renderer) leaves drawing the scene to the next.
+  bool MakeMissing(bool entering);
   void OrderMissing();
   // Whether a picture is ordered for later, with a small raster of it to stand in first.
   bool OrderStandIn(const std::string& key, const std::string& path, const Art& art, int out_w, int out_h,

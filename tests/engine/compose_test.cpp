@@ -352,4 +352,31 @@ TEST_F(WindowTest, AWindowIsPresentedOnlyWhenItsPictureIsNewOrWasLost) {
   EXPECT_EQ(Stats().redrawn_pixels, redrawn + kScreen);
 }
 
+// On the software renderer a window's first frame of a scene that must stretch a bitmap
+// (some milliseconds for a screen's shade) stretches it and keeps the last picture; the
+// next frame draws the scene.
+TEST_F(WindowTest, AScenesFirstFrameThatStretchesABitmapKeepsTheLastPictureAndTheNextDrawsTheScene) {
+  WriteShade(scratch_);
+  WriteDim(scratch_);
+  WriteScene("From", kMenuOverPlay);
+  WriteScene("To", kShadeUnderPlay);
+  Start("To").Run(1);
+  const engine::ImageRGB want = engine_->renderer()->Capture();
+  engine_.reset();
+  auto& e = StartInWindow("From");
+  e.Run(2);
+  const engine::ImageRGB last = e.renderer()->Capture();
+  const long presented = Stats().presented;
+  e.LoadSceneAsync("To");
+  for (int i = 0; i < 600 && e.scene()->name() != "To"; ++i) e.Run(1);
+  ASSERT_EQ(e.scene()->name(), "To");
+  EXPECT_EQ(Stats().stretched, 1);
+  EXPECT_FALSE(e.renderer()->painted());
+  EXPECT_EQ(Stats().presented, presented);
+  EXPECT_EQ(e.renderer()->Capture().pixels, last.pixels) << "the switch's frame keeps the last picture";
+  e.Run(1);
+  EXPECT_EQ(e.renderer()->Capture().pixels, want.pixels) << "the next frame draws the scene";
+  EXPECT_EQ(Stats().stretched, 1);
+}
+
 }  // namespace
