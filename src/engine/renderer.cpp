@@ -597,8 +597,14 @@ void Renderer::Evict() {
   });
 #ifdef __GLIBC__
   // The last scene's things have gone: the heap gives the system back the pages they
-  // leave free between those of the new one (well under a millisecond).
-  if (frame_ == entered_) malloc_trim(0);
+  // leave free between those of the new one. That takes some milliseconds: on the first
+  // frame after the scene's first that blends little, a second later at the latest.
+  if (frame_ == entered_) trim_due_ = true;
+  else if (trim_due_ && (frame_ - entered_ > kUnseenFrames ||
+                         8 * (stats_.blended_pixels - blended_before_) < long{width_} * height_)) {
+    malloc_trim(0);
+    trim_due_ = false;
+  }
 #endif
   stats_.textures = static_cast<long>(textures_.size());
   stats_.labels = static_cast<long>(texts_.size());
@@ -913,6 +919,7 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
   ++frame_;
+  blended_before_ = stats_.blended_pixels;
   const bool entering = scene_ != scene.serial();
   if (entering) EnterScene(scene);
   items_.clear();

@@ -370,6 +370,8 @@ class Renderer {
   };
   std::deque<Upload> uploads_;
   bool finish_art_ = false;
+  bool trim_due_ = false;    // the heap is to be trimmed since the last scene went
+  long blended_before_ = 0;  // stats_.blended_pixels when this frame began
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;
   std::vector<SDL_Rect> clips_;  // per item: the viewport that cuts it, if any
