@@ -78,6 +78,30 @@ void ShiftedRow(const uint32_t* src, uint32_t* dst, int w) {
   for (; i < w; ++i) dst[i] = Shifted(src[i], dst[i]);
 }
 
+// A row blended under one colour: its own share of each channel is the same for every
+// pixel, so only the screen's is multiplied.
+void ShiftedColourRow(uint32_t colour, uint32_t* dst, int w) {
+  int i = 0;
+#if defined(__SSE2__)
+  const uint32_t a = colour >> 24;
+  uint16_t own[4];
+  for (int k = 0; k < 4; ++k) own[k] = static_cast<uint16_t>((((colour >> (8 * k)) & 0xff) * (k == 3 ? 255 : a)) >> 8);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i share =
+      _mm_set_epi16(static_cast<int16_t>(own[3]), static_cast<int16_t>(own[2]), static_cast<int16_t>(own[1]),
+                    static_cast<int16_t>(own[0]), static_cast<int16_t>(own[3]), static_cast<int16_t>(own[2]),
+                    static_cast<int16_t>(own[1]), static_cast<int16_t>(own[0]));
+  const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(255 - a));
+  for (; i + 4 <= w; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = _mm_add_epi16(share, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest), 8));
+    const __m128i hi = _mm_add_epi16(share, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest), 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < w; ++i) dst[i] = Shifted(colour, dst[i]);
+}
+
 void SteppedRow(const uint32_t* src, uint32_t* dst, int w) {
   for (int i = 0; i < w; ++i) dst[i] = Stepped(src[i], dst[i]);
 }
@@ -89,6 +113,18 @@ Pixel* Row(Pixel* p, int pitch, int y) {
 }
 
 }  // namespace
+
+void BlendColour(BlendRule rule, uint32_t colour, uint32_t* dst, int dst_pitch, int w, int h) {
+  const uint32_t a = colour >> 24;
+  if (rule == BlendRule::None || a == 0) return;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* d = Row(dst, dst_pitch, y);
+    if (a == 255) std::fill(d, d + w, colour);
+    else if (rule == BlendRule::Shifted) ShiftedColourRow(colour, d, w);
+    else
+      for (int i = 0; i < w; ++i) d[i] = Stepped(colour, d[i]);
+  }
+}
 
 void BlendPixels(BlendRule rule, const uint32_t* src, int src_pitch, uint32_t* dst, int dst_pitch, int w, int h) {
   if (rule == BlendRule::None) return;
@@ -159,7 +195,7 @@ void CopyPixels(CopyRule rule, const uint32_t* src, int src_pitch, uint32_t* dst
 }
 
 bool CopyOneToOne(SDL_Renderer* renderer, SDL_Surface* screen, BlendRule blend, CopyRule copy, SDL_Texture* texture,
-                  const SDL_Rect* part, const SDL_FRect& dst) {
+                  const SDL_Rect* part, const SDL_FRect& dst, std::optional<uint32_t> one_colour) {
   if (SDL_MUSTLOCK(screen) || screen->format->BytesPerPixel != 4) return false;
   Uint32 format = 0;
   int access = 0, tw = 0, th = 0;
@@ -220,7 +256,8 @@ bool CopyOneToOne(SDL_Renderer* renderer, SDL_Surface* screen, BlendRule blend, 
       src.x;
   auto* to =
       reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(dy) * screen->pitch) + dx;
-  if (mode == SDL_BLENDMODE_BLEND) BlendPixels(blend, from, pitch, to, screen->pitch, w, h);
+  if (mode == SDL_BLENDMODE_BLEND && one_colour) BlendColour(blend, *one_colour, to, screen->pitch, w, h);
+  else if (mode == SDL_BLENDMODE_BLEND) BlendPixels(blend, from, pitch, to, screen->pitch, w, h);
   else CopyPixels(copy, from, pitch, to, screen->pitch, w, h);
   SDL_UnlockTexture(texture);
   return true;

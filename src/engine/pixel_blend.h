@@ -7,6 +7,7 @@
 // SDL blends as before. Four pixels at a time with SSE2, else pixel by pixel. A plain
 // (unblended) 1:1 copy is done by row copies where they give SDL's bytes too.
 #include <cstdint>
+#include <optional>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -41,13 +42,17 @@ void CopyPixels(CopyRule rule, const uint32_t* src, int src_pitch, uint32_t* dst
 // leaves the pixel, 255 copies it whole, as SDL's blit does.
 void BlendPixels(BlendRule rule, const uint32_t* src, int src_pitch, uint32_t* dst, int dst_pitch, int w, int h);
 
+// Blends w x h pixels of dst as BlendPixels would blend a picture all of that colour over
+// them, faster.
+void BlendColour(BlendRule rule, uint32_t colour, uint32_t* dst, int dst_pitch, int w, int h);
+
 // Copies the part of a texture (null: all of it) as SDL_RenderCopyF(renderer, texture,
 // part, &dst) would, straight into screen, the pixels the software renderer draws into,
 // clipped as it clips (its viewport and clip rectangle), after what it has queued: blended
 // by the blend rule in the blend mode, else plainly by the copy rule. Only an ARGB8888
 // streaming texture with no tint, copied 1:1; false where SDL must draw it (nothing is
-// drawn then).
+// drawn then). one_colour: every pixel of the part is that colour (a dim), blended as such.
 bool CopyOneToOne(SDL_Renderer* renderer, SDL_Surface* screen, BlendRule blend, CopyRule copy, SDL_Texture* texture,
-                  const SDL_Rect* part, const SDL_FRect& dst);
+                  const SDL_Rect* part, const SDL_FRect& dst, std::optional<uint32_t> one_colour = std::nullopt);
 
 }  // namespace engine

@@ -432,7 +432,7 @@ void Renderer::MakePrepared(bool finish) {
 
 size_t Renderer::prepared_under_way() const { return prepared_.size(); }
 
-void Renderer::MakeMissing(bool entering) {
+bool Renderer::MakeMissing(bool entering) {
   const auto start = std::chrono::steady_clock::now();
   OrderMissing();
   // Offscreen (tests, screenshots, the bot's runs) every frame shows its art finished, as
@@ -441,12 +441,19 @@ void Renderer::MakeMissing(bool entering) {
   // frames go on meanwhile, each showing what it has.
   const bool all = offscreen() || finish_art_;
   finish_art_ = false;
-  // A frame that waits for the helpers stretches its bitmaps meanwhile, not after.
-  if ((all || entering) && !ordered_.empty()) StretchBitmaps();
+  // A frame that waits for the helpers stretches its bitmaps meanwhile, not after. So does
+  // a window's first frame of a scene after another on the software renderer, whose
+  // stretches are slow (a screen's shade some 10 ms at 2400x1080): if it stretched any,
+  // the last picture stays on the screen and the next frame draws the new scene, one
+  // frame later at a switch, which no player can tell.
+  const bool spread = entering && !all && software_ && stats_.painted_frames > 0;
+  const long stretched = stats_.stretched;
+  if ((all || entering) && (!ordered_.empty() || spread)) StretchBitmaps();
   TakeMade(all ? Wait::kAll : entering ? Wait::kAllButLater : Wait::kOneMore);
   StretchesDone();
   if (!all) StandIn();
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return spread && stats_.stretched > stretched;
 }
 
 namespace {
@@ -702,9 +709,14 @@ void Renderer::Evict() {
   });
 #ifdef __GLIBC__
   // The last scene's things have gone: the heap gives the system back the pages they
-  // leave free between those of the new one (well under a millisecond). The first frame
-  // drawn had no scene before it, and shows soonest without the walk.
-  if (frame_ == entered_ && frame_ > 1) malloc_trim(0);
+  // leave free between those of the new one. That takes some milliseconds: on the first
+  // frame after the scene's first that blends little, a second later at the latest.
+  if (frame_ == entered_) trim_due_ = true;
+  else if (trim_due_ && (frame_ - entered_ > kUnseenFrames ||
+                         8 * (stats_.blended_pixels - blended_before_) < long{width_} * height_)) {
+    malloc_trim(0);
+    trim_due_ = false;
+  }
 #endif
   stats_.textures = static_cast<long>(textures_.size());
   stats_.labels = static_cast<long>(texts_.size());
@@ -729,19 +741,44 @@ TTF_Font* Renderer::Font(const std::string& path, int px) {
   return it->second.font;
 }
 
-Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, bool ahead) {
+Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, Stretching how) {
   // A bitmap at another size than its own: stretched once to that size, in whole pixels
   // (toward zero, as the renderer places a stretched copy), and copied from then on.
   if (o.rotation() != 0 || (std::fabs(plan.dst.w - bitmap.w) <= 1 && std::fabs(plan.dst.h - bitmap.h) <= 1))
     return nullptr;
-  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h), ahead);
+  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h), how);
 }
 
 void Renderer::StretchBitmaps() {
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!shown_[i] || items_[i].text || plans_[i].flat || plans_[i].art->svg) continue;
-    if (Texture* t = BitmapTexture(plans_[i].path)) AtDrawnSize(*items_[i].object, plans_[i], *t, true);
+    if (Texture* t = BitmapTexture(plans_[i].path)) AtDrawnSize(*items_[i].object, plans_[i], *t, Stretching::kAhead);
   }
+}
+
+Renderer::Texture* Renderer::SpriteTexture(const Object& o, const SpritePlan& plan, SDL_FRect& dst) {
+  Texture* t = plan.art->svg ? nullptr : BitmapTexture(plan.path);
+  if (plan.art->svg) {
+    auto it = textures_.find(plan.key);
+    if (it == textures_.end() || !it->second.texture) return nullptr;
+    t = &it->second;
+    t->used = frame_;
+  }
+  if (!t) return nullptr;
+  dst = {plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
+  if (Texture* at_size = plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t)) {
+    t = at_size;
+    dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
+  }
+  // Within rounding of the texture's own size: drawn at that size, on whole pixels, so the
+  // copy is a plain one and not a stretch.
+  if (std::fabs(dst.w - t->w) <= 1 && std::fabs(dst.h - t->h) <= 1) {
+    dst.x = std::round(dst.x + (dst.w - t->w) * 0.5f);
+    dst.y = std::round(dst.y + (dst.h - t->h) * 0.5f);
+    dst.w = static_cast<float>(t->w);
+    dst.h = static_cast<float>(t->h);
+  }
+  return t;
 }
 
 void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
@@ -767,7 +804,8 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
         const int rows = std::min(height_, kDimRows);
         for (int y = std::max(0, area.y) / rows * rows; y < std::min(height_, area.y + area.h); y += rows) {
           const SDL_Rect band{0, 0, width_, std::min(rows, height_ - y)}, to{0, y, width_, band.h};
-          SDL_RenderCopy(renderer_, dim, &band, &to);
+          const SDL_FRect at{0, static_cast<float>(y), static_cast<float>(width_), static_cast<float>(band.h)};
+          if (!CopyOneToOne(dim, &band, at, colour)) SDL_RenderCopy(renderer_, dim, &band, &to);
         }
         return;
       }
@@ -777,27 +815,9 @@ void Renderer::DrawSprite(Object& o, const SpritePlan& plan) {
     SDL_RenderFillRectF(renderer_, &on_screen);
     return;
   }
-  Texture* t = plan.art->svg ? nullptr : BitmapTexture(plan.path);
-  if (plan.art->svg) {
-    auto it = textures_.find(plan.key);
-    if (it == textures_.end() || !it->second.texture) return;
-    t = &it->second;
-    t->used = frame_;
-  }
+  SDL_FRect dst;
+  Texture* t = SpriteTexture(o, plan, dst);
   if (!t) return;
-  SDL_FRect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
-  if (Texture* at_size = plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t)) {
-    t = at_size;
-    dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
-  }
-  // Within rounding of the texture's own size: drawn at that size, on whole pixels, so the
-  // copy is a plain one and not a stretch.
-  if (std::fabs(dst.w - t->w) <= 1 && std::fabs(dst.h - t->h) <= 1) {
-    dst.x = std::round(dst.x + (dst.w - t->w) * 0.5f);
-    dst.y = std::round(dst.y + (dst.h - t->h) * 0.5f);
-    dst.w = static_cast<float>(t->w);
-    dst.h = static_cast<float>(t->h);
-  }
   Vec3 s = o.lossyScale();
   SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t->texture, c.a);
@@ -1015,6 +1035,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
   ScreenReady();
   ++frame_;
+  blended_before_ = stats_.blended_pixels;
   const bool entering = scene_ != scene.serial();
   if (entering) EnterScene(scene);
   items_.clear();
@@ -1022,14 +1043,18 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   Collect(scene, false);
   if (layer) Collect(*layer, true);
   PlanItems(scene, layer);
-  MakeMissing(entering);
+  if (MakeMissing(entering)) {
+    painted_ = false;
+    Evict();
+    return;
+  }
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();
   SDL_Rect dirty{0, 0, 0, 0};
   bool partial = Damage(now, background, dirty);
   const auto composing = std::chrono::steady_clock::now();
-  Compose(background, !partial || 2L * dirty.w * dirty.h > long{width_} * height_);
+  Compose(background);
   const auto composed = std::chrono::steady_clock::now();
   stats_.still_time += std::chrono::duration<double>(composed - composing).count();
   drawn_ = std::move(now);
@@ -1108,6 +1133,9 @@ void Renderer::PlanItems(Scene& scene, Scene* layer) {
     // In use, even while the still picture holds it and it is not drawn.
     if (auto t = textures_.find(p.key); t != textures_.end()) {
       t->second.used = frame_;
+      // A bitmap's copy at its drawn size too: were it let go, the next still picture
+      // would stretch it again.
+      if (!p.art->svg) AtDrawnSize(*it.object, p, t->second, Stretching::kOnlyKept);
       continue;
     }
     if (!p.art->svg) continue;

@@ -32,6 +32,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -226,8 +227,10 @@ class Renderer {
   bool PlanSprite(Object& o, float ppu, SpritePlan& plan, bool noted = true);
   // Orders the art still to make (missing_) from the helpers and takes what they finished,
   // waiting for all of it where the frame must show it (the first of a scene: entering;
-  // in a window, the pictures for later stand in as small rasters meanwhile).
-  void MakeMissing(bool entering);
+  // in a window, the pictures for later stand in as small rasters meanwhile). True where
+  // the frame keeps the last picture: a window's first frame of a scene that stretched
+  // bitmaps (software renderer) leaves drawing the scene to the next.
+  bool MakeMissing(bool entering);
   void OrderMissing();
   // Whether a picture is ordered for later, with a small raster of it to stand in first.
   bool OrderStandIn(const std::string& key, const std::string& path, const Art& art, int out_w, int out_h,
@@ -235,6 +238,9 @@ class Renderer {
   // What the frame takes: the pictures finished; those and, without helper threads, one
   // more of those for later made now; all but those for later; all.
   enum class Wait { kFinished, kOneMore, kAllButLater, kAll };
+  // A bitmap's copy at another size: stretched now, stretched on a helper ahead of the
+  // frame that draws it, or only the one already made.
+  enum class Stretching { kNow, kAhead, kOnlyKept };
   void TakeMade(Wait wait);
   // Waits for the pictures (all, or all but those for later) and takes them in their
   // order; meanwhile those finished go into textures, and the big ones still in the making
@@ -250,10 +256,14 @@ class Renderer {
   long UploadStrips(long pixels);
   Texture* BitmapTexture(const std::string& path);
   // The bitmap stretched to the size the sprite is drawn at, or null where it is drawn as
-  // it is; the frame's bitmaps stretched so, ahead of drawing.
-  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, bool ahead = false);
+  // it is (or, kOnlyKept, not stretched yet); the frame's bitmaps stretched so, ahead of
+  // drawing.
+  Texture* AtDrawnSize(const Object& o, const SpritePlan& plan, Texture& bitmap, Stretching how = Stretching::kNow);
   void StretchBitmaps();
   TTF_Font* Font(const std::string& path, int px);
+  // The texture a sprite is drawn from and where it lands (dst), as DrawSprite draws it;
+  // null where there is none to draw.
+  Texture* SpriteTexture(const Object& o, const SpritePlan& plan, SDL_FRect& dst);
   void DrawSprite(Object& o, const SpritePlan& plan);
   // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.
   void CopyAroundInside(const Texture& t, int x, int y);
@@ -266,8 +276,9 @@ class Renderer {
   // On the software renderer, a copy of the part of a texture (null: all of it) that lands
   // 1:1 at dst is blended (or copied) into the screen's pixels by our own loops
   // (renderer_blend.cpp): false where SDL must draw it (a stretch, a tint, a texture drawn
-  // into, an unknown format).
-  bool CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst);
+  // into, an unknown format). one_colour: the part is all that colour (a dim's band).
+  bool CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst,
+                    std::optional<uint32_t> one_colour = std::nullopt);
   // On the software renderer, the still picture's area copied onto the screen by plain
   // row copies: false where SDL must copy it.
   bool CopyStill(const SDL_Rect& area);
@@ -305,16 +316,19 @@ class Renderer {
   bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background, SDL_Rect& dirty) const;
   // The still picture of this frame: kept when its items are the same and where they
   // were, composed again once the items under all that moves have stood for a while.
-  // whole: this frame draws most of the screen again.
-  void Compose(const Color32& background, bool whole);
-  // Composes the next band of the still picture from the first count items (at_once: all
-  // that is left of it); true once the picture is whole.
-  bool MakeStill(size_t count, const Color32& background, bool at_once);
+  void Compose(const Color32& background);
+  // Composes the next band of the still picture from the first count items; true once
+  // the picture is whole.
+  bool MakeStill(size_t count, const Color32& background);
   // A still picture whose items changed in a small part of the screen is drawn again only
   // there: false where most of the screen changed (it is composed whole).
   bool UpdateStill(const std::vector<uint64_t>& hashes, const Color32& background);
-  // Draws the shown items from..to of order_ (far first), cut to the area.
+  // Draws the shown items from..to of order_ (far first), cut to the area, but for those
+  // an opaque one over them hides there.
   void DrawItems(size_t from, size_t to, const SDL_Rect& area);
+  // The nearest of order_'s items from..to-1 that leaves nothing under it showing in the
+  // area (an opaque picture over all of it, untinted in alpha, not turned); `to` if none.
+  size_t TopCover(size_t from, size_t to, const SDL_Rect& area);
   // The area filled with the background, then the first `count` items of order_ over it.
   void DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area);
   // The still picture (or the background) where the screen is drawn again, the moving
@@ -326,8 +340,9 @@ class Renderer {
   // where the screen's own pixels keep it, and where the renderer has no render targets).
   SDL_Texture* KeptPicture();
   void DropPictures();
-  // A bitmap at a size of its own: stretched once to that size (ahead: see StretchReadable).
-  Texture* StretchedBitmap(Texture& bitmap, int w, int h, bool ahead = false);
+  // A bitmap at a size of its own: stretched once to that size (kAhead: see StretchReadable;
+  // kOnlyKept: the copy already made, else none).
+  Texture* StretchedBitmap(Texture& bitmap, int w, int h, Stretching how = Stretching::kNow);
   void Evict();
   void DropTextures();
 
@@ -394,6 +409,8 @@ class Renderer {
   };
   std::deque<Upload> uploads_;
   bool finish_art_ = false;
+  bool trim_due_ = false;    // the heap is to be trimmed since the last scene went
+  long blended_before_ = 0;  // stats_.blended_pixels when this frame began
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;
   std::vector<SDL_Rect> clips_;  // per item: the viewport that cuts it, if any

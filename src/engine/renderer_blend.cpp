@@ -38,7 +38,8 @@ SDL_Texture* Renderer::MakeTexture(SDL_Surface* s, SDL_Texture* ready) {
   return t;
 }
 
-bool Renderer::CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst) {
+bool Renderer::CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst,
+                            std::optional<uint32_t> one_colour) {
   if (!software_ || SDL_GetRenderTarget(renderer_)) return false;
   if (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;
   SDL_Surface* screen = surface_ ? surface_ : SDL_GetWindowSurface(window_);
@@ -48,7 +49,7 @@ bool Renderer::CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SD
     blend_rule_ = FindBlendRule(blend_format_);
     copy_rule_ = FindCopyRule(blend_format_);
   }
-  return engine::CopyOneToOne(renderer_, screen, blend_rule_, copy_rule_, texture, part, dst);
+  return engine::CopyOneToOne(renderer_, screen, blend_rule_, copy_rule_, texture, part, dst, one_colour);
 }
 
 bool Renderer::CopyStill(const SDL_Rect& area) {

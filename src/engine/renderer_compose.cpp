@@ -64,7 +64,7 @@ void Renderer::Invalidate(bool lost_art) {
   DropTextures();
 }
 
-void Renderer::Compose(const Color32& background, bool whole) {
+void Renderer::Compose(const Color32& background) {
   const size_t n = order_.size();
   // The hash of the background and the first k items, for each k.
   std::vector<uint64_t> hashes(n + 1);
@@ -123,9 +123,10 @@ void Renderer::Compose(const Color32& background, bool whole) {
     // What the texture held is drawn over: it is no picture to patch any more.
     still_count_ = 0;
   }
-  // A frame that draws most of the screen again anyway finishes the picture now and
-  // copies it; the others compose a band of it each.
-  if (!MakeStill(making_count_, background, whole)) return;
+  // A band a frame, even where the frame draws most of the screen again: the picture at
+  // once would blend all of its layers a second time on that frame, and the frames after
+  // may change it again.
+  if (!MakeStill(making_count_, background)) return;
   still_count_ = making_count_;
   still_hash_ = making_hash_;
   still_base_ = hashes[0];
@@ -194,7 +195,7 @@ bool Renderer::UpdateStill(const std::vector<uint64_t>& hashes, const Color32& b
   return true;
 }
 
-bool Renderer::MakeStill(size_t count, const Color32& background, bool at_once) {
+bool Renderer::MakeStill(size_t count, const Color32& background) {
   if (!still_) {
     // In the screen's own layout, so its copy is a plain one.
     const Uint32 format =
@@ -206,7 +207,7 @@ bool Renderer::MakeStill(size_t count, const Color32& background, bool at_once) 
     SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
   }
   // The next band: meanwhile the frames copy the rows made and draw the others whole.
-  const int rows = at_once ? height_ : (height_ + kStillBands - 1) / kStillBands;
+  const int rows = (height_ + kStillBands - 1) / kStillBands;
   const SDL_Rect band{0, still_rows_, width_, std::min(rows, height_ - still_rows_)};
   SDL_SetRenderTarget(renderer_, still_);
   DrawFromBackground(background, count, band);
@@ -219,14 +220,41 @@ bool Renderer::MakeStill(size_t count, const Color32& background, bool at_once) 
 }
 
 void Renderer::DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area) {
-  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderFillRect(renderer_, &area);
+  if (TopCover(0, count, area) == count) {
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &area);
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   DrawItems(0, count, area);
 }
 
+size_t Renderer::TopCover(size_t from, size_t to, const SDL_Rect& area) {
+  for (size_t k = to; k-- > from;) {
+    // The footprint holds what the item draws, with a pixel to spare on each side.
+    const Box& r = order_[k].rect;
+    if (r.x > area.x || r.y > area.y || r.x + r.w < area.x + area.w || r.y + r.h < area.y + area.h) continue;
+    const size_t i = order_[k].item;
+    if (items_[i].text || clipped_[i] || plans_[i].flat) continue;
+    Object& o = *items_[i].object;
+    const Vec3 s = o.lossyScale();
+    if (o.rotation() != 0 || s.x < 0 || s.y < 0 || o.sprite()->color.ToBytes().a != 255) continue;
+    SDL_FRect dst;
+    const Texture* t = SpriteTexture(o, plans_[i], dst);
+    // An opaque picture is copied, not blended, to where SDL puts it: its corner and size
+    // taken toward zero.
+    if (!t || !t->opaque) continue;
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    if (x <= area.x && y <= area.y && x + static_cast<int>(dst.w) >= area.x + area.w &&
+        y + static_cast<int>(dst.h) >= area.y + area.h)
+      return k;
+  }
+  return to;
+}
+
 void Renderer::DrawItems(size_t from, size_t to, const SDL_Rect& area) {
+  // What an opaque picture covers all of is not drawn under it.
+  if (const size_t cover = TopCover(from, to, area); cover < to) from = cover;
   SDL_Rect whole = area, cut;
   SDL_RenderSetClipRect(renderer_, &whole);
   paint_clip_ = &whole;
@@ -258,7 +286,8 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   const SDL_Rect area = partial ? dirty : SDL_Rect{0, 0, width_, height_};
   stats_.redrawn_pixels += static_cast<long>(area.w) * area.h;
   if (still_valid_) {
-    if (!CopyStill(area)) SDL_RenderCopy(renderer_, still_, &area, &area);
+    if (TopCover(still_count_, order_.size(), area) == order_.size() && !CopyStill(area))
+      SDL_RenderCopy(renderer_, still_, &area, &area);
     DrawItems(still_count_, order_.size(), area);
   } else {
     // The rows of a still picture under way are copied as the whole one would be; the
@@ -282,19 +311,20 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   fresh_ = true;
 }
 
-Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, bool ahead) {
+Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stretching how) {
   if (w < 1 || h < 1 || w > 2 * width_ || h > 2 * height_) return nullptr;
   const std::string key = bitmap.path + "~" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.used = frame_;
     return it->second.texture ? &it->second : nullptr;
   }
+  if (how == Stretching::kOnlyKept) return nullptr;
   Texture t;
   t.path = bitmap.path;
   t.used = frame_;
   t.w = w;
   t.h = h;
-  if ((t.texture = StretchReadable(bitmap.texture, w, h, ahead))) {
+  if ((t.texture = StretchReadable(bitmap.texture, w, h, how == Stretching::kAhead))) {
     ++stats_.stretched;
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     t.opaque = bitmap.opaque;

@@ -224,25 +224,82 @@ TEST_F(ComposeTest, AStillPictureIsComposedABandAFrameWhileTheFramesDrawLittle) 
   ExpectSameAsDrawnWhole("under way");
 }
 
-TEST_F(ComposeTest, ABitmapDrawnAtAnotherSizeIsStretchedOnce) {
-  fs::create_directories(scratch_ / "texture");
+// A frame that draws the whole screen again blends its layers once: the still picture it
+// needs is composed a band a frame from then on, not all at once on top of it.
+TEST_F(ComposeTest, AFrameThatRedrawsTheScreenComposesOneBandOfTheStillPicture) {
+  WriteDim(scratch_);
+  WriteScene("S", kLightUnderPlay);
+  auto& e = Start("S");
+  e.Run(1);
+  const long whole = Stats().blended_pixels;  // the first frame: drawn whole, nothing composed yet
+  for (int i = 0; i < 20; ++i) {
+    Move("mover", -5 + i * 0.1f);
+    e.Run(1);
+  }
+  const long made = Stats().stills_made, blended = Stats().blended_pixels;
+  // The dim recoloured: the screen drawn again, from the backdrop up.
+  Find("dim")->sprite()->SetColor({0.8f, 1, 1, 1});
+  Move("mover", -2.9f);
+  e.Run(1);
+  EXPECT_EQ(Stats().stills_made, made);
+  EXPECT_LT(Stats().blended_pixels - blended, whole + whole / 3) << "its layers blended once, and a band of them";
+  ExpectSameAsDrawnWhole("the dim recoloured");
+}
+
+// What an opaque picture covers all of is not drawn under it: a curtain over the screen
+// with a dim and a moving disc under it and a panel over it.
+TEST_F(ComposeTest, WhatAnOpaquePictureCoversIsNotDrawnUnderIt) {
+  WriteDim(scratch_);
+  // Opaque all over, and not one plain rectangle (that is filled, not copied).
+  std::ofstream(scratch_ / "texture" / "curtain.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
+         R"(<rect x="0" y="0" width="200" height="200" fill="#ff0000"/>)"
+         R"(<rect x="90" y="90" width="20" height="20" fill="#00ff00"/></svg>)";
+  WriteScene("S", R"({"camera": {"background": [30, 40, 50]}, "objects": [
+    {"name": "dim", "position": [0, 0, 5], "scale": 16, "sprite": {"path": "texture/dim"}},
+    {"name": "mover", "position": [-5, -1, 4], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "curtain", "position": [0, 0, 3], "scale": 16, "sprite": {"path": "texture/curtain"}},
+    {"name": "panel", "position": [3, 1, 2], "sprite": {"path": "texture/blue_disc"}}]})");
+  Start("S").Run(1);
+  EXPECT_LT(Stats().blended_pixels, kScreen / 4) << "the frame blends the panel, not the dim under the curtain";
+  const engine::ImageRGB picture = engine_->renderer()->Capture();
+  EXPECT_EQ(picture.pixels[0], 255);  // the curtain's red in the corner
+  EXPECT_EQ(picture.pixels[1], 0);
+  ExpectSameAsDrawnWhole("under a curtain");
+}
+
+// A 4 x 3 bitmap, drawn over the screen at another size, under a disc.
+constexpr const char* kShadeUnderPlay = R"({"objects": [
+    {"name": "shade", "position": [0, 0, 5], "scale": [400, 300, 1], "sprite": {"path": "texture/shade"}},
+    {"name": "mover", "position": [-5, -1, 1], "sprite": {"path": "texture/blue_disc"}}]})";
+
+void WriteShade(const fs::path& scratch) {
+  fs::create_directories(scratch / "texture");
   engine::ImageRGB bitmap;
   bitmap.width = 4;
   bitmap.height = 3;
   for (int i = 0; i < 12; ++i)
     for (uint8_t c : {static_cast<uint8_t>(i * 20), uint8_t{90}, static_cast<uint8_t>(255 - i * 20)})
       bitmap.pixels.push_back(c);
-  ASSERT_TRUE(engine::WritePNG(bitmap, (scratch_ / "texture" / "shade.png").string()));
-  WriteScene("S", R"({"objects": [
-    {"name": "shade", "position": [0, 0, 5], "scale": [400, 300, 1], "sprite": {"path": "texture/shade"}},
-    {"name": "mover", "position": [-5, -1, 1], "sprite": {"path": "texture/blue_disc"}}]})");
+  ASSERT_TRUE(engine::WritePNG(bitmap, (scratch / "texture" / "shade.png").string()));
+}
+
+TEST_F(ComposeTest, ABitmapDrawnAtAnotherSizeIsStretchedOnce) {
+  WriteShade(scratch_);
+  WriteScene("S", kShadeUnderPlay);
   auto& e = Start("S");
   for (int i = 0; i < 30; ++i) {
     Move("mover", -5 + i * 0.2f);
     e.Run(1);
   }
   EXPECT_EQ(Stats().stretched, 1);
-  ExpectSameAsDrawnWhole("a stretched bitmap under a moving disc");
+  // Frames in which nothing moves draw nothing, the still picture holding the shade; then
+  // the shade changes: its stretched copy is still there.
+  e.Run(5);
+  Find("shade")->sprite()->SetColor({1, 1, 1, 0.8f});
+  e.Run(1);
+  EXPECT_EQ(Stats().stretched, 1);
+  ExpectSameAsDrawnWhole("a stretched bitmap under a moving disc, faded");
 }
 
 // The engine drawing into a window of the dummy video driver, with the software renderer.
@@ -293,6 +350,33 @@ TEST_F(WindowTest, AWindowIsPresentedOnlyWhenItsPictureIsNewOrWasLost) {
   e.Run(1);
   EXPECT_EQ(Stats().presented, presented + 3);
   EXPECT_EQ(Stats().redrawn_pixels, redrawn + kScreen);
+}
+
+// On the software renderer a window's first frame of a scene that must stretch a bitmap
+// (some milliseconds for a screen's shade) stretches it and keeps the last picture; the
+// next frame draws the scene.
+TEST_F(WindowTest, AScenesFirstFrameThatStretchesABitmapKeepsTheLastPictureAndTheNextDrawsTheScene) {
+  WriteShade(scratch_);
+  WriteDim(scratch_);
+  WriteScene("From", kMenuOverPlay);
+  WriteScene("To", kShadeUnderPlay);
+  Start("To").Run(1);
+  const engine::ImageRGB want = engine_->renderer()->Capture();
+  engine_.reset();
+  auto& e = StartInWindow("From");
+  e.Run(2);
+  const engine::ImageRGB last = e.renderer()->Capture();
+  const long presented = Stats().presented;
+  e.LoadSceneAsync("To");
+  for (int i = 0; i < 600 && e.scene()->name() != "To"; ++i) e.Run(1);
+  ASSERT_EQ(e.scene()->name(), "To");
+  EXPECT_EQ(Stats().stretched, 1);
+  EXPECT_FALSE(e.renderer()->painted());
+  EXPECT_EQ(Stats().presented, presented);
+  EXPECT_EQ(e.renderer()->Capture().pixels, last.pixels) << "the switch's frame keeps the last picture";
+  e.Run(1);
+  EXPECT_EQ(e.renderer()->Capture().pixels, want.pixels) << "the next frame draws the scene";
+  EXPECT_EQ(Stats().stretched, 1);
 }
 
 }  // namespace

@@ -153,6 +153,51 @@ TEST(PixelBlend, OurCopyIsSdlsCopyToTheByte) {
     }
 }
 
+// A dim: a band of one colour copied down the screen, blended as one colour by our loop.
+TEST(PixelBlend, ABandOfOneColourBlendedAsThatColourIsSdlsBlendToTheByte) {
+  ASSERT_EQ(SDL_Init(0), 0);
+  struct Dim {
+    const char* what;
+    uint32_t format;
+    SDL_FRect dst;            // the band's place; its size is the band's
+    SDL_Rect viewport, clip;  // w 0: none
+  };
+  const Dim dims[] = {
+      {"over the screen's width, a window's pixels", SDL_PIXELFORMAT_RGB888, {0, 10}, {}, {}},
+      {"off the top, with alpha", SDL_PIXELFORMAT_ARGB8888, {0, -4}, {}, {}},
+      {"cut by a clip rectangle in a band's viewport",
+       SDL_PIXELFORMAT_ARGB8888,
+       {0, 20},
+       {0, 9, kScreenW, 43},
+       {3, 5, 50, 20}},
+  };
+  uint32_t seed = 11;
+  // The alphas a dim has, the edges among them, and the two that draw nothing or all.
+  for (const uint32_t alpha : {0u, 1u, 2u, 77u, 128u, 200u, 254u, 255u})
+    for (const Dim& d : dims) {
+      SCOPED_TRACE(std::string(d.what) + ", alpha " + std::to_string(alpha));
+      const uint32_t colour = (alpha << 24) | (Next(seed) >> 8);
+      SDL_Surface* band = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, 7, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_FillRect(band, nullptr, colour);
+      const uint32_t screen_seed = Next(seed);
+      Screen theirs(kScreenW, kScreenH, d.format, screen_seed), ours(kScreenW, kScreenH, d.format, screen_seed);
+      for (Screen* s : {&theirs, &ours}) {
+        if (d.viewport.w) SDL_RenderSetViewport(s->renderer, &d.viewport);
+        if (d.clip.w) SDL_RenderSetClipRect(s->renderer, &d.clip);
+      }
+      SDL_Texture* t = theirs.Texture(band);
+      SDL_Texture* u = ours.Texture(band);
+      const SDL_FRect dst{d.dst.x, d.dst.y, static_cast<float>(band->w), static_cast<float>(band->h)};
+      ASSERT_EQ(SDL_RenderCopyF(theirs.renderer, t, nullptr, &dst), 0);
+      EXPECT_TRUE(engine::CopyOneToOne(ours.renderer, ours.pixels, engine::FindBlendRule(d.format),
+                                       engine::FindCopyRule(d.format), u, nullptr, dst, colour));
+      EXPECT_EQ(theirs.Bytes(), ours.Bytes());
+      SDL_DestroyTexture(t);
+      SDL_DestroyTexture(u);
+      SDL_FreeSurface(band);
+    }
+}
+
 // What SDL must still draw itself is left to it, the screen untouched.
 TEST(PixelBlend, StretchesTintsAndOtherTexturesAreLeftToSdl) {
   ASSERT_EQ(SDL_Init(0), 0);
