@@ -147,17 +147,23 @@ def windows(svg, rnd, x, y, w, h, lit, dim, p=0.45, cell=(16, 20)):
             svg.path(" ".join(rects), fill=lit if is_lit else dim, fill_opacity=0.8)
 
 
-def banded(svg, items, x0=0, x1=W, **kw):
-    """Many marks in a row, each of its own colour, as one path: a horizontal gradient with
+def banded(svg, items, x0=0, x1=W, per=6, **kw):
+    """Many marks in a row, each of its own colour, as a few paths: a horizontal gradient with
     a stop pair per mark gives each its colour (the rasteriser parses and sweeps one element
-    instead of one per mark). items: (path data, x centre, colour), sorted by x."""
-    stops = []
-    span = x1 - x0
-    for k, (_, x, col) in enumerate(items):
-        left = (items[k - 1][1] + x) / 2 if k else x0
-        right = (x + items[k + 1][1]) / 2 if k + 1 < len(items) else x1
-        stops += [((left - x0) / span + 0.001, col), ((right - x0) / span, col)]
-    svg.path(" ".join(d for d, _, _ in items), fill=svg.lin(x0, 0, x1, 0, stops), **kw)
+    instead of one per mark). The rasteriser looks a gradient up in a table of 256 colours,
+    so one path holds only `per` marks: a gradient over a whole row of them put a colour's
+    edge up to a table step off, several pixels into a mark, cutting it in two.
+    items: (path data, x centre, colour), sorted by x."""
+    bounds = [x0] + [(a[1] + b[1]) / 2 for a, b in zip(items, items[1:])] + [x1]
+    for start in range(0, len(items), per):
+        group = items[start:start + per]
+        g0, g1 = bounds[start], bounds[start + len(group)]
+        span = g1 - g0
+        stops = []
+        for k, (_, _, col) in enumerate(group):
+            left, right = bounds[start + k], bounds[start + k + 1]
+            stops += [((left - g0) / span + 0.001, col), ((right - g0) / span, col)]
+        svg.path(" ".join(d for d, _, _ in group), fill=svg.lin(g0, 0, g1, 0, stops), **kw)
 
 
 def light_beam(svg, x, y, w_top, w_bot, length, col, op=0.18, tilt=0, stop=None):
