@@ -303,6 +303,11 @@ class Renderer {
   void DropPictures();
   // A bitmap at a size of its own: stretched once to that size.
   Texture* StretchedBitmap(Texture& bitmap, int w, int h);
+  // A bitmap's file decoded to ARGB8888 pixels (null where it cannot be).
+  SDL_Surface* DecodedBitmap(const std::string& path);
+  // On the software renderer: a bitmap stretched by our own hand, to a texture (null where
+  // SDL's stretch is left to do it).
+  SDL_Texture* OurStretch(const std::string& path, int w, int h);
   void Evict();
   void DropTextures();
 

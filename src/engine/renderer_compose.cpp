@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/bitmap_stretch.h"
 #include "engine/object.h"
 #include "engine/page_canvas.h"
 #include "engine/renderer.h"
@@ -294,8 +295,16 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
   t.used = frame_;
   t.w = w;
   t.h = h;
-  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (t.texture) {
+  SDL_Texture* ours = software_ ? OurStretch(bitmap.path, w, h) : nullptr;
+  if (ours) {
+    ++stats_.stretched;
+    t.texture = ours;
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    t.opaque = bitmap.opaque;
+  } else {
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  }
+  if (t.texture && !ours) {
     ++stats_.stretched;
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t.texture);
@@ -313,6 +322,17 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h) {
   }
   auto& slot = textures_[key] = t;
   return slot.texture ? &slot : nullptr;
+}
+
+SDL_Texture* Renderer::OurStretch(const std::string& path, int w, int h) {
+  const StretchRule rule = FindStretchRule();
+  if (rule == StretchRule::None) return nullptr;
+  SDL_Surface* from = DecodedBitmap(path);
+  SDL_Surface* to = from ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  SDL_Texture* texture = to && StretchLinear(from, to, rule) ? MakeTexture(to) : nullptr;
+  SDL_FreeSurface(to);
+  SDL_FreeSurface(from);
+  return texture;
 }
 
 void Renderer::Present() {
