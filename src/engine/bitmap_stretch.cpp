@@ -12,7 +12,9 @@ namespace {
 constexpr int kWeightBits = 7;
 constexpr int kWeightOne = 1 << kWeightBits;
 
-int Weight(int place) { return static_cast<int>(static_cast<uint32_t>(place >> (16 - kWeightBits)) & (kWeightOne - 1)); }
+int Weight(int place) {
+  return static_cast<int>(static_cast<uint32_t>(place >> (16 - kWeightBits)) & (kWeightOne - 1));
+}
 int Index(int place) { return static_cast<int>(static_cast<uint32_t>(place) >> 16); }
 
 // Where along one side SDL takes its first sample and its step, and how many of the

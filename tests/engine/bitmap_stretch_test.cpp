@@ -37,12 +37,15 @@ TEST(BitmapStretch, GivesSdlsBytes) {
   ASSERT_NE(rule, StretchRule::None) << "SDL's linear stretch follows neither rule";
   struct Case {
     const char* what;
-    int w, h;      // the picture's, 0: the shade's
+    int w, h;  // the picture's, 0: the shade's
     int to_w, to_h;
   } cases[] = {
-      {"the shade over a phone's screen", 0, 0, 2402, 1082}, {"the shade over a desktop window", 0, 0, 1280, 720},
-      {"up by odd factors", 13, 7, 97, 61},                    {"down", 61, 43, 17, 9},
-      {"one way up, one down", 9, 40, 50, 3},                  {"two by two to one pixel", 2, 2, 1, 1},
+      {"the shade over a phone's screen", 0, 0, 2402, 1082},
+      {"the shade over a desktop window", 0, 0, 1280, 720},
+      {"up by odd factors", 13, 7, 97, 61},
+      {"down", 61, 43, 17, 9},
+      {"one way up, one down", 9, 40, 50, 3},
+      {"two by two to one pixel", 2, 2, 1, 1},
       {"to its own size", 11, 5, 11, 5},
   };
   for (const Case& c : cases) {
