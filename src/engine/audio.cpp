@@ -1,5 +1,7 @@
 #include "engine/audio.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #ifndef __EMSCRIPTEN__
@@ -85,21 +87,40 @@ bool AudioSource::isPlaying() const {
   return play_count_ > 0 && !paused_ && channel == -2;
 }
 
-Audio::Audio(Resources& resources, bool device) : resources_(resources), device_(false) {
-  if (device) {
-    std::string error;
-    mix_ = LoadMixer(error);
-    if (!mix_) {
-      Debug("audio: no device (SDL_mixer: " + error + ")");
-    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-      mix_->AllocateChannels(32);
-      device_ = true;
-    } else {
-      Debug(std::string("audio: no device (") + SDL_GetError() + ")");
-    }
-  }
+AudioSource::~AudioSource() {
+  if (current) current->Forget(*this);
+}
+
+Audio::Audio(Resources& resources, bool device, bool later) : resources_(resources), device_(false) {
+  if (device && later) later_ = true;
+  else if (device) Open();
   current = this;
 }
+
+bool Audio::Open() {
+  std::string error;
+  mix_ = LoadMixer(error);
+  if (!mix_) {
+    Debug("audio: no device (SDL_mixer: " + error + ")");
+  } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    mix_->AllocateChannels(32);
+    device_ = true;
+  } else {
+    Debug(std::string("audio: no device (") + SDL_GetError() + ")");
+  }
+  return device_;
+}
+
+void Audio::OpenDevice() {
+  if (!later_) return;
+  later_ = false;
+  std::vector<AudioSource*> waiting;
+  waiting.swap(waiting_);
+  if (!Open()) return;
+  for (AudioSource* s : waiting) Play(*s);
+}
+
+void Audio::Forget(const AudioSource& s) { std::erase(waiting_, &s); }
 
 Audio::~Audio() {
   if (current == this) current = nullptr;
@@ -127,6 +148,7 @@ Mix_Chunk* Audio::Chunk(const std::string& path) {
 void Audio::Play(AudioSource& s) {
   if (!device_) {
     s.channel = -2;  // "playing" without a device
+    if (later_ && std::find(waiting_.begin(), waiting_.end(), &s) == waiting_.end()) waiting_.push_back(&s);
     return;
   }
   if (s.channel >= 0 && channel_owner_[s.channel] == &s && mix_->Paused(s.channel)) {
@@ -145,10 +167,12 @@ void Audio::Play(AudioSource& s) {
 }
 
 void Audio::Pause(AudioSource& s) {
+  Forget(s);
   if (device_ && s.channel >= 0 && channel_owner_[s.channel] == &s) mix_->Pause(s.channel);
 }
 
 void Audio::Stop(AudioSource& s) {
+  Forget(s);
   if (device_ && s.channel >= 0 && channel_owner_[s.channel] == &s) mix_->HaltChannel(s.channel);
   s.channel = -1;
 }
@@ -160,6 +184,7 @@ bool Audio::IsPlaying(const AudioSource& s) const {
 }
 
 void Audio::StopAll() {
+  waiting_.clear();
   if (device_) mix_->HaltChannel(-1);
   channel_owner_.clear();
 }

@@ -152,6 +152,10 @@ class AudioSource {
   bool loop = false;
   bool playOnAwake = false;  // play when enabled
 
+  AudioSource() = default;
+  AudioSource(const AudioSource&) = default;
+  AudioSource& operator=(const AudioSource&) = default;
+  ~AudioSource();
   void Play();
   void Pause();
   void Stop();

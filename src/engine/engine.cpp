@@ -83,7 +83,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(opt
     renderer_ = std::make_unique<Renderer>(*resources_, nullptr, width_, height_, options_.cache_dir);
     renderer_->ComposeStill(options_.draw_every <= 1);
   }
-  audio_ = std::make_unique<Audio>(*resources_, options_.audio && !options_.headless);
+#ifdef __EMSCRIPTEN__
+  // The page opens its sound after its first frame (tools/web: the browser's first sound
+  // context takes a while to make, and plays nothing before the player's first touch).
+  constexpr bool kDeviceLater = true;
+#else
+  constexpr bool kDeviceLater = false;
+#endif
+  audio_ = std::make_unique<Audio>(*resources_, options_.audio && !options_.headless, kDeviceLater);
 }
 
 void Engine::TakeFolders() {

@@ -644,13 +644,8 @@ Renderer::Texture* Renderer::BitmapTexture(const std::string& path) {
   Texture t;
   t.path = path;
   t.used = frame_;
-  if (const auto* bytes = resources_.Bytes(path)) {
-    SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-      SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(s);
-      s = converted;
-    }
+  {
+    SDL_Surface* s = DecodedBitmap(path);
     if (s) {
       t.texture = MakeTexture(s);
       t.w = s->w;
@@ -664,6 +659,18 @@ Renderer::Texture* Renderer::BitmapTexture(const std::string& path) {
   if (!t.texture) resources_.ReportBroken(path, "error: cannot draw '" + path + "': " + SDL_GetError());
   auto& slot = textures_[path] = t;
   return slot.texture ? &slot : nullptr;
+}
+
+SDL_Surface* Renderer::DecodedBitmap(const std::string& path) {
+  const auto* bytes = resources_.Bytes(path);
+  if (!bytes) return nullptr;
+  SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+  if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    s = converted;
+  }
+  return s;
 }
 
 void Renderer::Evict() {

@@ -343,6 +343,8 @@ class Renderer {
   // A bitmap at a size of its own: stretched once to that size (kAhead: see StretchReadable;
   // kOnlyKept: the copy already made, else none).
   Texture* StretchedBitmap(Texture& bitmap, int w, int h, Stretching how = Stretching::kNow);
+  // A bitmap's file decoded to ARGB8888 pixels (null where it cannot be).
+  SDL_Surface* DecodedBitmap(const std::string& path);
   void Evict();
   void DropTextures();
 

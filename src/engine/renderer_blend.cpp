@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/bitmap_stretch.h"
 #include "engine/pixel_blend.h"
 #include "engine/renderer.h"
 #include "engine/threads.h"
@@ -100,11 +101,12 @@ SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, bool a
     return nullptr;
   }
   // SDL's renderer stretches a plain copy (no blend, no tint) between pictures of one
-  // layout with its linear stretch of the pixels.
+  // layout with its linear stretch of the pixels; ours gives its bytes for less.
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(from, bw, bh, 32, from_pitch, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(to, w, h, 32, to_pitch, SDL_PIXELFORMAT_ARGB8888);
-  auto stretch = [src, dst] {
-    const bool done = src && dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
+  auto stretch = [src, dst, rule = FindStretchRule()] {
+    const bool done =
+        src && dst && (StretchLinear(src, dst, rule) || SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0);
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
     return done;

@@ -1,11 +1,13 @@
 // The clock, date arithmetic and formatting, and the application's quit and pause calls.
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/behaviour.h"
+#include "engine/resources.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -155,6 +157,39 @@ TEST_F(EngineTest, SoundsLoadAndPlayThroughTheMixer) {
   music->Play();  // goes on where it was
   EXPECT_TRUE(music->isPlaying());
   for (const std::string& line : engine::log().Lines()) EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+}
+
+// A device put off (the page's, opened after its first frame): what was asked to play
+// meanwhile and still is starts when it opens; what was stopped, paused or has gone, not.
+TEST_F(EngineTest, SoundsAskedForBeforeAPutOffDeviceStartWhenItOpens) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::Resources resources(SLINGHOOPS_ASSETS);
+  auto source = [](const char* clip, bool loop) {
+    auto s = std::make_unique<engine::AudioSource>();
+    s->clip = clip;
+    s->loop = loop;
+    return s;
+  };
+  auto music = source("audio/music_loop", true), click = source("audio/click", false),
+       stopped = source("audio/click", false), paused = source("audio/music_loop", true),
+       gone = source("audio/click", false);
+  {
+    engine::Audio audio(resources, true, true);
+    EXPECT_FALSE(audio.has_device());
+    for (auto* s : {music.get(), click.get(), stopped.get(), paused.get(), gone.get()}) s->Play();
+    EXPECT_TRUE(music->isPlaying());
+    stopped->Stop();
+    paused->Pause();
+    gone.reset();
+    audio.OpenDevice();
+    ASSERT_TRUE(audio.has_device());
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(click->isPlaying());
+    EXPECT_FALSE(stopped->isPlaying());
+    EXPECT_FALSE(paused->isPlaying());
+    audio.OpenDevice();  // once only: nothing starts twice
+    EXPECT_TRUE(music->isPlaying());
+  }
 }
 
 }  // namespace

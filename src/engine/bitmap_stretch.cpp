@@ -1,0 +1,145 @@
+#include "engine/bitmap_stretch.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// SDL's fixed point: 16 bits of fraction for places, 7 for the blends' weights.
+constexpr int kWeightBits = 7;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+int Weight(int place) {
+  return static_cast<int>(static_cast<uint32_t>(place >> (16 - kWeightBits)) & (kWeightOne - 1));
+}
+int Index(int place) { return static_cast<int>(static_cast<uint32_t>(place) >> 16); }
+
+// Where along one side SDL takes its first sample and its step, and how many of the
+// pixels at each end lie past the first or last source pixel (the ends repeat there).
+struct Axis {
+  int start = 0, step = 0, before = 0, after = 0;
+};
+
+Axis AxisOf(int from, int to) {
+  Axis a;
+  a.step = static_cast<int>((static_cast<uint32_t>(from) << 16) / static_cast<uint32_t>(to));
+  const int64_t half = static_cast<int64_t>(a.step) * 0x8000;
+  a.start = static_cast<int>((half + 0x8000) >> 16) - 0x8000;
+  int place = a.start;
+  for (int i = 0; i < to; ++i, place += a.step) {
+    if (place < 0) ++a.before;
+    else if (Index(place) > from - 2) ++a.after;
+  }
+  return a;
+}
+
+// One row of `to` from the rows `upper` and `lower` of `from`, `down` 1/128ths of the way.
+struct Columns {
+  std::vector<int> index, weight;  // per pixel of `to`: its left source column and the right one's weight
+};
+
+Columns ColumnsOf(int from, int to) {
+  const Axis a = AxisOf(from, to);
+  Columns c;
+  c.index.resize(to);
+  c.weight.resize(to);
+  for (int x = 0; x < to; ++x) {
+    if (x < a.before) {
+      c.index[x] = 0;
+      c.weight[x] = 0;
+    } else if (x >= to - a.after) {
+      c.index[x] = from - 2;
+      c.weight[x] = kWeightOne;
+    } else {
+      const int place = a.start + x * a.step;
+      c.index[x] = Index(place);
+      c.weight[x] = Weight(place);
+    }
+  }
+  return c;
+}
+
+void Stretch(const SDL_Surface* from, SDL_Surface* to, StretchRule rule) {
+  const int sw = from->w, sh = from->h, dw = to->w, dh = to->h;
+  const Columns columns = ColumnsOf(sw, dw);
+  const Axis rows = AxisOf(sh, dh);
+  const bool rounded = rule == StretchRule::Rounded;
+  const int last_shift = rounded ? kWeightBits : 2 * kWeightBits;
+  std::vector<int> down(4 * static_cast<size_t>(sw));  // the row's columns blended down, a channel each
+  int place = rows.start;
+  for (int y = 0; y < dh; ++y, place += rows.step) {
+    const bool inside = !(y < rows.before || y > dh - 1 - rows.after);
+    const int row = inside ? Index(place) : (y < rows.before ? 0 : sh - 1);
+    const int w_lower = inside ? Weight(place) : 0, w_upper = kWeightOne - w_lower;
+    const auto* upper = reinterpret_cast<const uint8_t*>(static_cast<const char*>(from->pixels) + row * from->pitch);
+    const uint8_t* lower = inside ? upper + from->pitch : upper;
+    for (int i = 0; i < 4 * sw; ++i) {
+      const int v = w_upper * upper[i] + w_lower * lower[i];
+      down[i] = rounded ? v >> kWeightBits : v;
+    }
+    auto* out = reinterpret_cast<uint8_t*>(static_cast<char*>(to->pixels) + y * to->pitch);
+    for (int x = 0; x < dw; ++x) {
+      const int* left = &down[4 * static_cast<size_t>(columns.index[x])];
+      const int w_right = columns.weight[x], w_left = kWeightOne - w_right;
+      for (int k = 0; k < 4; ++k) {
+        const int v = (w_left * left[k] + w_right * left[k + 4]) >> last_shift;
+        out[4 * x + k] = static_cast<uint8_t>(v > 255 ? 255 : v);
+      }
+    }
+  }
+}
+
+bool Takes(const SDL_Surface* from, const SDL_Surface* to) {
+  return from && to && from->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+         to->format->format == SDL_PIXELFORMAT_ARGB8888 && from->w >= 2 && from->h >= 2 && to->w >= 1 && to->h >= 1 &&
+         !SDL_MUSTLOCK(from) && !SDL_MUSTLOCK(to);
+}
+
+}  // namespace
+
+StretchRule FindStretchRule() {
+  static const StretchRule rule = [] {
+    // Every channel's extremes and steps between, stretched up and down by odd factors
+    // (the two rules part on most of these pixels).
+    SDL_Surface* table = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!table) return StretchRule::None;
+    auto* p = static_cast<uint32_t*>(table->pixels);
+    for (int i = 0; i < 35; ++i) p[i] = 0x9e3779b9u * static_cast<uint32_t>(i + 1) ^ (i % 3 == 0 ? 0xff00ff00u : 0u);
+    StretchRule found = StretchRule::None;
+    for (StretchRule candidate : {StretchRule::Unrounded, StretchRule::Rounded}) {
+      bool same = true;
+      for (const auto& [w, h] : {std::pair{61, 23}, std::pair{5, 3}, std::pair{13, 41}}) {
+        SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        same = sdl && ours && SDL_SoftStretchLinear(table, nullptr, sdl, nullptr) == 0;
+        if (same) {
+          Stretch(table, ours, candidate);
+          for (int y = 0; y < h && same; ++y)
+            same = SDL_memcmp(static_cast<char*>(sdl->pixels) + y * sdl->pitch,
+                              static_cast<char*>(ours->pixels) + y * ours->pitch, 4 * static_cast<size_t>(w)) == 0;
+        }
+        SDL_FreeSurface(sdl);
+        SDL_FreeSurface(ours);
+        if (!same) break;
+      }
+      if (same) {
+        found = candidate;
+        break;
+      }
+    }
+    SDL_FreeSurface(table);
+    return found;
+  }();
+  return rule;
+}
+
+bool StretchLinear(const SDL_Surface* from, SDL_Surface* to, StretchRule rule) {
+  if (rule == StretchRule::None || !Takes(from, to)) return false;
+  Stretch(from, to, rule);
+  return true;
+}
+
+}  // namespace engine
