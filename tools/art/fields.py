@@ -256,7 +256,7 @@ def field2():
         for x in range(-bw, W + bw, bw):
             c = mix("#a4452f", "#7a2f22", rnd.random())
             row.append((rect_d(x + off + 2, y + 2, bw - 4, bh - 4), x + off + bw / 2, c))
-        banded(svg, row)
+        banded(svg, row, per=11)  # wide bricks: a table step stays inside the gap between two
     svg.rect(0, wall_top, W, 12, fill="#5b2a22")
     # Painted shapes on the wall (no letters): bubbles, swooshes, stars, drips.
     def blob(cx, cy, s, col, edge):
