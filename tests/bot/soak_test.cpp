@@ -24,15 +24,7 @@ constexpr int kOnlineShard = kShards;
 class SoakTest : public test_support::ScratchEngineTest, public ::testing::WithParamInterface<int> {
  protected:
   std::vector<std::string> Args(const std::string& log, std::vector<std::string> more) {
-    std::vector<std::string> args{"--headless",
-                                  "--data-dir",
-                                  (scratch_ / "data").string(),
-                                  "--cache-dir",
-                                  (scratch_ / "cache").string(),
-                                  "--log",
-                                  (scratch_ / log).string()};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
+    return test_support::DeviceArgs(scratch_, scratch_ / log, "", std::move(more));
   }
   // Our server on loopback, with no limit of requests or games a minute: the bot
   // finishes a game every few seconds.

@@ -60,18 +60,8 @@ class OnlineTest : public ::testing::Test {
   }
   std::vector<std::string> Args(const fs::path& device, const std::string& services, std::vector<std::string> more) {
     static int runs = 0;
-    last_log_ = device / ("run" + std::to_string(runs + 1) + ".log");
-    std::vector<std::string> args{"--headless",
-                                  "--data-dir",
-                                  (device / "data").string(),
-                                  "--cache-dir",
-                                  (device / "cache").string(),
-                                  "--services",
-                                  services,
-                                  "--log",
-                                  (device / ("run" + std::to_string(++runs) + ".log")).string()};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
+    last_log_ = device / ("run" + std::to_string(++runs) + ".log");
+    return test_support::DeviceArgs(device, last_log_, services, std::move(more));
   }
   Ran Play(const fs::path& device, std::vector<std::string> more) {
     return test_support::RunBinary(Args(device, server_->url(), std::move(more)), dir_);
@@ -261,17 +251,7 @@ class OnlineSceneTest : public services_test::LayerScreenTest {
   // a log of each run beside it.
   Ran Run(const fs::path& device, std::vector<std::string> more) {
     const fs::path log = device / ("run" + std::to_string(++runs_) + ".log");
-    std::vector<std::string> args{"--headless",
-                                  "--data-dir",
-                                  (device / "data").string(),
-                                  "--cache-dir",
-                                  (device / "cache").string(),
-                                  "--services",
-                                  server_->url(),
-                                  "--log",
-                                  log.string()};
-    args.insert(args.end(), more.begin(), more.end());
-    return test_support::RunBinary(args, scratch_);
+    return test_support::RunBinary(test_support::DeviceArgs(device, log, server_->url(), std::move(more)), scratch_);
   }
   // A device with progress: the bot's games and its save, sent, and the games played back
   // by the server. Its data folder.

@@ -102,6 +102,18 @@ inline Ran RunBinary(const std::vector<std::string>& args, const std::filesystem
   return Finish(StartBinary(args, dir, in_child));
 }
 
+// A headless run of a device of the test: its data and cache folders under `device`, its log
+// at `log`, talking to our server at `services` (none where empty), then `more`.
+inline std::vector<std::string> DeviceArgs(const std::filesystem::path& device, const std::filesystem::path& log,
+                                           const std::string& services, std::vector<std::string> more = {}) {
+  std::vector<std::string> args{
+      "--headless", "--data-dir", (device / "data").string(), "--cache-dir", (device / "cache").string(),
+      "--log",      log.string()};
+  if (!services.empty()) args.insert(args.end(), {"--services", services});
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
 // For `in_child`: become an unprivileged user when running as root, so that file modes
 // stop the run as they stop a player's own account.
 inline bool AsOrdinaryUser() {
