@@ -644,17 +644,14 @@ Renderer::Texture* Renderer::BitmapTexture(const std::string& path) {
   Texture t;
   t.path = path;
   t.used = frame_;
-  {
-    SDL_Surface* s = DecodedBitmap(path);
-    if (s) {
-      t.texture = MakeTexture(s);
-      t.w = s->w;
-      t.h = s->h;
-      t.opaque = MakeOpaque(s);
-      if (!t.opaque) t.inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
-      SDL_FreeSurface(s);
-      if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    }
+  if (SDL_Surface* s = DecodedBitmap(path)) {
+    t.texture = MakeTexture(s);
+    t.w = s->w;
+    t.h = s->h;
+    t.opaque = MakeOpaque(s);
+    if (!t.opaque) t.inside = OpaqueInside(s->pixels, s->pitch, s->w, s->h);
+    SDL_FreeSurface(s);
+    if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   }
   if (!t.texture) resources_.ReportBroken(path, "error: cannot draw '" + path + "': " + SDL_GetError());
   auto& slot = textures_[path] = t;
