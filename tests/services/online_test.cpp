@@ -40,6 +40,29 @@ int64_t BestScore(const Ran& r) {
   return std::regex_search(r.out, m, std::regex("best score ([0-9]+)")) ? std::stoll(m[1]) : -1;
 }
 
+// The games of a data folder that never went up and will: those waiting in its outbox and
+// the kept ones played after the account's mark of games already queued.
+size_t GamesToGo(const fs::path& data) {
+  size_t n = 0;
+  if (fs::exists(data / "outbox"))
+    for (auto& e : fs::directory_iterator(data / "outbox")) {
+      if (e.path().extension() != ".entry") continue;
+      const std::string text = test_support::ReadText(e.path());
+      nlohmann::json head = nlohmann::json::parse(text.substr(0, text.find('\n')), nullptr, false);
+      n += head.is_object() && head.value("kind", "") == "game";
+    }
+  nlohmann::json account = nlohmann::json::parse(test_support::ReadText(data / "account.json"), nullptr, false);
+  const int64_t mark = account.is_object() ? account.value("games_through", int64_t{0}) : 0;
+  const std::regex name("([0-9]+)-[0-9]+\\.shrp");
+  std::smatch m;
+  if (fs::exists(data / "replays"))
+    for (auto& e : fs::directory_iterator(data / "replays")) {
+      const std::string file = e.path().filename().string();
+      n += std::regex_match(file, m, name) && std::stoll(m[1]) > mark;
+    }
+  return n;
+}
+
 class OnlineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -217,9 +240,12 @@ TEST_F(OnlineTest, AServerThatAnswersGarbageOrHangsLeavesTheGamePlayable) {
         test_support::Finish(test_support::StartBinary(Args(d, fake.url(), {"--autoplay", "80", "--seed", "3"}), dir_),
                              std::chrono::seconds(60));
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    // The same game as without a server; what was played waits to go.
+    // The same game as without a server; what was played waits to go: in the outbox, or
+    // found by the next run's look (a run shorter than the client's second between looks
+    // ends before it has queued anything).
     EXPECT_EQ(BestScore(r), BestScore(plain));
-    EXPECT_GT(Waiting(d / "data"), 0u);
+    EXPECT_GT(FinishedGames(d / "data"), 0u);
+    EXPECT_GE(GamesToGo(d / "data"), FinishedGames(d / "data"));
     EXPECT_TRUE(DeviceCredentials(d / "data").empty() || DeviceCredentials(d / "data") == ":");
   }
 }
