@@ -53,9 +53,12 @@ class Run:
         self.out = open(os.path.join(OUT, f"run{n}.out"), "w")
         self.process = subprocess.Popen(
             [BINARY, "--lang", "en", "--size", f"{WIDTH}x{HEIGHT}", "--data-dir", DATA,
-             "--cache-dir", CACHE, "--log", self.log], env=env, stdout=self.out, stderr=subprocess.STDOUT)
+             "--cache-dir", CACHE, "--log", self.log, "--time-first-frame"], env=env, stdout=self.out,
+            stderr=subprocess.STDOUT)
         self.wait_for("scene: Main_Menu")
         self.wait_for("vert: ")
+        # The player presses nothing before the menu is on the screen.
+        self.wait_for("first frame: presented", file=self.out.name)
         window = re.search(r"window: (\d+)x(\d+) at (\d+),(\d+)", self.text())
         if not window or (int(window[1]), int(window[2])) != (WIDTH, HEIGHT):
             fail("the window is not the size asked for: " + self.text())
@@ -63,19 +66,20 @@ class Run:
         vert = re.search(r"vert: ([\d.]+);", self.text())
         self.pixels_per_unit = HEIGHT / float(vert[1])
 
-    def text(self):
-        with open(self.log, errors="replace") as f:
+    def text(self, file=None):
+        with open(file or self.log, errors="replace") as f:
             return f.read()
 
-    def wait_for(self, line, count=1, seconds=20):
+    def wait_for(self, line, count=1, seconds=20, file=None):
         deadline = time.time() + seconds
         while time.time() < deadline:
-            if os.path.exists(self.log) and self.text().count(line) >= count:
+            if os.path.exists(file or self.log) and self.text(file).count(line) >= count:
                 return
             if self.process.poll() is not None:
                 fail(f"the game ended (exit code {self.process.returncode}) waiting for '{line}'")
             time.sleep(0.05)
-        fail(f"no '{line}' in the log in {seconds} s")
+        tail = "".join(self.text().splitlines(True)[-15:]) if os.path.exists(self.log) else ""
+        fail(f"no '{line}' (x{count}) in the log in {seconds} s; its last lines:\n{tail}")
 
     def click(self, at, pause=0.4):
         xdotool("mousemove", self.origin[0] + at[0], self.origin[1] + at[1], "click", "1")
@@ -126,15 +130,24 @@ def aimed(ball, seconds=0.9):
 AWAY = (-1.6, 1.2)  # down and to the left: the ball flies off to the right
 
 
-def throw(run, ball, drag):
-    """One throw, then the next ball: paused for, the game read, resumed."""
+def throw(run, before, drag):
+    """One throw, then the next ball: paused for, the game read, resumed. `before` is the
+    game as read before the throw (lives, ball, score)."""
+    ball = before[1]
     run.drag(ball, drag)
     time.sleep(3.5)
-    while True:
+    # The ball is on its way until it has cost a life, scored or left for another: new
+    # balls start on one line across the court, and the log's one decimal can give the
+    # next one the place of the last. A ball on its way lands within seconds.
+    for _ in range(8):
         lives, next_ball, score = run.paused_state()
         if next_ball != ball or lives < 0:
             break
-        # The ball is still on its way: the player resumes and waits.
+        if (lives, score) != (before[0], before[2]):
+            # Its life or its points counted: the next ball comes at once.
+            run.click(RESUME, 1.0)
+            lives, next_ball, score = run.paused_state()
+            break
         run.click(RESUME, 1.0)
     return lives, next_ball, score
 
@@ -147,7 +160,7 @@ def main():
     lives, ball, score = run.paused_state()
     run.click(RESUME)
     for drag in [aimed, AWAY, aimed]:
-        lives, ball, score = throw(run, ball, drag(ball) if callable(drag) else drag)
+        lives, ball, score = throw(run, (lives, ball, score), drag(ball) if callable(drag) else drag)
         run.click(RESUME)
     # To the main menu and back to the same game.
     run.paused_state()
@@ -157,7 +170,7 @@ def main():
     run.click(PLAY)
     run.wait_for("scene: Game", 2)
     time.sleep(1)
-    lives, ball, score = throw(run, ball, AWAY)
+    lives, ball, score = throw(run, (lives, ball, score), AWAY)
     run.click(RESUME)
     run.quit()
 
@@ -171,7 +184,7 @@ def main():
     n = 0
     while lives > 0:
         n += 1
-        lives, ball, score = throw(run, ball, aimed(ball) if n % 3 == 0 else AWAY)
+        lives, ball, score = throw(run, (lives, ball, score), aimed(ball) if n % 3 == 0 else AWAY)
         run.click(RESUME)
     # The last life: the offer of another comes up, and the player says no.
     run.drag(ball, AWAY)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 #include "support/run_binary.h"
 #include "support/scratch_engine.h"
@@ -48,12 +49,19 @@ class SoakTest : public test_support::ScratchEngineTest, public ::testing::WithP
              test_support::SentGames(scratch_).size() == test_support::FinishedGames(data);
     };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string last;
     for (int run = 1; !all_sent() && std::chrono::steady_clock::now() < until; ++run) {
-      test_support::Ran r = test_support::RunBinary(
-          Args("drain" + std::to_string(run) + ".log", {"--frames", "3000", "--services", url}), scratch_);
+      last = "drain" + std::to_string(run) + ".log";
+      test_support::Ran r = test_support::RunBinary(Args(last, {"--frames", "3000", "--services", url}), scratch_);
       EXPECT_EQ(r.exit_code, 0) << r.err;
     }
-    EXPECT_EQ(test_support::Waiting(data), 0u);
+    // What the client said in the last run, should something stay.
+    std::string said;
+    std::istringstream log(last.empty() ? "" : test_support::ReadText(scratch_ / last));
+    for (std::string line; std::getline(log, line);)
+      if (line.find("game services") != std::string::npos || line.find("outbox") != std::string::npos)
+        said += line + "\n";
+    EXPECT_EQ(test_support::Waiting(data), 0u) << last << ":\n" << said;
   }
 };
 

@@ -4,6 +4,8 @@
 // and the engine made over it, gone with the test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,6 +33,11 @@ class ScratchEngineTest : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
+    // SLINGHOOPS_KEEP_FAILED=1 keeps a failed test's folder (its runs' logs) to look into.
+    if (HasFailure() && std::getenv("SLINGHOOPS_KEEP_FAILED")) {
+      std::printf("kept for a look: %s\n", scratch_.string().c_str());
+      return;
+    }
     std::filesystem::remove_all(scratch_);
   }
 
