@@ -372,9 +372,10 @@ void OnlineGameServices::GameBegun() {
 void OnlineGameServices::Look() {
   if (looking_) return;
   looking_ = true;
-  // The save file's bytes matter only to the first look, and only after a cloud version.
-  const bool first = save_seen_size_ < 0 && save_seen_ns_ < 0 && save_version_ != 0;
-  jobs_->Post([this, path = settings_.save_path, games = settings_.finished_games, first]() -> engine::JobThread::Then {
+  // The save file's bytes are read when the file has changed: the game writes the same
+  // bytes again at times (its main menu does at every start), and those are not sent again.
+  jobs_->Post([this, path = settings_.save_path, games = settings_.finished_games, seen_ns = save_seen_ns_,
+               seen_size = save_seen_size_]() -> engine::JobThread::Then {
     struct stat st;
     int64_t ns = -1, size = -1;
     if (::stat(path.c_str(), &st) == 0) {
@@ -384,7 +385,7 @@ void OnlineGameServices::Look() {
     std::string fingerprint;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (first && size > 0 && engine::ReadAllBytes(path, kMaxSaveBytes, bytes, error))
+    if (size > 0 && (ns != seen_ns || size != seen_size) && engine::ReadAllBytes(path, kMaxSaveBytes, bytes, error))
       fingerprint = Fingerprint(std::string(bytes.begin(), bytes.end()));
     std::vector<std::pair<int64_t, std::string>> finished;
     if (games) finished = games();
@@ -423,7 +424,8 @@ bool OnlineGameServices::SaveChanged(int64_t ns, int64_t size, const std::string
   save_seen_ns_ = ns;
   save_seen_size_ = size;
   if (size <= 0 || !changed) return false;
-  if (!first) return true;
+  // Not the bytes the cloud has from this device (or not read: sent to be sure).
+  if (!first) return fingerprint.empty() || fingerprint != save_sent_;
   // The file as the run found it: it goes up when it is not the one last sent (the last
   // save of the run before came after its last look). Without a cloud version yet, the
   // cloud's own comes down first, or this one goes up when the cloud has none.

@@ -20,6 +20,7 @@
 #include "replay/recorder.h"
 #include "replay/watch_in_game.h"
 #include "services/online_settings.h"
+#include "state/save_game.h"
 #include "services/services_fixture.h"
 #include "support/fake_server.h"
 #include "support/fixtures.h"
@@ -485,6 +486,28 @@ TEST_F(OnlineSceneTest, TheOutboxAndTheFinishedGamesAreReadAndWrittenOffTheFrame
     bodies.push_back(r->body);
   }
   EXPECT_EQ(bodies, (std::vector<std::string>{"a game handed over", "a finished game"}));
+}
+
+// The main menu writes the save at every start, the same bytes as often as not: what the
+// cloud has already from this device does not go up again, what changed does.
+TEST_F(OnlineSceneTest, ASaveWrittenAgainWithTheSameBytesIsNotSentAgain) {
+  auto& services = StartMainMenu();
+  auto sent = [] { return LogLines("game services: save sent").size(); };
+  ASSERT_TRUE(StepUntil([&] { return sent() == 1 && services.waiting() == 0; }));
+  const fs::path save = scratch_ / "data" / "playerInfo.dat";
+  const std::string bytes = test_support::ReadText(save);
+  ASSERT_FALSE(bytes.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ofstream(save, std::ios::binary | std::ios::trunc) << bytes;
+  // Two looks at it (one a second), and nothing waits or went.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  StepUntil([&] { return services.waiting() > 0 || std::chrono::steady_clock::now() > until; });
+  EXPECT_EQ(services.waiting(), 0u);
+  EXPECT_EQ(sent(), 1u);
+  // Changed, it goes (after the least time between two saves).
+  Exchange::total_points += 5;
+  SaveData();
+  EXPECT_TRUE(StepUntil([&] { return sent() == 2 && services.waiting() == 0; }));
 }
 
 // A save sent for the account as another device sends it: its answer.
