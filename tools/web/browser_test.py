@@ -389,7 +389,7 @@ def play_frames(url, throws=4):
         b.evaluate(RECORD_FRAMES)
         for _ in range(throws):
             thrown = game.throw()
-            b.wait_for("the next ball", lambda: game.waiting_ball() and game.waiting_ball()[0] != thrown, 15)
+            b.wait_for("the next ball", lambda: (w := game.waiting_ball()) is not None and w[0] != thrown, 15)
         frames = b.evaluate("Module.engineFrames")
         return len(frames["took"]), spread(frames["took"]), spread(frames["apart"])
     finally:
@@ -646,7 +646,7 @@ def main(argv):
         turn_back(b, game, "resume_buttonp")
         game.tap("resume_buttonp")
         b.wait_for("the thrown ball to fly on", lambda: (game.locate(thrown) or {}).get("wy") != flying["wy"], 5)
-        b.wait_for("the next ball", lambda: game.waiting_ball() and game.waiting_ball()[0] != thrown, 15)
+        b.wait_for("the next ball", lambda: (w := game.waiting_ball()) is not None and w[0] != thrown, 15)
         time.sleep(1.5)
         score, lives = int(text(b, "scores_text") or 0), int(text(b, "life_text"))
 

@@ -103,7 +103,7 @@ def main(argv):
             except browser.Failure:
                 if throw == 4:
                     raise
-                b.wait_for("the next ball", lambda: game.waiting_ball()[0] != name, 10)
+                b.wait_for("the next ball", lambda: (w := game.waiting_ball()) is not None and w[0] != name, 10)
         time.sleep(0.1)
         b.screenshot(os.path.join(a.out, "basket.png"))
         time.sleep(1.5)
