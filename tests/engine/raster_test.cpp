@@ -606,6 +606,7 @@ TEST_F(RasterTest, AWindowsFirstFrameDrawsABigPictureFromASmallRasterUntilItIsWh
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (Stats().rasterised < 2 && std::chrono::steady_clock::now() < give_up) e.Run(1);
   ASSERT_EQ(Stats().rasterised, 2) << "a small raster stood in, then the whole picture came";
+  EXPECT_EQ(Stats().stretched, 1) << "the small raster stretched to its place once, for every frame it showed";
   e.Run(1);
   EXPECT_EQ(e.renderer()->Capture().pixels, whole.pixels);
   EndRun();
