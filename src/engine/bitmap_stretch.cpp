@@ -68,25 +68,41 @@ void Stretch(const SDL_Surface* from, SDL_Surface* to, StretchRule rule) {
   const Axis rows = AxisOf(sh, dh);
   const bool rounded = rule == StretchRule::Rounded;
   const int last_shift = rounded ? kWeightBits : 2 * kWeightBits;
-  std::vector<int> down(4 * static_cast<size_t>(sw));  // the row's columns blended down, a channel each
+  // The row's columns blended down, two channels to a 64-bit word (32 bits a channel: room
+  // for the blend along the row with no carry from one channel into the next), two words a
+  // column; along the row, a pixel then takes two multiplications a word.
+  std::vector<uint64_t> down(2 * static_cast<size_t>(sw));
   int place = rows.start;
   for (int y = 0; y < dh; ++y, place += rows.step) {
     const bool inside = !(y < rows.before || y > dh - 1 - rows.after);
     const int row = inside ? Index(place) : (y < rows.before ? 0 : sh - 1);
-    const int w_lower = inside ? Weight(place) : 0, w_upper = kWeightOne - w_lower;
+    const uint32_t w_lower = inside ? static_cast<uint32_t>(Weight(place)) : 0, w_upper = kWeightOne - w_lower;
     const auto* upper = reinterpret_cast<const uint8_t*>(static_cast<const char*>(from->pixels) + row * from->pitch);
     const uint8_t* lower = inside ? upper + from->pitch : upper;
-    for (int i = 0; i < 4 * sw; ++i) {
-      const int v = w_upper * upper[i] + w_lower * lower[i];
-      down[i] = rounded ? v >> kWeightBits : v;
-    }
-    auto* out = reinterpret_cast<uint8_t*>(static_cast<char*>(to->pixels) + y * to->pitch);
-    for (int x = 0; x < dw; ++x) {
-      const int* left = &down[4 * static_cast<size_t>(columns.index[x])];
-      const int w_right = columns.weight[x], w_left = kWeightOne - w_right;
+    for (int c = 0; c < sw; ++c) {
+      uint64_t channel[4];
       for (int k = 0; k < 4; ++k) {
-        const int v = (w_left * left[k] + w_right * left[k + 4]) >> last_shift;
-        out[4 * x + k] = static_cast<uint8_t>(v > 255 ? 255 : v);
+        const uint32_t v = w_upper * upper[4 * c + k] + w_lower * lower[4 * c + k];
+        channel[k] = rounded ? v >> kWeightBits : v;
+      }
+      down[2 * static_cast<size_t>(c)] = channel[0] | channel[1] << 32;
+      down[2 * static_cast<size_t>(c) + 1] = channel[2] | channel[3] << 32;
+    }
+    // Pixel by pixel along the row, a run of them between the same two columns at a time.
+    auto* out = reinterpret_cast<uint8_t*>(static_cast<char*>(to->pixels) + y * to->pitch);
+    for (int x = 0; x < dw;) {
+      const int column = columns.index[x];
+      const uint64_t* left = &down[2 * static_cast<size_t>(column)];
+      const uint64_t l0 = left[0], l1 = left[1], r0 = left[2], r1 = left[3];
+      for (; x < dw && columns.index[x] == column; ++x) {
+        const uint64_t w_right = static_cast<uint64_t>(columns.weight[x]), w_left = kWeightOne - w_right;
+        // Each channel's blend is at most 255 once shifted: its lowest byte.
+        const uint64_t first = (w_left * l0 + w_right * r0) >> last_shift;
+        const uint64_t second = (w_left * l1 + w_right * r1) >> last_shift;
+        out[4 * x] = static_cast<uint8_t>(first);
+        out[4 * x + 1] = static_cast<uint8_t>(first >> 32);
+        out[4 * x + 2] = static_cast<uint8_t>(second);
+        out[4 * x + 3] = static_cast<uint8_t>(second >> 32);
       }
     }
   }

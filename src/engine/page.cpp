@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/app_host.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/raster_cache.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/system_language.h"
@@ -70,10 +72,15 @@ void PageFrame(void* arg) {
   }
   // The art the first frame rasterised goes to the storage as soon as the pictures it drew
   // small are made too (a frame or two later), for a page left soon: a second visit then
-  // reads every picture of its first frame whole.
-  const Renderer* r = run.engine->renderer();
+  // reads every picture of its first frame whole, and reads them before its start, the
+  // rest of the storage's art after its first frame (tools/web/storage.js).
+  Renderer* r = run.engine->renderer();
   if (run.drawn && !run.art_stored && !(r && r->making_art())) {
     run.art_stored = true;
+    std::string names;
+    if (r && r->raster_cache())
+      for (const std::string& name : r->raster_cache()->Used()) names += name + "\n";
+    EM_ASM({ Module['engineFirstArt'](UTF8ToString($0)); }, names.c_str());
     StoreData();
   }
   // About once a second, whatever the game wrote since goes to the storage.

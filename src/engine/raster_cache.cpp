@@ -139,6 +139,7 @@ bool RasterCache::ReadInto(const RasterKey& key, void* pixels, int pitch, bool* 
   if (fd >= 0) ::close(fd);
   if (good) {
     if (opaque) *opaque = h.opaque != 0;
+    NoteUsed(file);
     return true;
   }
   // A damaged entry is no entry: it goes, and the art is rasterised and written again.
@@ -160,6 +161,7 @@ void RasterCache::Keep(const RasterKey& key, SDL_Surface* s, bool opaque) {
     SDL_FreeSurface(s);
     return;
   }
+  NoteUsed(FileOf(key));
   {
     std::unique_lock<std::mutex> lock(mutex_);
     jobs_.push_back({FileOf(key), s, opaque, key.content});
@@ -170,6 +172,17 @@ void RasterCache::Keep(const RasterKey& key, SDL_Surface* s, bool opaque) {
     if (!writer_.joinable()) writer_ = std::thread([this] { Writer(); });
   }
   wake_.notify_one();
+}
+
+void RasterCache::NoteUsed(const std::string& file) {
+  std::string name = fs::path(file).filename().string();
+  std::lock_guard<std::mutex> lock(used_mutex_);
+  if (std::find(used_.begin(), used_.end(), name) == used_.end()) used_.push_back(std::move(name));
+}
+
+std::vector<std::string> RasterCache::Used() const {
+  std::lock_guard<std::mutex> lock(used_mutex_);
+  return used_;
 }
 
 void RasterCache::Flush() {

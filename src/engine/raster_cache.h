@@ -52,6 +52,10 @@ class RasterCache {
   void Flush();
   std::string FileOf(const RasterKey& key) const;
   bool enabled() const { return !dir_.empty(); }
+  // The names of the entries read whole or kept so far (in the order first used), within
+  // the folder: the page reads these from the browser's storage before its next start,
+  // and the rest of the folder after its first frame.
+  std::vector<std::string> Used() const;
 
   // The folder is kept under this many bytes: the oldest entries go first. In the page
   // the folder is the browser's storage, read into memory at each start: room for the
@@ -73,6 +77,7 @@ class RasterCache {
   // Writes the first job waiting, with the lock held on entry and on return.
   void WriteOne(std::unique_lock<std::mutex>& lock);
   void Prune();
+  void NoteUsed(const std::string& file);
 
   std::string dir_;
   std::mutex mutex_;
@@ -82,6 +87,8 @@ class RasterCache {
   bool stop_ = false;
   bool pruned_ = false;
   std::thread writer_;
+  mutable std::mutex used_mutex_;
+  std::vector<std::string> used_;
 };
 
 }  // namespace engine

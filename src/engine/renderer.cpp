@@ -762,15 +762,19 @@ void Renderer::StretchBitmaps() {
 
 Renderer::Texture* Renderer::SpriteTexture(const Object& o, const SpritePlan& plan, SDL_FRect& dst) {
   Texture* t = plan.art->svg ? nullptr : BitmapTexture(plan.path);
+  bool stand_in = false;
   if (plan.art->svg) {
     auto it = textures_.find(plan.key);
     if (it == textures_.end() || !it->second.texture) return nullptr;
     t = &it->second;
     t->used = frame_;
+    stand_in = plan.key.ends_with(kStandIn);
   }
   if (!t) return nullptr;
   dst = {plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
-  if (Texture* at_size = plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t)) {
+  // A small raster standing in for a big picture is stretched once to its place, as a
+  // bitmap drawn at another size is, not again at each frame it shows.
+  if (Texture* at_size = plan.art->svg && !stand_in ? nullptr : AtDrawnSize(o, plan, *t)) {
     t = at_size;
     dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
   }

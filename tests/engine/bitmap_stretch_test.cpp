@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -65,6 +66,42 @@ TEST(BitmapStretch, GivesSdlsBytes) {
     SDL_FreeSurface(from);
     SDL_FreeSurface(sdl);
     SDL_FreeSurface(ours);
+  }
+}
+
+// Of SDL's two rules only the one of this machine's SDL can be compared with it: the
+// other is held to the bytes it gave when it was checked against SDL where SDL follows
+// it (the page, whose SDL stretches without SSE2), as digests of the stretched pixels.
+TEST(BitmapStretch, EachRuleKeepsTheBytesItWasCheckedFor) {
+  auto digest = [](const SDL_Surface* s) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < 4 * s->w; ++x)
+        h = (h ^ static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x]) * 0x100000001b3ull;
+    return h;
+  };
+  struct Case {
+    const char* what;
+    int w, h;  // the picture's, 0: the shade's
+    int to_w, to_h;
+    uint64_t rounded, unrounded;
+  } cases[] = {
+      {"the shade over a phone's screen", 0, 0, 2402, 1082, 0xd150a12694a37874ull, 0xacceff0d9b242bf9ull},
+      {"up by odd factors", 13, 7, 97, 61, 0x786a3fa3968bd2e1ull, 0x8decc986c4fd8af4ull},
+      {"down", 61, 43, 17, 9, 0xa792bd0e5296e751ull, 0x3d718b3ed04a571cull},
+      {"one way up, one down", 9, 40, 50, 3, 0xfaa01ea2305a15a5ull, 0x07bf32b53b7fb601ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_Surface* from = c.w ? Noise(c.w, c.h, static_cast<uint32_t>(c.w * 31 + c.h)) : Shade();
+    ASSERT_NE(from, nullptr);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, c.to_w, c.to_h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(engine::StretchLinear(from, to, StretchRule::Rounded));
+    EXPECT_EQ(digest(to), c.rounded);
+    ASSERT_TRUE(engine::StretchLinear(from, to, StretchRule::Unrounded));
+    EXPECT_EQ(digest(to), c.unrounded);
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
   }
 }
 

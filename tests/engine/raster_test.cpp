@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -605,6 +606,7 @@ TEST_F(RasterTest, AWindowsFirstFrameDrawsABigPictureFromASmallRasterUntilItIsWh
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (Stats().rasterised < 2 && std::chrono::steady_clock::now() < give_up) e.Run(1);
   ASSERT_EQ(Stats().rasterised, 2) << "a small raster stood in, then the whole picture came";
+  EXPECT_EQ(Stats().stretched, 1) << "the small raster stretched to its place once, for every frame it showed";
   e.Run(1);
   EXPECT_EQ(e.renderer()->Capture().pixels, whole.pixels);
   EndRun();
@@ -770,6 +772,59 @@ TEST_F(RasterTest, ADamagedCacheEntryIsAMissAndIsWrittenAgain) {
     // Written again, whole: the next run reads it.
     std::ifstream again(entry, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), whole) << d.what;
+  }
+}
+
+TEST_F(RasterTest, TheCacheNamesTheEntriesARunReadOrKeptOnceEachAndNoOthers) {
+  // The page reads the entries named before its next start and the rest after its first
+  // frame: a run's names are its own entries, not the folder's.
+  auto names = [&] {
+    std::vector<std::string> out = engine_->renderer()->raster_cache()->Used();
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto files = [&] {
+    std::vector<std::string> out;
+    for (const fs::path& f : CacheFiles()) out.push_back(f.filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  WriteArt("disc", kDisc);
+  WriteScene("S", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}},
+                                   {"name": "b", "position": [4, 0, 0], "scale": 0.5, "sprite": {"path": "texture/disc"}}]})");
+  Start("S").Run(2);
+  EndRun();
+  const std::vector<std::string> disc = files();
+  ASSERT_EQ(disc.size(), 2u);
+
+  struct Case {
+    const char* what;
+    const char* scene;
+    size_t more_files;  // entries the run adds to the folder
+    bool reads_discs;
+  };
+  const Case cases[] = {
+      {"kept, then read", "S", 0, true},
+      {"another scene's art", "T", 1, false},
+      {"a damaged entry kept again", "S", 0, true},
+  };
+  WriteArt("square", std::string(kDisc).replace(std::string(kDisc).find("circle"), 6, "ellipse rx=\"40\" ry=\"20\""));
+  WriteScene("T", R"({"objects": [{"name": "c", "sprite": {"path": "texture/square"}}]})");
+  for (const Case& c : cases) {
+    const std::vector<std::string> before = files();
+    if (std::string(c.what).find("damaged") != std::string::npos)
+      std::ofstream(scratch_ / "cache" / "raster" / disc[0], std::ios::trunc) << "cut";
+    Start(c.scene).Run(3);
+    std::vector<std::string> used = names();
+    EndRun();
+    EXPECT_EQ(files().size(), before.size() + c.more_files) << c.what;
+    if (c.reads_discs) {
+      EXPECT_EQ(used, disc) << c.what;
+    } else {
+      ASSERT_EQ(used.size(), 1u) << c.what;
+      EXPECT_EQ(std::count(disc.begin(), disc.end(), used[0]), 0) << c.what;
+      EXPECT_TRUE(fs::exists(scratch_ / "cache" / "raster" / used[0])) << c.what;
+    }
   }
 }
 

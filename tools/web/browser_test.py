@@ -22,7 +22,9 @@ the score the page showed, and the page's leaderboard shows it.
 Reports what the first visit sent and how long the page took to load, on loopback the
 first and second visit's first frame (medians of several loads, and one load through
 WebGL, as the page drew before), and the frame times of aimed throws drawn on the canvas
-and through WebGL. Fails with what it waited for.
+and through WebGL; on the way, a start that reads from the browser's storage only the art
+its last first frame used before it, the rest after its first frame, and loses none of it.
+Fails with what it waited for.
 """
 import argparse
 import base64
@@ -427,6 +429,50 @@ def load_times(url):
         b.close()
 
 
+# The raster cache's folder in the browser's storage, its store's entries and its file
+# system's files, as [store's, folder's].
+RASTER_STORED = ("new Promise(function(done) { var open = indexedDB.open('/cache/raster');"
+                 " open.onsuccess = function() { var keys = open.result.transaction(['FILE_DATA'])"
+                 ".objectStore('FILE_DATA').getAllKeys(); keys.onsuccess = function() {"
+                 " done([keys.result.map(function(k) { return k.split('/').pop(); }).sort(),"
+                 " FS.readdir('/cache/raster').filter(function(n) { return n[0] != '.'; }).sort()]); }; }; })")
+
+
+def art_read_in_two_parts(url):
+    """A start reads from the browser's storage the pictures the last first frame used
+    (their names kept by the page), and the rest of the raster folder after its first
+    frame; the folder's store keeps what this start has not read yet: nothing is dropped
+    by a write before the rest is in. Returns (pictures of the first frame, in the store)."""
+    b = browser.Browser()
+    try:
+        b.phone()
+        b.open(url)
+        b.first_frame()
+        b.wait_for("the first frame's art in the browser's storage", lambda: (lambda s: s[0] and s[0] == s[1])(
+            b.evaluate(RASTER_STORED)), 10)
+        first = json.loads(b.evaluate("localStorage.getItem('slinghoops-first-art')"))
+        stored = b.evaluate(RASTER_STORED)[0]
+        check(sorted(first) == stored, f"the names kept for the next start {first} are the first frame's art {stored}")
+        # A picture the next first frame does not show, and the names of all but one of
+        # those it does left out: the next start reads one before it, the rest after.
+        b.evaluate("FS.writeFile('/cache/raster/0-elsewhere.px', new Uint8Array(64)); Module.engineSync()")
+        b.wait_for("the other picture in the storage",
+                   lambda: "0-elsewhere.px" in b.evaluate(RASTER_STORED)[0], 10)
+        b.evaluate(f"localStorage.setItem('slinghoops-first-art', JSON.stringify([{json.dumps(first[0])}]))")
+        b.reload()
+        b.first_frame()
+        check(b.evaluate("Module.engineArtReadFirst") == 1,
+              f"the start read {b.evaluate('Module.engineArtReadFirst')} pictures before it, not the one named")
+        want = sorted(first + ["0-elsewhere.px"])
+        b.wait_for("every picture of the storage in the folder", lambda: b.evaluate(RASTER_STORED)[1] == want, 10)
+        # The folder is written back once a second: still all there after a write.
+        time.sleep(1.5)
+        check(b.evaluate(RASTER_STORED) == [want, want], f"the storage kept {b.evaluate(RASTER_STORED)}, not {want}")
+        return len(first), len(want)
+    finally:
+        b.close()
+
+
 # -- The page on our game services: the page's server sends its requests for /v1/... on to
 # our server on loopback, which plays the games back with the desktop binary.
 
@@ -721,6 +767,7 @@ def main(argv):
                 return False
         b.wait_for("the page left", left, timeout=10)
         times = [load_times(url) for _ in range(LOADS)]
+        two_parts = art_read_in_two_parts(url)
         # The page draws into pixels of its own, put on a 2D canvas where they changed;
         # through WebGL (its address asks for it) it drew the whole screen every frame.
         frames = {how: play_frames(url + query) for how, query in (("canvas", ""), ("WebGL", "?renderer=webgl"))}
@@ -742,6 +789,9 @@ def main(argv):
           f"{SLOW_MBIT} Mbit/s with {SLOW_LATENCY_MS} ms its loading screen showed at {slow['paint']:.0f} ms (a bare "
           f"page at {slow['bare']:.0f} ms), the "
           f"game's first frame at {slow['first'] / 1000:.1f} s")
+    print(f"browser test: a start read from the browser's storage the one of its first frame's {two_parts[0]} "
+          f"pictures named for it before it, the rest of the {two_parts[1]} there after its first frame, and the "
+          f"storage kept them all")
     def median(values):
         return sorted(values)[len(values) // 2]
     print(f"browser test: on loopback ({LOADS} loads, medians), " + "; ".join(
