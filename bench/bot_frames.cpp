@@ -159,7 +159,18 @@ void BM_BotFramesWhole(benchmark::State& state) {
           what += " rasterised " + std::to_string(after.rasterised - before.rasterised);
         if (after.cache_reads != before.cache_reads)
           what += " read " + std::to_string(after.cache_reads - before.cache_reads);
+        if (after.stretched != before.stretched)
+          what += " stretched " + std::to_string(after.stretched - before.stretched);
+        if (after.taken_pixels != before.taken_pixels) {
+          char taken[48];
+          std::snprintf(taken, sizeof taken, " took in %.2f MP",
+                        static_cast<double>(after.taken_pixels - before.taken_pixels) / 1e6);
+          what += taken;
+        }
         if (e->scene()->name() != scene) what += " scene switch to " + e->scene()->name();
+        else what += " in " + scene;
+        if (!e->layer().objects().empty())
+          what += " under " + std::to_string(e->layer().objects().size()) + " of the layer's objects";
         const double parts[] = {work.back(), (after.art_seconds - before.art_seconds) * 1000,
                                 (after.still_time - before.still_time) * 1000,
                                 (after.paint_time - before.paint_time) * 1000};
