@@ -368,6 +368,19 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan, bool noted) {
 
 void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
   const Art* art = ArtOf(use.path);
+  if (art && !art->svg && renderer_) {
+    // A bitmap is stretched to the size the scene lays it out at, which its file does not
+    // say: to the size it had when it was last stretched (a shade over the screen is
+    // stretched to the screen's), on a helper while the frames go on. Only a window's
+    // frames show a switch, and there the stretch would fall on the new scene's first.
+    auto size = stretched_sizes_.find(use.path);
+    if (size == stretched_sizes_.end() || !window_ || !software_ || !kHelperThreads) return;
+    if (Texture* bitmap = BitmapTexture(use.path)) {
+      bitmap->prepared = true;
+      StretchedBitmap(*bitmap, size->second.first, size->second.second, Stretching::kForLoad);
+    }
+    return;
+  }
   if (!art || !art->svg || art->info.flat || !renderer_) return;
   float w = art->natural.x * std::fabs(use.scale_x) * ppu, h = art->natural.y * std::fabs(use.scale_y) * ppu;
   if (w < 0.5f || h < 0.5f) return;
@@ -430,7 +443,10 @@ void Renderer::MakePrepared(bool finish) {
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-size_t Renderer::prepared_under_way() const { return prepared_.size(); }
+size_t Renderer::prepared_under_way() const {
+  return prepared_.size() + static_cast<size_t>(std::count_if(stretching_.begin(), stretching_.end(),
+                                                              [](const Stretch& s) { return s.for_load && !*s.done; }));
+}
 
 bool Renderer::MakeMissing(bool entering) {
   const auto start = std::chrono::steady_clock::now();
@@ -450,7 +466,9 @@ bool Renderer::MakeMissing(bool entering) {
   const long stretched = stats_.stretched;
   if ((all || entering) && (!ordered_.empty() || spread)) StretchBitmaps();
   TakeMade(all ? Wait::kAll : entering ? Wait::kAllButLater : Wait::kOneMore);
-  StretchesDone();
+  // Those for a scene being loaded are taken in as they are done, by its first frame at
+  // the latest.
+  StretchesDone(entering);
   if (!all) StandIn();
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return spread && stats_.stretched > stretched;

@@ -27,6 +27,7 @@
 //     there;
 //   - a bitmap drawn at another size than its own is stretched once, to a texture of the
 //     size it is drawn at.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -127,14 +128,17 @@ class Renderer {
   // For a scene being loaded: the art of a sprite it shows at its world scale (and, for
   // art bigger than the screen, its place seen from the camera), at the pixels a world unit
   // its screen will have, made (read from the raster cache or rasterised) from the next
-  // MakePrepared on and kept for the scene's first frames.
+  // MakePrepared on and kept for the scene's first frames. In a window drawn by the
+  // software renderer, a bitmap it shows is stretched on a helper to the size it was last
+  // stretched to (a shade laid over the screen), so the scene's first frame need not.
   void Prepare(const SpriteUse& use, float pixels_per_unit, Vec2 camera);
   // For the run's first scene, laid out and about to show its first frame: the art of its
   // sprites (and the layer's) planned as that frame will plan it, prepared and ordered.
   void PrepareScene(Scene& scene, Scene* layer = nullptr);
   // Orders the art prepared so far; finish: waits for it (offscreen loads).
   void MakePrepared(bool finish);
-  // The pictures made for the scene being loaded that are still in the making.
+  // The pictures made for the scene being loaded that are still in the making (and its
+  // bitmaps being stretched).
   size_t prepared_under_way() const;
   // Whether pictures are in the making (ordered and not yet taken), such as those a
   // window's first frame drew small.
@@ -239,8 +243,9 @@ class Renderer {
   // more of those for later made now; all but those for later; all.
   enum class Wait { kFinished, kOneMore, kAllButLater, kAll };
   // A bitmap's copy at another size: stretched now, stretched on a helper ahead of the
-  // frame that draws it, or only the one already made.
-  enum class Stretching { kNow, kAhead, kOnlyKept };
+  // frame that draws it, stretched on a helper for the scene being loaded while the
+  // frames of the one before go on, or only the one already made.
+  enum class Stretching { kNow, kAhead, kForLoad, kOnlyKept };
   void TakeMade(Wait wait);
   // Waits for the pictures (all, or all but those for later) and takes them in their
   // order; meanwhile those finished go into textures, and the big ones still in the making
@@ -284,16 +289,24 @@ class Renderer {
   bool CopyStill(const SDL_Rect& area);
   // On the software renderer, a bitmap's texture stretched to w x h as SDL's renderer
   // stretches a copy of it into a texture, into one whose pixels can be read (its copies
-  // then blend by our own loop); null where SDL must stretch it. ahead: stretched on a
-  // helper, finished by StretchesDone before anything draws.
-  SDL_Texture* StretchReadable(SDL_Texture* bitmap, int w, int h, bool ahead);
-  void StretchesDone();
+  // then blend by our own loop); null where SDL must stretch it. kAhead: stretched on a
+  // helper, finished by StretchesDone before anything draws; kForLoad: on a helper too,
+  // taken in once done, by the loaded scene's first frame at the latest.
+  SDL_Texture* StretchReadable(SDL_Texture* bitmap, int w, int h, Stretching how);
+  // Waits for the stretches on the helpers; for_load_too: also for those for the scene
+  // being loaded (else only those of them done are taken in).
+  void StretchesDone(bool for_load_too = true);
   struct Stretch {
     SDL_Texture* from;
     SDL_Texture* to;
     std::thread work;
+    bool for_load = false;
+    std::unique_ptr<std::atomic<bool>> done;
   };
   std::vector<Stretch> stretching_;
+  // The size each bitmap was last stretched to: a scene being loaded has it stretched to
+  // that size ahead (its file cannot say the size: the scene lays the bitmap out).
+  std::unordered_map<std::string, std::pair<int, int>> stretched_sizes_;
   bool PlanText(Object& o, float ppu, TextPlan& plan);
   // The screen rectangle that clips an object: that of its nearest masking UiRect.
   bool ClipOf(const Object& o, float ppu, SDL_Rect& out) const;
@@ -340,8 +353,8 @@ class Renderer {
   // where the screen's own pixels keep it, and where the renderer has no render targets).
   SDL_Texture* KeptPicture();
   void DropPictures();
-  // A bitmap at a size of its own: stretched once to that size (kAhead: see StretchReadable;
-  // kOnlyKept: the copy already made, else none).
+  // A bitmap at a size of its own: stretched once to that size (kAhead, kForLoad: see
+  // StretchReadable; kOnlyKept: the copy already made, else none).
   Texture* StretchedBitmap(Texture& bitmap, int w, int h, Stretching how = Stretching::kNow);
   // A bitmap's file decoded to ARGB8888 pixels (null where it cannot be).
   SDL_Surface* DecodedBitmap(const std::string& path);

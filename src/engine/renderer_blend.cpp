@@ -79,7 +79,7 @@ bool Renderer::CopyStill(const SDL_Rect& area) {
   return done == 0;
 }
 
-SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, bool ahead) {
+SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, Stretching how) {
   Uint32 format = 0;
   int access = 0, bw = 0, bh = 0;
   if (!software_ || SDL_QueryTexture(bitmap, &format, &access, &bw, &bh) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
@@ -111,9 +111,15 @@ SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, bool a
     SDL_FreeSurface(dst);
     return done;
   };
-  if (ahead && kHelperThreads && src && dst) {
-    // On a helper while the frame waits for its art; done before the frame draws.
-    stretching_.push_back({bitmap, t, std::thread(stretch)});
+  if (how != Stretching::kNow && kHelperThreads && src && dst) {
+    // On a helper while the frame waits for its art (done before the frame draws), or
+    // while the frames of the scene before the one being loaded go on.
+    auto done = std::make_unique<std::atomic<bool>>(false);
+    stretching_.push_back({bitmap, t, std::thread([stretch, &flag = *done] {
+                             stretch();
+                             flag = true;
+                           }),
+                           how == Stretching::kForLoad, std::move(done)});
     return t;
   }
   const bool done = stretch();
@@ -126,13 +132,14 @@ SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, bool a
   return t;
 }
 
-void Renderer::StretchesDone() {
-  for (Stretch& s : stretching_) {
+void Renderer::StretchesDone(bool for_load_too) {
+  std::erase_if(stretching_, [&](Stretch& s) {
+    if (s.for_load && !for_load_too && !*s.done) return false;
     s.work.join();
     SDL_UnlockTexture(s.to);
     SDL_UnlockTexture(s.from);
-  }
-  stretching_.clear();
+    return true;
+  });
 }
 
 }  // namespace engine

@@ -316,6 +316,11 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stre
   const std::string key = bitmap.path + "~" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.used = frame_;
+    if (how == Stretching::kForLoad) it->second.prepared = true;
+    // Still being stretched for the scene being loaded, and wanted now: finished first.
+    else if (std::any_of(stretching_.begin(), stretching_.end(),
+                         [&](const Stretch& s) { return s.to == it->second.texture; }))
+      StretchesDone();
     return it->second.texture ? &it->second : nullptr;
   }
   if (how == Stretching::kOnlyKept) return nullptr;
@@ -324,7 +329,9 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stre
   t.used = frame_;
   t.w = w;
   t.h = h;
-  if ((t.texture = StretchReadable(bitmap.texture, w, h, how == Stretching::kAhead))) {
+  t.prepared = how == Stretching::kForLoad;
+  stretched_sizes_[bitmap.path] = {w, h};
+  if ((t.texture = StretchReadable(bitmap.texture, w, h, how))) {
     ++stats_.stretched;
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     t.opaque = bitmap.opaque;

@@ -379,4 +379,37 @@ TEST_F(WindowTest, AScenesFirstFrameThatStretchesABitmapKeepsTheLastPictureAndTh
   EXPECT_EQ(Stats().stretched, 1);
 }
 
+// A bitmap a window stretched before, for a scene it goes back to, is stretched again to
+// that size on a helper during the scene's load: the switch's first frame draws the scene.
+TEST_F(WindowTest, ABitmapStretchedBeforeIsStretchedDuringTheLoadOfTheSceneThatShowsItAgain) {
+  WriteShade(scratch_);
+  WriteDim(scratch_);
+  WriteScene("From", kMenuOverPlay);
+  WriteScene("To", kShadeUnderPlay);
+  Start("To").Run(1);
+  const engine::ImageRGB want = engine_->renderer()->Capture();
+  engine_.reset();
+  auto& e = StartInWindow("To");
+  e.Run(2);
+  auto go_to = [&](const char* scene) {
+    e.LoadSceneAsync(scene);
+    for (int i = 0; i < 600 && e.scene()->name() != scene; ++i) e.Run(1);
+    ASSERT_EQ(e.scene()->name(), scene);
+  };
+  go_to("From");
+  e.Run(2);
+  ASSERT_EQ(Stats().stretched, 1);
+  e.LoadSceneAsync("To");
+  long before_switch = 0;
+  for (int i = 0; i < 600 && e.scene()->name() != "To"; ++i) {
+    before_switch = Stats().stretched;
+    e.Run(1);
+  }
+  ASSERT_EQ(e.scene()->name(), "To");
+  EXPECT_EQ(before_switch, 2) << "stretched again during the load";
+  EXPECT_EQ(Stats().stretched, 2) << "and not by the switch's frame";
+  EXPECT_TRUE(e.renderer()->painted()) << "which draws the scene";
+  EXPECT_EQ(e.renderer()->Capture().pixels, want.pixels);
+}
+
 }  // namespace
