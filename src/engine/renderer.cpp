@@ -1073,7 +1073,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();
-  SDL_Rect dirty{0, 0, 0, 0};
+  std::vector<SDL_Rect> dirty;
   bool partial = Damage(now, background, dirty);
   const auto composing = std::chrono::steady_clock::now();
   Compose(background);
@@ -1083,7 +1083,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   kept_ = KeepsPicture();
   kept_background_ = background;
   ++stats_.frames;
-  painted_ = !partial || !SDL_RectEmpty(&dirty);
+  painted_ = !partial || !dirty.empty();
   // Nothing changed: the picture is the last one.
   if (painted_) Paint(background, partial, dirty);
   stats_.paint_time += std::chrono::duration<double>(std::chrono::steady_clock::now() - composed).count();
@@ -1194,17 +1194,42 @@ std::unordered_map<uint64_t, Renderer::Drawn> Renderer::Footprints() {
   return now;
 }
 
+namespace {
+// A frame's changes are drawn again in at most this many rectangles: changes far apart (a
+// label in each corner) do not draw all the screen between them.
+constexpr size_t kDirtyRects = 8;
+
+long AreaOf(const SDL_Rect& r) { return long{r.w} * r.h; }
+
+// Adds a changed rectangle to those of the frame, merged with any it meets or lies beside
+// (their union costs little more than the two).
+void AddDirty(std::vector<SDL_Rect>& dirty, SDL_Rect r) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t k = 0; k < dirty.size(); ++k) {
+      SDL_Rect both;
+      SDL_UnionRect(&dirty[k], &r, &both);
+      if (!SDL_HasIntersection(&dirty[k], &r) && 4 * AreaOf(both) > 5 * (AreaOf(dirty[k]) + AreaOf(r))) continue;
+      r = both;
+      dirty.erase(dirty.begin() + static_cast<long>(k));
+      merged = true;
+      break;
+    }
+  }
+  dirty.push_back(r);
+}
+}  // namespace
+
 bool Renderer::Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background,
-                      SDL_Rect& dirty) const {
+                      std::vector<SDL_Rect>& dirty) const {
+  dirty.clear();
   if (!kept_ || background.r != kept_background_.r || background.g != kept_background_.g ||
       background.b != kept_background_.b)
     return false;
   SDL_Rect screen{0, 0, width_, height_};
   auto add = [&](const auto& from) {
     SDL_Rect r{from.x, from.y, from.w, from.h}, on;
-    if (!SDL_IntersectRect(&r, &screen, &on)) return;
-    if (SDL_RectEmpty(&dirty)) dirty = on;
-    else SDL_UnionRect(&dirty, &on, &dirty);
+    if (SDL_IntersectRect(&r, &screen, &on)) AddDirty(dirty, on);
   };
   for (auto& [id, d] : now) {
     auto was = drawn_.find(id);
@@ -1216,6 +1241,11 @@ bool Renderer::Damage(const std::unordered_map<uint64_t, Drawn>& now, const Colo
   }
   for (auto& [id, d] : drawn_)
     if (!now.count(id)) add(d.rect);
+  if (dirty.size() > kDirtyRects) {
+    SDL_Rect all = dirty[0];
+    for (const SDL_Rect& r : dirty) SDL_UnionRect(&all, &r, &all);
+    dirty.assign(1, all);
+  }
   return true;
 }
 

@@ -17,8 +17,8 @@
 //     not in the cache is drawn from a small raster of it stretched, until it is made;
 //   - a scene being loaded has the art of its first frame made during the load (Prepare);
 //   - the picture stays from frame to frame (in the offscreen surface or the software
-//     renderer's window, else in a texture copied to the screen), and only the part of the screen where an item
-//     changed, appeared or went is drawn again; a frame where nothing did draws nothing,
+//     renderer's window, else in a texture copied to the screen), and only the parts of the screen where an item
+//     changed, appeared or went are drawn again (a few rectangles); a frame where nothing did draws nothing,
 //     and a window is not presented again (renderer_compose.cpp);
 //   - the items under all that moves (a backdrop, a dim, the still scene under a menu)
 //     are composed once into an opaque still picture, a band a frame, copied where the
@@ -324,9 +324,10 @@ class Renderer {
   void PlanItems(Scene& scene, Scene* layer);
   // Where each shown item lands on the screen, and what decides its pixels.
   std::unordered_map<uint64_t, Drawn> Footprints();
-  // Whether only the part of the kept picture where an item changed, appeared or went is
-  // drawn again (that part in dirty), not the whole screen.
-  bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background, SDL_Rect& dirty) const;
+  // Whether only the parts of the kept picture where an item changed, appeared or went are
+  // drawn again (those parts in dirty, a few rectangles), not the whole screen.
+  bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background,
+              std::vector<SDL_Rect>& dirty) const;
   // The still picture of this frame: kept when its items are the same and where they
   // were, composed again once the items under all that moves have stood for a while.
   void Compose(const Color32& background);
@@ -344,9 +345,11 @@ class Renderer {
   size_t TopCover(size_t from, size_t to, const SDL_Rect& area);
   // The area filled with the background, then the first `count` items of order_ over it.
   void DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area);
-  // The still picture (or the background) where the screen is drawn again, the moving
-  // items over it; into the kept picture.
-  void Paint(const Color32& background, bool partial, const SDL_Rect& dirty);
+  // The still picture (or the background) where the screen is drawn again (the whole
+  // screen, or partial: the dirty rectangles), the moving items over it; into the kept
+  // picture.
+  void Paint(const Color32& background, bool partial, const std::vector<SDL_Rect>& dirty);
+  void PaintArea(const Color32& background, const SDL_Rect& area);
   // Whether the picture stays from one frame to the next.
   bool KeepsPicture();
   // The texture the picture is kept in between frames in a window drawn by the GPU (null

@@ -279,11 +279,28 @@ void Renderer::DrawItems(size_t from, size_t to, const SDL_Rect& area) {
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& dirty) {
+void Renderer::Paint(const Color32& background, bool partial, const std::vector<SDL_Rect>& dirty) {
   ++stats_.painted_frames;
   SDL_Texture* kept = KeptPicture();
   if (kept) SDL_SetRenderTarget(renderer_, kept);
-  const SDL_Rect area = partial ? dirty : SDL_Rect{0, 0, width_, height_};
+  const std::vector<SDL_Rect> whole{{0, 0, width_, height_}};
+  SDL_Rect changed{0, 0, 0, 0};
+  for (const SDL_Rect& area : partial ? dirty : whole) {
+    PaintArea(background, area);
+    if (SDL_RectEmpty(&changed)) changed = area;
+    else SDL_UnionRect(&changed, &area, &changed);
+  }
+  if (kept) SDL_SetRenderTarget(renderer_, nullptr);
+  if (!fresh_) unshown_ = {changed.x, changed.y, changed.w, changed.h};
+  else {
+    SDL_Rect was{unshown_.x, unshown_.y, unshown_.w, unshown_.h}, both;
+    SDL_UnionRect(&was, &changed, &both);
+    unshown_ = {both.x, both.y, both.w, both.h};
+  }
+  fresh_ = true;
+}
+
+void Renderer::PaintArea(const Color32& background, const SDL_Rect& area) {
   stats_.redrawn_pixels += static_cast<long>(area.w) * area.h;
   if (still_valid_) {
     if (TopCover(still_count_, order_.size(), area) == order_.size() && !CopyStill(area))
@@ -301,14 +318,6 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
     }
     if (!SDL_RectEmpty(&below)) DrawFromBackground(background, order_.size(), below);
   }
-  if (kept) SDL_SetRenderTarget(renderer_, nullptr);
-  if (!fresh_) unshown_ = {area.x, area.y, area.w, area.h};
-  else {
-    SDL_Rect was{unshown_.x, unshown_.y, unshown_.w, unshown_.h}, both;
-    SDL_UnionRect(&was, &area, &both);
-    unshown_ = {both.x, both.y, both.w, both.h};
-  }
-  fresh_ = true;
 }
 
 Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stretching how) {

@@ -224,6 +224,29 @@ TEST_F(ComposeTest, AStillPictureIsComposedABandAFrameWhileTheFramesDrawLittle) 
   ExpectSameAsDrawnWhole("under way");
 }
 
+// Changes far apart are drawn again each where it is, not over all the screen between them:
+// two lights in opposite corners, blinking over a backdrop and a dim.
+TEST_F(ComposeTest, ChangesFarApartAreDrawnAgainEachWhereItIs) {
+  WriteDim(scratch_);
+  WriteScene("S", R"({"camera": {"background": [30, 40, 50]}, "objects": [
+    {"name": "back", "position": [0, 0, 5], "scale": [9, 5, 1], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "dim", "position": [0, 0, 4], "scale": 16, "sprite": {"path": "texture/dim"}},
+    {"name": "top_left", "position": [-7, 4, 3], "scale": 0.3, "sprite": {"path": "texture/red_square"}},
+    {"name": "bottom_right", "position": [7, -4, 3], "scale": 0.3, "sprite": {"path": "texture/red_square"}}]})");
+  auto& e = Start("S");
+  long most = 0;
+  for (int i = 0; i < 30; ++i) {
+    for (const char* light : {"top_left", "bottom_right"})
+      Find(light)->sprite()->SetColor({1, i % 2 ? 0.5f : 1.0f, 1, 1});
+    const long redrawn = Stats().redrawn_pixels;
+    e.Run(1);
+    if (i >= 20) most = std::max(most, Stats().redrawn_pixels - redrawn);
+  }
+  EXPECT_GT(most, 0);
+  EXPECT_LT(most, kScreen / 16) << "the two lights' squares, not the screen between them";
+  ExpectSameAsDrawnWhole("two lights far apart");
+}
+
 // A frame that draws the whole screen again blends its layers once: the still picture it
 // needs is composed a band a frame from then on, not all at once on top of it.
 TEST_F(ComposeTest, AFrameThatRedrawsTheScreenComposesOneBandOfTheStillPicture) {
