@@ -1058,6 +1058,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   ScreenReady();
   ++frame_;
   blended_before_ = stats_.blended_pixels;
+  taken_before_ = stats_.taken_pixels;
   const bool entering = scene_ != scene.serial();
   if (entering) EnterScene(scene);
   items_.clear();

@@ -80,6 +80,7 @@ struct RenderStats {
   long painted_frames = 0;  // frames whose picture was drawn anew (not the last one kept)
   long presented = 0;       // pictures put on the window
   long stills_made = 0;     // still pictures composed whole
+  long still_bands = 0;     // bands of them composed (a band a frame)
   long stills_updated = 0;  // still pictures drawn again only where their items changed
   long stretched = 0;       // bitmaps stretched to a size they are drawn at
   long taken_pixels = 0;    // pixels of finished pictures taken into textures
@@ -429,6 +430,7 @@ class Renderer {
   bool finish_art_ = false;
   bool trim_due_ = false;    // the heap is to be trimmed since the last scene went
   long blended_before_ = 0;  // stats_.blended_pixels when this frame began
+  long taken_before_ = 0;    // stats_.taken_pixels when this frame began
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;
   std::vector<SDL_Rect> clips_;  // per item: the viewport that cuts it, if any

@@ -125,7 +125,10 @@ void Renderer::Compose(const Color32& background) {
   }
   // A band a frame, even where the frame draws most of the screen again: the picture at
   // once would blend all of its layers a second time on that frame, and the frames after
-  // may change it again.
+  // may change it again. A window's frame that took in pictures of a quarter of the screen
+  // or more (their textures' memory first touched, some milliseconds) leaves its band to
+  // the next.
+  if (window_ && 4 * (stats_.taken_pixels - taken_before_) >= long{width_} * height_) return;
   if (!MakeStill(making_count_, background)) return;
   still_count_ = making_count_;
   still_hash_ = making_hash_;
@@ -213,6 +216,7 @@ bool Renderer::MakeStill(size_t count, const Color32& background) {
   DrawFromBackground(background, count, band);
   SDL_SetRenderTarget(renderer_, nullptr);
   still_rows_ += band.h;
+  ++stats_.still_bands;
   if (still_rows_ < height_) return false;
   still_rows_ = 0;
   ++stats_.stills_made;

@@ -435,4 +435,36 @@ TEST_F(WindowTest, ABitmapStretchedBeforeIsStretchedDuringTheLoadOfTheSceneThatS
   EXPECT_EQ(e.renderer()->Capture().pixels, want.pixels);
 }
 
+// A window's frame that takes in a big picture (its texture's memory touched for the first
+// time, milliseconds at a phone's size) leaves its band of the still picture to the next.
+TEST_F(WindowTest, AFrameThatTakesInABigPictureLeavesItsBandOfTheStillPictureToTheNext) {
+  WriteDim(scratch_);
+  std::ofstream(scratch_ / "texture" / "board.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
+         R"(<rect x="0" y="0" width="200" height="200" fill="#ff0000"/>)"
+         R"(<circle cx="100" cy="100" r="60" fill="#00ff00"/></svg>)";
+  WriteScene("S", R"({"camera": {"background": [30, 40, 50]}, "objects": [
+    {"name": "back", "position": [0, 0, 5], "scale": [9, 5, 1], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "dim", "position": [0, 0, 4], "scale": 16, "sprite": {"path": "texture/dim"}},
+    {"name": "mover", "position": [-5, -1, 2], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "board", "position": [0, 0, 1], "scale": 0, "sprite": {"path": "texture/board"}}]})");
+  auto& e = StartInWindow("S");
+  int step = 0;
+  auto frame = [&] {
+    Move("mover", -5 + (step++ % 60) * 0.1f);
+    e.Run(1);
+  };
+  for (int i = 0; i < 40 && Stats().still_bands == 0; ++i) frame();
+  ASSERT_GT(Stats().still_bands, 0) << "a still picture under way";
+  // Over the moving disc, so the still picture goes on; its art taken in by this frame.
+  Find("board")->SetLocalScale({5, 5, 1});
+  e.renderer()->FinishArt();
+  const long bands = Stats().still_bands, taken = Stats().taken_pixels;
+  frame();
+  EXPECT_GE(4 * (Stats().taken_pixels - taken), kScreen);
+  EXPECT_EQ(Stats().still_bands, bands) << "no band on the frame that took the picture in";
+  frame();
+  EXPECT_EQ(Stats().still_bands, bands + 1) << "the next frame's band";
+}
+
 }  // namespace
