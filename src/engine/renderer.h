@@ -288,6 +288,14 @@ class Renderer {
   // On the software renderer, the still picture's area copied onto the screen by plain
   // row copies: false where SDL must copy it.
   bool CopyStill(const SDL_Rect& area);
+  // On the software renderer, a band of the still picture drawn on the screen by our own
+  // loops (the still items from the background up), read into the still picture, and what
+  // moves drawn over it again there: false where it must be drawn into the still picture
+  // by SDL (nothing is drawn then).
+  bool ComposeOnScreen(size_t count, const Color32& background, const SDL_Rect& band);
+  // The screen's pixels at the area (where the software renderer draws them, the area
+  // whole on them, in the still picture's layout), else null.
+  uint8_t* ScreenPixelsAt(const SDL_Rect& area, int& pitch);
   // On the software renderer, a bitmap's texture stretched to w x h as SDL's renderer
   // stretches a copy of it into a texture, into one whose pixels can be read (its copies
   // then blend by our own loop); null where SDL must stretch it. kAhead: stretched on a

@@ -212,9 +212,11 @@ bool Renderer::MakeStill(size_t count, const Color32& background) {
   // The next band: meanwhile the frames copy the rows made and draw the others whole.
   const int rows = (height_ + kStillBands - 1) / kStillBands;
   const SDL_Rect band{0, still_rows_, width_, std::min(rows, height_ - still_rows_)};
-  SDL_SetRenderTarget(renderer_, still_);
-  DrawFromBackground(background, count, band);
-  SDL_SetRenderTarget(renderer_, nullptr);
+  if (!ComposeOnScreen(count, background, band)) {
+    SDL_SetRenderTarget(renderer_, still_);
+    DrawFromBackground(background, count, band);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
   still_rows_ += band.h;
   ++stats_.still_bands;
   if (still_rows_ < height_) return false;

@@ -467,4 +467,27 @@ TEST_F(WindowTest, AFrameThatTakesInABigPictureLeavesItsBandOfTheStillPictureToT
   EXPECT_EQ(Stats().still_bands, bands + 1) << "the next frame's band";
 }
 
+// On the software renderer a band of the still picture is drawn on the screen by our own
+// blend and read into the still picture: a window shows, while it is composed and after,
+// what a screen drawn without a still picture shows.
+TEST_F(WindowTest, AStillPictureComposedOnTheScreenShowsWhatAScreenWithoutOneShows) {
+  WriteDim(scratch_);
+  WriteScene("S", kMenuOverPlay);  // the dim and the panel over the moving disc stay out of it
+  auto run = [&](engine::Engine& e, std::vector<engine::ImageRGB>& pictures) {
+    for (int i = 0; i < 24; ++i) {
+      Move("mover", -5 + i * 0.1f);
+      e.Run(1);
+      pictures.push_back(e.renderer()->Capture());
+    }
+  };
+  std::vector<engine::ImageRGB> want, got;
+  auto& offscreen = Start("S");
+  offscreen.renderer()->ComposeStill(false);
+  run(offscreen, want);
+  engine_.reset();
+  run(StartInWindow("S"), got);
+  EXPECT_GT(Stats().stills_made, 0);
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i].pixels, want[i].pixels) << "frame " << i;
+}
+
 }  // namespace
