@@ -2,17 +2,20 @@
 // a window without a GPU draws it (SDL's software renderer into a window on the dummy video
 // driver), at 2400 x 1080, with the saves on, from a first start (no save, no raster cache).
 // Every frame is timed, from its start to its present; the counters are the median, the
-// 99th and 99.9th percentiles, the slowest frame and the frames over 16.7 ms and 8.3 ms, and
-// the floor beside them in the same run: one full-screen opaque copy and a present into the
-// same window. The same for the frames' work before their drawing (input, physics, the
-// game's hooks and routines, scene loads and switches: Engine::frame_work). The histogram
-// goes to standard output with what each slow frame did (a save written, pictures taken
-// from the helpers, a scene switched) and where its time went: the work before drawing,
-// taking in the helpers' pictures, composing the still picture, drawing and presenting.
-// Each slow frame is put down to the longest of these, and the slow frames are counted by
-// that cause. The saves are written by the application's file writer, as in the game.
-// The frames of each scene load are measured one by one: the frame that starts it (the
-// loader shows its bar), the bar's frames, and the switch (the new scene built and drawn).
+// 99th and 99.9th percentiles, the slowest frame and the frames over 16.7 ms and 8.3 ms of
+// the frames of play, after the run's first (start_ms: the start, a first start making the
+// menu's art, which bench_start_up weighs against the bare program; nothing was on the
+// screen before it, so no frame a player saw waited), and the floor beside them in the same
+// run: one full-screen opaque copy and a present into the same window. The same for the
+// frames' work before their drawing (input, physics, the game's hooks and routines, scene
+// loads and switches: Engine::frame_work). The histogram goes to standard output with what
+// each slow frame did (a save written, pictures taken from the helpers, bitmaps stretched, a
+// scene switched) and where its time went: the work before drawing, taking in the helpers'
+// pictures, composing the still picture, drawing and presenting. Each slow frame is put down
+// to the longest of these, and the slow frames are counted by that cause. The saves are
+// written by the application's file writer, as in the game. The frames of each scene load
+// are measured one by one: the frame that starts it (the loader shows its bar), the bar's
+// frames, and the switch (the new scene built and drawn).
 //
 //   bench_bot_frames                                   # 300 throws
 //   bench_bot_frames --benchmark_filter=/1000          # the longer run
@@ -118,7 +121,7 @@ void BM_BotFramesWhole(benchmark::State& state) {
     // The frames of the scene loads: their starts, the bar's frames between, the switches.
     std::vector<double> load_starts, load_bars, load_switches;
     bool loading = false;
-    double floor_ms = 0;
+    double floor_ms = 0, start_ms = 0;
     {
       auto e = std::make_unique<engine::Engine>(o);
       e->UseRenderer(
@@ -141,7 +144,8 @@ void BM_BotFramesWhole(benchmark::State& state) {
         const bool going = e->Frame();
         const double took = Ms(std::chrono::steady_clock::now() - start);
         if (!going) break;
-        ms.push_back(took);
+        if (frame == 0) start_ms = took;
+        else ms.push_back(took);
         work.push_back(e->frame_work() * 1000);
         const engine::Object* bar = e->scene()->Find("loading_bar");
         const bool bar_shown = bar && bar->localScale().x != 0;
@@ -159,7 +163,18 @@ void BM_BotFramesWhole(benchmark::State& state) {
           what += " rasterised " + std::to_string(after.rasterised - before.rasterised);
         if (after.cache_reads != before.cache_reads)
           what += " read " + std::to_string(after.cache_reads - before.cache_reads);
+        if (after.stretched != before.stretched)
+          what += " stretched " + std::to_string(after.stretched - before.stretched);
+        if (after.taken_pixels != before.taken_pixels) {
+          char taken[48];
+          std::snprintf(taken, sizeof taken, " took in %.2f MP",
+                        static_cast<double>(after.taken_pixels - before.taken_pixels) / 1e6);
+          what += taken;
+        }
         if (e->scene()->name() != scene) what += " scene switch to " + e->scene()->name();
+        else what += " in " + scene;
+        if (!e->layer().objects().empty())
+          what += " under " + std::to_string(e->layer().objects().size()) + " of the layer's objects";
         const double parts[] = {work.back(), (after.art_seconds - before.art_seconds) * 1000,
                                 (after.still_time - before.still_time) * 1000,
                                 (after.paint_time - before.paint_time) * 1000};
@@ -191,10 +206,12 @@ void BM_BotFramesWhole(benchmark::State& state) {
     state.counters["art_p999_ms"] = Percentile(art, 0.999);
     state.counters["art_max_ms"] = art.empty() ? 0 : *std::max_element(art.begin(), art.end());
     state.counters["floor_ms"] = floor_ms;
+    state.counters["start_ms"] = start_ms;
     state.counters["median_vs_floor"] = floor_ms > 0 ? p50 / floor_ms : 0;
     state.counters["bot_errors"] = static_cast<double>(report.errors);
     const double edges[] = {0.5, 1, 2, 3, 4, 5, 6, 8.3, 12, 16.7, 25, 50, 1e9};
-    std::printf("frames: %zu, %ld throws; histogram of the frame times (ms):\n", ms.size(), state.range(0));
+    std::printf("frames of play: %zu, %ld throws, after the start's frame of %.1f ms; histogram of their times (ms):\n",
+                ms.size(), state.range(0), start_ms);
     double low = 0;
     for (double high : edges) {
       long n = std::count_if(ms.begin(), ms.end(), [&](double m) { return m > low && m <= high; });

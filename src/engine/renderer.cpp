@@ -368,6 +368,19 @@ bool Renderer::PlanSprite(Object& o, float ppu, SpritePlan& plan, bool noted) {
 
 void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
   const Art* art = ArtOf(use.path);
+  if (art && !art->svg && renderer_) {
+    // A bitmap is stretched to the size the scene lays it out at, which its file does not
+    // say: to the size it had when it was last stretched (a shade over the screen is
+    // stretched to the screen's), on a helper while the frames go on. Only a window's
+    // frames show a switch, and there the stretch would fall on the new scene's first.
+    auto size = stretched_sizes_.find(use.path);
+    if (size == stretched_sizes_.end() || !window_ || !software_ || !kHelperThreads) return;
+    if (Texture* bitmap = BitmapTexture(use.path)) {
+      bitmap->prepared = true;
+      StretchedBitmap(*bitmap, size->second.first, size->second.second, Stretching::kForLoad);
+    }
+    return;
+  }
   if (!art || !art->svg || art->info.flat || !renderer_) return;
   float w = art->natural.x * std::fabs(use.scale_x) * ppu, h = art->natural.y * std::fabs(use.scale_y) * ppu;
   if (w < 0.5f || h < 0.5f) return;
@@ -430,7 +443,10 @@ void Renderer::MakePrepared(bool finish) {
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-size_t Renderer::prepared_under_way() const { return prepared_.size(); }
+size_t Renderer::prepared_under_way() const {
+  return prepared_.size() + static_cast<size_t>(std::count_if(stretching_.begin(), stretching_.end(),
+                                                              [](const Stretch& s) { return s.for_load && !*s.done; }));
+}
 
 bool Renderer::MakeMissing(bool entering) {
   const auto start = std::chrono::steady_clock::now();
@@ -450,7 +466,9 @@ bool Renderer::MakeMissing(bool entering) {
   const long stretched = stats_.stretched;
   if ((all || entering) && (!ordered_.empty() || spread)) StretchBitmaps();
   TakeMade(all ? Wait::kAll : entering ? Wait::kAllButLater : Wait::kOneMore);
-  StretchesDone();
+  // Those for a scene being loaded are taken in as they are done, by its first frame at
+  // the latest.
+  StretchesDone(entering);
   if (!all) StandIn();
   stats_.art_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return spread && stats_.stretched > stretched;
@@ -1044,6 +1062,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   ScreenReady();
   ++frame_;
   blended_before_ = stats_.blended_pixels;
+  taken_before_ = stats_.taken_pixels;
   const bool entering = scene_ != scene.serial();
   if (entering) EnterScene(scene);
   items_.clear();
@@ -1059,7 +1078,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
 
   const Color32& background = scene.camera().background;
   std::unordered_map<uint64_t, Drawn> now = Footprints();
-  SDL_Rect dirty{0, 0, 0, 0};
+  std::vector<SDL_Rect> dirty;
   bool partial = Damage(now, background, dirty);
   const auto composing = std::chrono::steady_clock::now();
   Compose(background);
@@ -1069,7 +1088,7 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   kept_ = KeepsPicture();
   kept_background_ = background;
   ++stats_.frames;
-  painted_ = !partial || !SDL_RectEmpty(&dirty);
+  painted_ = !partial || !dirty.empty();
   // Nothing changed: the picture is the last one.
   if (painted_) Paint(background, partial, dirty);
   stats_.paint_time += std::chrono::duration<double>(std::chrono::steady_clock::now() - composed).count();
@@ -1180,17 +1199,42 @@ std::unordered_map<uint64_t, Renderer::Drawn> Renderer::Footprints() {
   return now;
 }
 
+namespace {
+// A frame's changes are drawn again in at most this many rectangles: changes far apart (a
+// label in each corner) do not draw all the screen between them.
+constexpr size_t kDirtyRects = 8;
+
+long AreaOf(const SDL_Rect& r) { return long{r.w} * r.h; }
+
+// Adds a changed rectangle to those of the frame, merged with any it meets or lies beside
+// (their union costs little more than the two).
+void AddDirty(std::vector<SDL_Rect>& dirty, SDL_Rect r) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t k = 0; k < dirty.size(); ++k) {
+      SDL_Rect both;
+      SDL_UnionRect(&dirty[k], &r, &both);
+      if (!SDL_HasIntersection(&dirty[k], &r) && 4 * AreaOf(both) > 5 * (AreaOf(dirty[k]) + AreaOf(r))) continue;
+      r = both;
+      dirty.erase(dirty.begin() + static_cast<long>(k));
+      merged = true;
+      break;
+    }
+  }
+  dirty.push_back(r);
+}
+}  // namespace
+
 bool Renderer::Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background,
-                      SDL_Rect& dirty) const {
+                      std::vector<SDL_Rect>& dirty) const {
+  dirty.clear();
   if (!kept_ || background.r != kept_background_.r || background.g != kept_background_.g ||
       background.b != kept_background_.b)
     return false;
   SDL_Rect screen{0, 0, width_, height_};
   auto add = [&](const auto& from) {
     SDL_Rect r{from.x, from.y, from.w, from.h}, on;
-    if (!SDL_IntersectRect(&r, &screen, &on)) return;
-    if (SDL_RectEmpty(&dirty)) dirty = on;
-    else SDL_UnionRect(&dirty, &on, &dirty);
+    if (SDL_IntersectRect(&r, &screen, &on)) AddDirty(dirty, on);
   };
   for (auto& [id, d] : now) {
     auto was = drawn_.find(id);
@@ -1202,6 +1246,11 @@ bool Renderer::Damage(const std::unordered_map<uint64_t, Drawn>& now, const Colo
   }
   for (auto& [id, d] : drawn_)
     if (!now.count(id)) add(d.rect);
+  if (dirty.size() > kDirtyRects) {
+    SDL_Rect all = dirty[0];
+    for (const SDL_Rect& r : dirty) SDL_UnionRect(&all, &r, &all);
+    dirty.assign(1, all);
+  }
   return true;
 }
 

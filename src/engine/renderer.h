@@ -17,8 +17,8 @@
 //     not in the cache is drawn from a small raster of it stretched, until it is made;
 //   - a scene being loaded has the art of its first frame made during the load (Prepare);
 //   - the picture stays from frame to frame (in the offscreen surface or the software
-//     renderer's window, else in a texture copied to the screen), and only the part of the screen where an item
-//     changed, appeared or went is drawn again; a frame where nothing did draws nothing,
+//     renderer's window, else in a texture copied to the screen), and only the parts of the screen where an item
+//     changed, appeared or went are drawn again (a few rectangles); a frame where nothing did draws nothing,
 //     and a window is not presented again (renderer_compose.cpp);
 //   - the items under all that moves (a backdrop, a dim, the still scene under a menu)
 //     are composed once into an opaque still picture, a band a frame, copied where the
@@ -27,6 +27,7 @@
 //     there;
 //   - a bitmap drawn at another size than its own is stretched once, to a texture of the
 //     size it is drawn at.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -79,6 +80,7 @@ struct RenderStats {
   long painted_frames = 0;  // frames whose picture was drawn anew (not the last one kept)
   long presented = 0;       // pictures put on the window
   long stills_made = 0;     // still pictures composed whole
+  long still_bands = 0;     // bands of them composed (a band a frame)
   long stills_updated = 0;  // still pictures drawn again only where their items changed
   long stretched = 0;       // bitmaps stretched to a size they are drawn at
   long taken_pixels = 0;    // pixels of finished pictures taken into textures
@@ -127,14 +129,17 @@ class Renderer {
   // For a scene being loaded: the art of a sprite it shows at its world scale (and, for
   // art bigger than the screen, its place seen from the camera), at the pixels a world unit
   // its screen will have, made (read from the raster cache or rasterised) from the next
-  // MakePrepared on and kept for the scene's first frames.
+  // MakePrepared on and kept for the scene's first frames. In a window drawn by the
+  // software renderer, a bitmap it shows is stretched on a helper to the size it was last
+  // stretched to (a shade laid over the screen), so the scene's first frame need not.
   void Prepare(const SpriteUse& use, float pixels_per_unit, Vec2 camera);
   // For the run's first scene, laid out and about to show its first frame: the art of its
   // sprites (and the layer's) planned as that frame will plan it, prepared and ordered.
   void PrepareScene(Scene& scene, Scene* layer = nullptr);
   // Orders the art prepared so far; finish: waits for it (offscreen loads).
   void MakePrepared(bool finish);
-  // The pictures made for the scene being loaded that are still in the making.
+  // The pictures made for the scene being loaded that are still in the making (and its
+  // bitmaps being stretched).
   size_t prepared_under_way() const;
   // Whether pictures are in the making (ordered and not yet taken), such as those a
   // window's first frame drew small.
@@ -239,8 +244,9 @@ class Renderer {
   // more of those for later made now; all but those for later; all.
   enum class Wait { kFinished, kOneMore, kAllButLater, kAll };
   // A bitmap's copy at another size: stretched now, stretched on a helper ahead of the
-  // frame that draws it, or only the one already made.
-  enum class Stretching { kNow, kAhead, kOnlyKept };
+  // frame that draws it, stretched on a helper for the scene being loaded while the
+  // frames of the one before go on, or only the one already made.
+  enum class Stretching { kNow, kAhead, kForLoad, kOnlyKept };
   void TakeMade(Wait wait);
   // Waits for the pictures (all, or all but those for later) and takes them in their
   // order; meanwhile those finished go into textures, and the big ones still in the making
@@ -282,18 +288,34 @@ class Renderer {
   // On the software renderer, the still picture's area copied onto the screen by plain
   // row copies: false where SDL must copy it.
   bool CopyStill(const SDL_Rect& area);
+  // On the software renderer, a band of the still picture drawn on the screen by our own
+  // loops (the still items from the background up), read into the still picture, and what
+  // moves drawn over it again there: false where it must be drawn into the still picture
+  // by SDL (nothing is drawn then).
+  bool ComposeOnScreen(size_t count, const Color32& background, const SDL_Rect& band);
+  // The screen's pixels at the area (where the software renderer draws them, the area
+  // whole on them, in the still picture's layout), else null.
+  uint8_t* ScreenPixelsAt(const SDL_Rect& area, int& pitch);
   // On the software renderer, a bitmap's texture stretched to w x h as SDL's renderer
   // stretches a copy of it into a texture, into one whose pixels can be read (its copies
-  // then blend by our own loop); null where SDL must stretch it. ahead: stretched on a
-  // helper, finished by StretchesDone before anything draws.
-  SDL_Texture* StretchReadable(SDL_Texture* bitmap, int w, int h, bool ahead);
-  void StretchesDone();
+  // then blend by our own loop); null where SDL must stretch it. kAhead: stretched on a
+  // helper, finished by StretchesDone before anything draws; kForLoad: on a helper too,
+  // taken in once done, by the loaded scene's first frame at the latest.
+  SDL_Texture* StretchReadable(SDL_Texture* bitmap, int w, int h, Stretching how);
+  // Waits for the stretches on the helpers; for_load_too: also for those for the scene
+  // being loaded (else only those of them done are taken in).
+  void StretchesDone(bool for_load_too = true);
   struct Stretch {
     SDL_Texture* from;
     SDL_Texture* to;
     std::thread work;
+    bool for_load = false;
+    std::unique_ptr<std::atomic<bool>> done;
   };
   std::vector<Stretch> stretching_;
+  // The size each bitmap was last stretched to: a scene being loaded has it stretched to
+  // that size ahead (its file cannot say the size: the scene lays the bitmap out).
+  std::unordered_map<std::string, std::pair<int, int>> stretched_sizes_;
   bool PlanText(Object& o, float ppu, TextPlan& plan);
   // The screen rectangle that clips an object: that of its nearest masking UiRect.
   bool ClipOf(const Object& o, float ppu, SDL_Rect& out) const;
@@ -311,9 +333,10 @@ class Renderer {
   void PlanItems(Scene& scene, Scene* layer);
   // Where each shown item lands on the screen, and what decides its pixels.
   std::unordered_map<uint64_t, Drawn> Footprints();
-  // Whether only the part of the kept picture where an item changed, appeared or went is
-  // drawn again (that part in dirty), not the whole screen.
-  bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background, SDL_Rect& dirty) const;
+  // Whether only the parts of the kept picture where an item changed, appeared or went are
+  // drawn again (those parts in dirty, a few rectangles), not the whole screen.
+  bool Damage(const std::unordered_map<uint64_t, Drawn>& now, const Color32& background,
+              std::vector<SDL_Rect>& dirty) const;
   // The still picture of this frame: kept when its items are the same and where they
   // were, composed again once the items under all that moves have stood for a while.
   void Compose(const Color32& background);
@@ -331,17 +354,19 @@ class Renderer {
   size_t TopCover(size_t from, size_t to, const SDL_Rect& area);
   // The area filled with the background, then the first `count` items of order_ over it.
   void DrawFromBackground(const Color32& background, size_t count, const SDL_Rect& area);
-  // The still picture (or the background) where the screen is drawn again, the moving
-  // items over it; into the kept picture.
-  void Paint(const Color32& background, bool partial, const SDL_Rect& dirty);
+  // The still picture (or the background) where the screen is drawn again (the whole
+  // screen, or partial: the dirty rectangles), the moving items over it; into the kept
+  // picture.
+  void Paint(const Color32& background, bool partial, const std::vector<SDL_Rect>& dirty);
+  void PaintArea(const Color32& background, const SDL_Rect& area);
   // Whether the picture stays from one frame to the next.
   bool KeepsPicture();
   // The texture the picture is kept in between frames in a window drawn by the GPU (null
   // where the screen's own pixels keep it, and where the renderer has no render targets).
   SDL_Texture* KeptPicture();
   void DropPictures();
-  // A bitmap at a size of its own: stretched once to that size (kAhead: see StretchReadable;
-  // kOnlyKept: the copy already made, else none).
+  // A bitmap at a size of its own: stretched once to that size (kAhead, kForLoad: see
+  // StretchReadable; kOnlyKept: the copy already made, else none).
   Texture* StretchedBitmap(Texture& bitmap, int w, int h, Stretching how = Stretching::kNow);
   // A bitmap's file decoded to ARGB8888 pixels (null where it cannot be).
   SDL_Surface* DecodedBitmap(const std::string& path);
@@ -413,6 +438,7 @@ class Renderer {
   bool finish_art_ = false;
   bool trim_due_ = false;    // the heap is to be trimmed since the last scene went
   long blended_before_ = 0;  // stats_.blended_pixels when this frame began
+  long taken_before_ = 0;    // stats_.taken_pixels when this frame began
   std::vector<SpritePlan> plans_;
   std::vector<TextPlan> text_plans_;
   std::vector<SDL_Rect> clips_;  // per item: the viewport that cuts it, if any

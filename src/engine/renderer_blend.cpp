@@ -53,33 +53,55 @@ bool Renderer::CopyOneToOne(SDL_Texture* texture, const SDL_Rect* part, const SD
   return engine::CopyOneToOne(renderer_, screen, blend_rule_, copy_rule_, texture, part, dst, one_colour);
 }
 
-bool Renderer::CopyStill(const SDL_Rect& area) {
-  if (!software_ || !still_ || SDL_GetRenderTarget(renderer_)) return false;
-  if (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return false;
+uint8_t* Renderer::ScreenPixelsAt(const SDL_Rect& area, int& pitch) {
+  if (!software_ || !still_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+  if (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return nullptr;
   SDL_Surface* screen = surface_ ? surface_ : SDL_GetWindowSurface(window_);
   Uint32 format = 0;
   if (!screen || SDL_MUSTLOCK(screen) || SDL_QueryTexture(still_, &format, nullptr, nullptr, nullptr) != 0 ||
       format != screen->format->format)
-    return false;
+    return nullptr;
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer_, &viewport);
   SDL_Rect on{area.x + viewport.x, area.y + viewport.y, area.w, area.h};
   const SDL_Rect whole{0, 0, screen->w, screen->h};
   if (!SDL_IntersectRect(&on, &whole, &on) || on.x != area.x + viewport.x || on.y != area.y + viewport.y ||
       on.w != area.w || on.h != area.h)
-    return false;
+    return nullptr;
+  pitch = screen->pitch;
+  return static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(on.y) * screen->pitch +
+         static_cast<size_t>(on.x) * 4;
+}
+
+bool Renderer::CopyStill(const SDL_Rect& area) {
+  int pitch = 0;
+  uint8_t* pixels = ScreenPixelsAt(area, pitch);
+  Uint32 format = 0;
+  if (!pixels || SDL_QueryTexture(still_, &format, nullptr, nullptr, nullptr) != 0) return false;
   SDL_RenderFlush(renderer_);
   // The still picture's pixels read straight into the screen's.
   SDL_SetRenderTarget(renderer_, still_);
-  const int done = SDL_RenderReadPixels(
-      renderer_, &area, format,
-      static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(on.y) * screen->pitch + static_cast<size_t>(on.x) * 4,
-      screen->pitch);
+  const int done = SDL_RenderReadPixels(renderer_, &area, format, pixels, pitch);
   SDL_SetRenderTarget(renderer_, nullptr);
   return done == 0;
 }
 
-SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, bool ahead) {
+bool Renderer::ComposeOnScreen(size_t count, const Color32& background, const SDL_Rect& band) {
+  int pitch = 0;
+  uint8_t* pixels = ScreenPixelsAt(band, pitch);
+  if (!pixels) return false;
+  // SDL blends into a texture at a third of our speed: the band is drawn where our own
+  // blend draws, on the screen, and its pixels go into the still picture. The screen
+  // there then shows this frame's picture again, with what moves drawn over it as Paint
+  // would draw it: the same pixels it showed, where nothing changed.
+  DrawFromBackground(background, count, band);
+  SDL_RenderFlush(renderer_);
+  if (SDL_UpdateTexture(still_, &band, pixels, pitch) != 0) return false;
+  DrawItems(count, order_.size(), band);
+  return true;
+}
+
+SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, Stretching how) {
   Uint32 format = 0;
   int access = 0, bw = 0, bh = 0;
   if (!software_ || SDL_QueryTexture(bitmap, &format, &access, &bw, &bh) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
@@ -111,9 +133,15 @@ SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, bool a
     SDL_FreeSurface(dst);
     return done;
   };
-  if (ahead && kHelperThreads && src && dst) {
-    // On a helper while the frame waits for its art; done before the frame draws.
-    stretching_.push_back({bitmap, t, std::thread(stretch)});
+  if (how != Stretching::kNow && kHelperThreads && src && dst) {
+    // On a helper while the frame waits for its art (done before the frame draws), or
+    // while the frames of the scene before the one being loaded go on.
+    auto done = std::make_unique<std::atomic<bool>>(false);
+    stretching_.push_back({bitmap, t, std::thread([stretch, &flag = *done] {
+                             stretch();
+                             flag = true;
+                           }),
+                           how == Stretching::kForLoad, std::move(done)});
     return t;
   }
   const bool done = stretch();
@@ -126,13 +154,14 @@ SDL_Texture* Renderer::StretchReadable(SDL_Texture* bitmap, int w, int h, bool a
   return t;
 }
 
-void Renderer::StretchesDone() {
-  for (Stretch& s : stretching_) {
+void Renderer::StretchesDone(bool for_load_too) {
+  std::erase_if(stretching_, [&](Stretch& s) {
+    if (s.for_load && !for_load_too && !*s.done) return false;
     s.work.join();
     SDL_UnlockTexture(s.to);
     SDL_UnlockTexture(s.from);
-  }
-  stretching_.clear();
+    return true;
+  });
 }
 
 }  // namespace engine

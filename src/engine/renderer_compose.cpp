@@ -125,7 +125,10 @@ void Renderer::Compose(const Color32& background) {
   }
   // A band a frame, even where the frame draws most of the screen again: the picture at
   // once would blend all of its layers a second time on that frame, and the frames after
-  // may change it again.
+  // may change it again. A window's frame that took in pictures of a quarter of the screen
+  // or more (their textures' memory first touched, some milliseconds) leaves its band to
+  // the next.
+  if (window_ && 4 * (stats_.taken_pixels - taken_before_) >= long{width_} * height_) return;
   if (!MakeStill(making_count_, background)) return;
   still_count_ = making_count_;
   still_hash_ = making_hash_;
@@ -209,10 +212,13 @@ bool Renderer::MakeStill(size_t count, const Color32& background) {
   // The next band: meanwhile the frames copy the rows made and draw the others whole.
   const int rows = (height_ + kStillBands - 1) / kStillBands;
   const SDL_Rect band{0, still_rows_, width_, std::min(rows, height_ - still_rows_)};
-  SDL_SetRenderTarget(renderer_, still_);
-  DrawFromBackground(background, count, band);
-  SDL_SetRenderTarget(renderer_, nullptr);
+  if (!ComposeOnScreen(count, background, band)) {
+    SDL_SetRenderTarget(renderer_, still_);
+    DrawFromBackground(background, count, band);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
   still_rows_ += band.h;
+  ++stats_.still_bands;
   if (still_rows_ < height_) return false;
   still_rows_ = 0;
   ++stats_.stills_made;
@@ -279,11 +285,28 @@ void Renderer::DrawItems(size_t from, size_t to, const SDL_Rect& area) {
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& dirty) {
+void Renderer::Paint(const Color32& background, bool partial, const std::vector<SDL_Rect>& dirty) {
   ++stats_.painted_frames;
   SDL_Texture* kept = KeptPicture();
   if (kept) SDL_SetRenderTarget(renderer_, kept);
-  const SDL_Rect area = partial ? dirty : SDL_Rect{0, 0, width_, height_};
+  const std::vector<SDL_Rect> whole{{0, 0, width_, height_}};
+  SDL_Rect changed{0, 0, 0, 0};
+  for (const SDL_Rect& area : partial ? dirty : whole) {
+    PaintArea(background, area);
+    if (SDL_RectEmpty(&changed)) changed = area;
+    else SDL_UnionRect(&changed, &area, &changed);
+  }
+  if (kept) SDL_SetRenderTarget(renderer_, nullptr);
+  if (!fresh_) unshown_ = {changed.x, changed.y, changed.w, changed.h};
+  else {
+    SDL_Rect was{unshown_.x, unshown_.y, unshown_.w, unshown_.h}, both;
+    SDL_UnionRect(&was, &changed, &both);
+    unshown_ = {both.x, both.y, both.w, both.h};
+  }
+  fresh_ = true;
+}
+
+void Renderer::PaintArea(const Color32& background, const SDL_Rect& area) {
   stats_.redrawn_pixels += static_cast<long>(area.w) * area.h;
   if (still_valid_) {
     if (TopCover(still_count_, order_.size(), area) == order_.size() && !CopyStill(area))
@@ -301,14 +324,6 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
     }
     if (!SDL_RectEmpty(&below)) DrawFromBackground(background, order_.size(), below);
   }
-  if (kept) SDL_SetRenderTarget(renderer_, nullptr);
-  if (!fresh_) unshown_ = {area.x, area.y, area.w, area.h};
-  else {
-    SDL_Rect was{unshown_.x, unshown_.y, unshown_.w, unshown_.h}, both;
-    SDL_UnionRect(&was, &area, &both);
-    unshown_ = {both.x, both.y, both.w, both.h};
-  }
-  fresh_ = true;
 }
 
 Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stretching how) {
@@ -316,6 +331,11 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stre
   const std::string key = bitmap.path + "~" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.used = frame_;
+    if (how == Stretching::kForLoad) it->second.prepared = true;
+    // Still being stretched for the scene being loaded, and wanted now: finished first.
+    else if (std::any_of(stretching_.begin(), stretching_.end(),
+                         [&](const Stretch& s) { return s.to == it->second.texture; }))
+      StretchesDone();
     return it->second.texture ? &it->second : nullptr;
   }
   if (how == Stretching::kOnlyKept) return nullptr;
@@ -324,7 +344,9 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stre
   t.used = frame_;
   t.w = w;
   t.h = h;
-  if ((t.texture = StretchReadable(bitmap.texture, w, h, how == Stretching::kAhead))) {
+  t.prepared = how == Stretching::kForLoad;
+  stretched_sizes_[bitmap.path] = {w, h};
+  if ((t.texture = StretchReadable(bitmap.texture, w, h, how))) {
     ++stats_.stretched;
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     t.opaque = bitmap.opaque;

@@ -224,6 +224,29 @@ TEST_F(ComposeTest, AStillPictureIsComposedABandAFrameWhileTheFramesDrawLittle) 
   ExpectSameAsDrawnWhole("under way");
 }
 
+// Changes far apart are drawn again each where it is, not over all the screen between them:
+// two lights in opposite corners, blinking over a backdrop and a dim.
+TEST_F(ComposeTest, ChangesFarApartAreDrawnAgainEachWhereItIs) {
+  WriteDim(scratch_);
+  WriteScene("S", R"({"camera": {"background": [30, 40, 50]}, "objects": [
+    {"name": "back", "position": [0, 0, 5], "scale": [9, 5, 1], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "dim", "position": [0, 0, 4], "scale": 16, "sprite": {"path": "texture/dim"}},
+    {"name": "top_left", "position": [-7, 4, 3], "scale": 0.3, "sprite": {"path": "texture/red_square"}},
+    {"name": "bottom_right", "position": [7, -4, 3], "scale": 0.3, "sprite": {"path": "texture/red_square"}}]})");
+  auto& e = Start("S");
+  long most = 0;
+  for (int i = 0; i < 30; ++i) {
+    for (const char* light : {"top_left", "bottom_right"})
+      Find(light)->sprite()->SetColor({1, i % 2 ? 0.5f : 1.0f, 1, 1});
+    const long redrawn = Stats().redrawn_pixels;
+    e.Run(1);
+    if (i >= 20) most = std::max(most, Stats().redrawn_pixels - redrawn);
+  }
+  EXPECT_GT(most, 0);
+  EXPECT_LT(most, kScreen / 16) << "the two lights' squares, not the screen between them";
+  ExpectSameAsDrawnWhole("two lights far apart");
+}
+
 // A frame that draws the whole screen again blends its layers once: the still picture it
 // needs is composed a band a frame from then on, not all at once on top of it.
 TEST_F(ComposeTest, AFrameThatRedrawsTheScreenComposesOneBandOfTheStillPicture) {
@@ -377,6 +400,94 @@ TEST_F(WindowTest, AScenesFirstFrameThatStretchesABitmapKeepsTheLastPictureAndTh
   e.Run(1);
   EXPECT_EQ(e.renderer()->Capture().pixels, want.pixels) << "the next frame draws the scene";
   EXPECT_EQ(Stats().stretched, 1);
+}
+
+// A bitmap a window stretched before, for a scene it goes back to, is stretched again to
+// that size on a helper during the scene's load: the switch's first frame draws the scene.
+TEST_F(WindowTest, ABitmapStretchedBeforeIsStretchedDuringTheLoadOfTheSceneThatShowsItAgain) {
+  WriteShade(scratch_);
+  WriteDim(scratch_);
+  WriteScene("From", kMenuOverPlay);
+  WriteScene("To", kShadeUnderPlay);
+  Start("To").Run(1);
+  const engine::ImageRGB want = engine_->renderer()->Capture();
+  engine_.reset();
+  auto& e = StartInWindow("To");
+  e.Run(2);
+  auto go_to = [&](const char* scene) {
+    e.LoadSceneAsync(scene);
+    for (int i = 0; i < 600 && e.scene()->name() != scene; ++i) e.Run(1);
+    ASSERT_EQ(e.scene()->name(), scene);
+  };
+  go_to("From");
+  e.Run(2);
+  ASSERT_EQ(Stats().stretched, 1);
+  e.LoadSceneAsync("To");
+  long before_switch = 0;
+  for (int i = 0; i < 600 && e.scene()->name() != "To"; ++i) {
+    before_switch = Stats().stretched;
+    e.Run(1);
+  }
+  ASSERT_EQ(e.scene()->name(), "To");
+  EXPECT_EQ(before_switch, 2) << "stretched again during the load";
+  EXPECT_EQ(Stats().stretched, 2) << "and not by the switch's frame";
+  EXPECT_TRUE(e.renderer()->painted()) << "which draws the scene";
+  EXPECT_EQ(e.renderer()->Capture().pixels, want.pixels);
+}
+
+// A window's frame that takes in a big picture (its texture's memory touched for the first
+// time, milliseconds at a phone's size) leaves its band of the still picture to the next.
+TEST_F(WindowTest, AFrameThatTakesInABigPictureLeavesItsBandOfTheStillPictureToTheNext) {
+  WriteDim(scratch_);
+  std::ofstream(scratch_ / "texture" / "board.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">)"
+         R"(<rect x="0" y="0" width="200" height="200" fill="#ff0000"/>)"
+         R"(<circle cx="100" cy="100" r="60" fill="#00ff00"/></svg>)";
+  WriteScene("S", R"({"camera": {"background": [30, 40, 50]}, "objects": [
+    {"name": "back", "position": [0, 0, 5], "scale": [9, 5, 1], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "dim", "position": [0, 0, 4], "scale": 16, "sprite": {"path": "texture/dim"}},
+    {"name": "mover", "position": [-5, -1, 2], "sprite": {"path": "texture/blue_disc"}},
+    {"name": "board", "position": [0, 0, 1], "scale": 0, "sprite": {"path": "texture/board"}}]})");
+  auto& e = StartInWindow("S");
+  int step = 0;
+  auto frame = [&] {
+    Move("mover", -5 + (step++ % 60) * 0.1f);
+    e.Run(1);
+  };
+  for (int i = 0; i < 40 && Stats().still_bands == 0; ++i) frame();
+  ASSERT_GT(Stats().still_bands, 0) << "a still picture under way";
+  // Over the moving disc, so the still picture goes on; its art taken in by this frame.
+  Find("board")->SetLocalScale({5, 5, 1});
+  e.renderer()->FinishArt();
+  const long bands = Stats().still_bands, taken = Stats().taken_pixels;
+  frame();
+  EXPECT_GE(4 * (Stats().taken_pixels - taken), kScreen);
+  EXPECT_EQ(Stats().still_bands, bands) << "no band on the frame that took the picture in";
+  frame();
+  EXPECT_EQ(Stats().still_bands, bands + 1) << "the next frame's band";
+}
+
+// On the software renderer a band of the still picture is drawn on the screen by our own
+// blend and read into the still picture: a window shows, while it is composed and after,
+// what a screen drawn without a still picture shows.
+TEST_F(WindowTest, AStillPictureComposedOnTheScreenShowsWhatAScreenWithoutOneShows) {
+  WriteDim(scratch_);
+  WriteScene("S", kMenuOverPlay);  // the dim and the panel over the moving disc stay out of it
+  auto run = [&](engine::Engine& e, std::vector<engine::ImageRGB>& pictures) {
+    for (int i = 0; i < 24; ++i) {
+      Move("mover", -5 + i * 0.1f);
+      e.Run(1);
+      pictures.push_back(e.renderer()->Capture());
+    }
+  };
+  std::vector<engine::ImageRGB> want, got;
+  auto& offscreen = Start("S");
+  offscreen.renderer()->ComposeStill(false);
+  run(offscreen, want);
+  engine_.reset();
+  run(StartInWindow("S"), got);
+  EXPECT_GT(Stats().stills_made, 0);
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i].pixels, want[i].pixels) << "frame " << i;
 }
 
 }  // namespace
