@@ -750,7 +750,7 @@ Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan
   // (toward zero, as the renderer places a stretched copy), and copied from then on.
   if (o.rotation() != 0 || (std::fabs(plan.dst.w - bitmap.w) <= 1 && std::fabs(plan.dst.h - bitmap.h) <= 1))
     return nullptr;
-  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h), how);
+  return StretchedBitmap(plan.path, bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h), how);
 }
 
 void Renderer::StretchBitmaps() {
@@ -770,7 +770,14 @@ Renderer::Texture* Renderer::SpriteTexture(const Object& o, const SpritePlan& pl
   }
   if (!t) return nullptr;
   dst = {plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
-  if (Texture* at_size = plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t)) {
+  // A small raster standing in for a big picture is stretched once too, as a bitmap is: a
+  // window's first frames draw it, each a whole screen's stretch on the software renderer.
+  const Vec3 scale = o.lossyScale();
+  const bool stand_in = software_ && plan.art->svg && EndsWith(plan.key, kStandIn) && o.rotation() == 0 &&
+                        scale.x > 0 && scale.y > 0 && (std::fabs(dst.w - t->w) > 1 || std::fabs(dst.h - t->h) > 1);
+  Texture* at_size = stand_in ? StretchedBitmap(plan.key, *t, static_cast<int>(dst.w), static_cast<int>(dst.h))
+                              : (plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t));
+  if (at_size) {
     t = at_size;
     dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
   }

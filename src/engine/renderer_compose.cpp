@@ -311,9 +311,9 @@ void Renderer::Paint(const Color32& background, bool partial, const SDL_Rect& di
   fresh_ = true;
 }
 
-Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stretching how) {
+Renderer::Texture* Renderer::StretchedBitmap(const std::string& of, Texture& bitmap, int w, int h, Stretching how) {
   if (w < 1 || h < 1 || w > 2 * width_ || h > 2 * height_) return nullptr;
-  const std::string key = bitmap.path + "~" + std::to_string(w) + "x" + std::to_string(h);
+  const std::string key = of + "~" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.used = frame_;
     return it->second.texture ? &it->second : nullptr;
@@ -324,6 +324,7 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stre
   t.used = frame_;
   t.w = w;
   t.h = h;
+  t.whole = bitmap.whole;
   if ((t.texture = StretchReadable(bitmap.texture, w, h, how == Stretching::kAhead))) {
     ++stats_.stretched;
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
