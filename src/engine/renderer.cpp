@@ -1044,7 +1044,6 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
-  ScreenReady();
   ++frame_;
   blended_before_ = stats_.blended_pixels;
   const bool entering = scene_ != scene.serial();
@@ -1064,6 +1063,9 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   std::unordered_map<uint64_t, Drawn> now = Footprints();
   SDL_Rect dirty{0, 0, 0, 0};
   bool partial = Damage(now, background, dirty);
+  // The screen's pages, first touched on a helper, are written from here on: the frame's
+  // planning and its wait for art went on meanwhile.
+  ScreenReady();
   const auto composing = std::chrono::steady_clock::now();
   Compose(background);
   const auto composed = std::chrono::steady_clock::now();
