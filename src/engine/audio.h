@@ -16,8 +16,8 @@ class Resources;
 
 class Audio {
  public:
-  // A device `later`: none until OpenDevice (the page opens its sound after its first frame,
-  // which the browser's first sound context would hold up).
+  // A device `later`: none until OpenDevice (the engine opens its sound after its first
+  // frame, which the device's making would hold up).
   Audio(Resources& resources, bool device, bool later = false);
   ~Audio();
   bool has_device() const { return device_; }

@@ -3,7 +3,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -60,6 +65,73 @@ Columns ColumnsOf(int from, int to) {
     }
   }
   return c;
+}
+
+// The rule that rounds once is one sum of products over the four pixels around each one
+// made, so it may go along the rows first: each source row is blended along once (a
+// 1/128th-weighted sum, at most 128 * 255, held in 16 bits), and each row made is then a
+// single blend between two such rows with one pair of weights for the whole row, four
+// pixels at a time where the processor can.
+void AlongRow(const uint8_t* row, const Columns& columns, int16_t* out) {
+  const size_t dw = columns.index.size();
+  for (size_t x = 0; x < dw; ++x) {
+    const uint8_t* left = row + 4 * static_cast<size_t>(columns.index[x]);
+    const int w_right = columns.weight[x], w_left = kWeightOne - w_right;
+    for (int k = 0; k < 4; ++k) out[4 * x + k] = static_cast<int16_t>(w_left * left[k] + w_right * left[k + 4]);
+  }
+}
+
+void DownRow(const int16_t* upper, const int16_t* lower, int w_upper, int w_lower, size_t dw, uint8_t* out) {
+  size_t i = 0;
+  const size_t n = 4 * dw;
+#if defined(__SSE2__)
+  const __m128i weights = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(w_lower) << 16) | w_upper));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i u0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+    const __m128i l0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+    const __m128i u1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i + 8));
+    const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i + 8));
+    const int shift = 2 * kWeightBits;
+    const __m128i a = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(u0, l0), weights), shift);
+    const __m128i b = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(u0, l0), weights), shift);
+    const __m128i c = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(u1, l1), weights), shift);
+    const __m128i d = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(u1, l1), weights), shift);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const int v = (w_upper * upper[i] + w_lower * lower[i]) >> (2 * kWeightBits);
+    out[i] = static_cast<uint8_t>(v > 255 ? 255 : v);
+  }
+}
+
+void StretchRoundingOnce(const SDL_Surface* from, SDL_Surface* to) {
+  const int sh = from->h, dw = to->w, dh = to->h;
+  const Columns columns = ColumnsOf(from->w, dw);
+  const Axis rows = AxisOf(sh, dh);
+  // The two source rows the row being made lies between, blended along.
+  std::vector<int16_t> upper(4 * static_cast<size_t>(dw)), lower(upper.size());
+  int upper_row = -1, lower_row = -1;
+  auto along = [&](int row, std::vector<int16_t>& into, int& held) {
+    if (held == row) return;
+    AlongRow(static_cast<const uint8_t*>(from->pixels) + static_cast<size_t>(row) * from->pitch, columns, into.data());
+    held = row;
+  };
+  int place = rows.start;
+  for (int y = 0; y < dh; ++y, place += rows.step) {
+    const bool inside = !(y < rows.before || y > dh - 1 - rows.after);
+    const int row = inside ? Index(place) : (y < rows.before ? 0 : sh - 1);
+    const int w_lower = inside ? Weight(place) : 0;
+    if (lower_row == row) {
+      std::swap(upper, lower);
+      std::swap(upper_row, lower_row);
+    }
+    along(row, upper, upper_row);
+    if (inside) along(row + 1, lower, lower_row);
+    DownRow(upper.data(), inside ? lower.data() : upper.data(), kWeightOne - w_lower, w_lower, static_cast<size_t>(dw),
+            static_cast<uint8_t*>(to->pixels) + static_cast<size_t>(y) * to->pitch);
+  }
 }
 
 void Stretch(const SDL_Surface* from, SDL_Surface* to, StretchRule rule) {
@@ -154,7 +226,8 @@ StretchRule FindStretchRule() {
 
 bool StretchLinear(const SDL_Surface* from, SDL_Surface* to, StretchRule rule) {
   if (rule == StretchRule::None || !Takes(from, to)) return false;
-  Stretch(from, to, rule);
+  if (rule == StretchRule::Unrounded) StretchRoundingOnce(from, to);
+  else Stretch(from, to, rule);
   return true;
 }
 

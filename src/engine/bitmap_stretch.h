@@ -2,10 +2,11 @@
 // Our own linear stretch of a 32-bit picture, for a bitmap stretched once to the size it is
 // drawn at on the software renderer (a menu's shade spread over the whole screen): SDL's
 // spends three blends on every pixel, this one blends each row's columns once and then one
-// blend a pixel, for the very bytes SDL's gives. SDL stretches by one of two rules (its
-// SSE2 build's, which rounds once, and the portable one, which rounds after each of the two
-// blends); the rule in use is found by stretching a table of pixels both ways
-// (FindStretchRule); where neither matches, SDL stretches as before.
+// blend a pixel (by the rule that rounds once: each source row along once, then one blend
+// between two rows a pixel, four pixels at a time), for the very bytes SDL's gives. SDL stretches by one of two rules
+// (its SSE2 build's, which rounds once, and the portable one, which rounds after each of the two blends); the rule in
+// use is found by stretching a table of pixels both ways (FindStretchRule); where neither matches, SDL stretches as
+// before.
 struct SDL_Surface;
 
 namespace engine {

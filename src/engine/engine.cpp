@@ -83,14 +83,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), width_(opt
     renderer_ = std::make_unique<Renderer>(*resources_, nullptr, width_, height_, options_.cache_dir);
     renderer_->ComposeStill(options_.draw_every <= 1);
   }
-#ifdef __EMSCRIPTEN__
-  // The page opens its sound after its first frame (tools/web: the browser's first sound
-  // context takes a while to make, and plays nothing before the player's first touch).
-  constexpr bool kDeviceLater = true;
-#else
-  constexpr bool kDeviceLater = false;
-#endif
-  audio_ = std::make_unique<Audio>(*resources_, options_.audio && !options_.headless, kDeviceLater);
+  // The sound opens after the first frame (Frame): its making would hold the first picture
+  // back (on the desktop SDL_mixer and the decoders it links are loaded, and the sound
+  // server asked for a device; the page's browser takes a while to make its first sound
+  // context, which plays nothing before the player's first touch anyway).
+  audio_ = std::make_unique<Audio>(*resources_, options_.audio && !options_.headless, true);
 }
 
 void Engine::TakeFolders() {
@@ -588,6 +585,9 @@ bool Engine::Frame() {
     }
     presented_ = true;
   }
+  // The first frame is on the screen: the sound put off opens (once), and what the first
+  // scene started to play is heard from here.
+  audio_->OpenDevice();
   if (after_frame) after_frame(*this);
   if (quit_ && !quit_notified_) {
     quit_notified_ = true;

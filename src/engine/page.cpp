@@ -67,8 +67,6 @@ void PageFrame(void* arg) {
     });
     // A game started upright stands paused from here (tools/web/orientation.js).
     EM_ASM({ Module['engineOrientation'](); });
-    // The sound, which the first frame did not wait for: what its scene started plays now.
-    run.engine->audio().OpenDevice();
   }
   // The art the first frame rasterised goes to the storage as soon as the pictures it drew
   // small are made too (a frame or two later), for a page left soon: a second visit then

@@ -377,7 +377,7 @@ void Renderer::Prepare(const SpriteUse& use, float ppu, Vec2 camera) {
     if (size == stretched_sizes_.end() || !window_ || !software_ || !kHelperThreads) return;
     if (Texture* bitmap = BitmapTexture(use.path)) {
       bitmap->prepared = true;
-      StretchedBitmap(*bitmap, size->second.first, size->second.second, Stretching::kForLoad);
+      StretchedBitmap(use.path, *bitmap, size->second.first, size->second.second, Stretching::kForLoad);
     }
     return;
   }
@@ -768,7 +768,7 @@ Renderer::Texture* Renderer::AtDrawnSize(const Object& o, const SpritePlan& plan
   // (toward zero, as the renderer places a stretched copy), and copied from then on.
   if (o.rotation() != 0 || (std::fabs(plan.dst.w - bitmap.w) <= 1 && std::fabs(plan.dst.h - bitmap.h) <= 1))
     return nullptr;
-  return StretchedBitmap(bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h), how);
+  return StretchedBitmap(plan.path, bitmap, static_cast<int>(plan.dst.w), static_cast<int>(plan.dst.h), how);
 }
 
 void Renderer::StretchBitmaps() {
@@ -780,19 +780,22 @@ void Renderer::StretchBitmaps() {
 
 Renderer::Texture* Renderer::SpriteTexture(const Object& o, const SpritePlan& plan, SDL_FRect& dst) {
   Texture* t = plan.art->svg ? nullptr : BitmapTexture(plan.path);
-  bool stand_in = false;
   if (plan.art->svg) {
     auto it = textures_.find(plan.key);
     if (it == textures_.end() || !it->second.texture) return nullptr;
     t = &it->second;
     t->used = frame_;
-    stand_in = plan.key.ends_with(kStandIn);
   }
   if (!t) return nullptr;
   dst = {plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
-  // A small raster standing in for a big picture is stretched once to its place, as a
-  // bitmap drawn at another size is, not again at each frame it shows.
-  if (Texture* at_size = plan.art->svg && !stand_in ? nullptr : AtDrawnSize(o, plan, *t)) {
+  // A small raster standing in for a big picture is stretched once too, as a bitmap is: a
+  // window's first frames draw it, each a whole screen's stretch on the software renderer.
+  const Vec3 scale = o.lossyScale();
+  const bool stand_in = software_ && plan.art->svg && EndsWith(plan.key, kStandIn) && o.rotation() == 0 &&
+                        scale.x > 0 && scale.y > 0 && (std::fabs(dst.w - t->w) > 1 || std::fabs(dst.h - t->h) > 1);
+  Texture* at_size = stand_in ? StretchedBitmap(plan.key, *t, static_cast<int>(dst.w), static_cast<int>(dst.h))
+                              : (plan.art->svg ? nullptr : AtDrawnSize(o, plan, *t));
+  if (at_size) {
     t = at_size;
     dst = {std::trunc(dst.x), std::trunc(dst.y), static_cast<float>(t->w), static_cast<float>(t->h)};
   }
@@ -1059,7 +1062,6 @@ uint64_t Renderer::Signature(Object& o, const Item& it, size_t i) const {
 
 void Renderer::Draw(Scene& scene, Scene* layer) {
   if (!renderer_) return;
-  ScreenReady();
   ++frame_;
   blended_before_ = stats_.blended_pixels;
   taken_before_ = stats_.taken_pixels;
@@ -1080,6 +1082,9 @@ void Renderer::Draw(Scene& scene, Scene* layer) {
   std::unordered_map<uint64_t, Drawn> now = Footprints();
   std::vector<SDL_Rect> dirty;
   bool partial = Damage(now, background, dirty);
+  // The screen's pages, first touched on a helper, are written from here on: the frame's
+  // planning and its wait for art went on meanwhile.
+  ScreenReady();
   const auto composing = std::chrono::steady_clock::now();
   Compose(background);
   const auto composed = std::chrono::steady_clock::now();

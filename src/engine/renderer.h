@@ -365,9 +365,9 @@ class Renderer {
   // where the screen's own pixels keep it, and where the renderer has no render targets).
   SDL_Texture* KeptPicture();
   void DropPictures();
-  // A bitmap at a size of its own: stretched once to that size (kAhead, kForLoad: see
-  // StretchReadable; kOnlyKept: the copy already made, else none).
-  Texture* StretchedBitmap(Texture& bitmap, int w, int h, Stretching how = Stretching::kNow);
+  // A bitmap (the texture `of` names) at a size of its own: stretched once to that size
+  // (kAhead, kForLoad: see StretchReadable; kOnlyKept: the copy already made, else none).
+  Texture* StretchedBitmap(const std::string& of, Texture& bitmap, int w, int h, Stretching how = Stretching::kNow);
   // A bitmap's file decoded to ARGB8888 pixels (null where it cannot be).
   SDL_Surface* DecodedBitmap(const std::string& path);
   void Evict();

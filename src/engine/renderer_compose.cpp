@@ -326,9 +326,9 @@ void Renderer::PaintArea(const Color32& background, const SDL_Rect& area) {
   }
 }
 
-Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stretching how) {
+Renderer::Texture* Renderer::StretchedBitmap(const std::string& of, Texture& bitmap, int w, int h, Stretching how) {
   if (w < 1 || h < 1 || w > 2 * width_ || h > 2 * height_) return nullptr;
-  const std::string key = bitmap.path + "~" + std::to_string(w) + "x" + std::to_string(h);
+  const std::string key = of + "~" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.used = frame_;
     if (how == Stretching::kForLoad) it->second.prepared = true;
@@ -345,7 +345,9 @@ Renderer::Texture* Renderer::StretchedBitmap(Texture& bitmap, int w, int h, Stre
   t.w = w;
   t.h = h;
   t.prepared = how == Stretching::kForLoad;
-  stretched_sizes_[bitmap.path] = {w, h};
+  t.whole = bitmap.whole;
+  // A stand-in's size is its own; a bitmap's is the one to stretch it to again for a load.
+  if (of == bitmap.path) stretched_sizes_[bitmap.path] = {w, h};
   if ((t.texture = StretchReadable(bitmap.texture, w, h, how))) {
     ++stats_.stretched;
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);

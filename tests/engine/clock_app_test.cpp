@@ -134,7 +134,8 @@ TEST_F(EngineTest, TheFirstFrameIsTimedOnceOnStandardOutputWhenAsked) {
   EXPECT_TRUE(LogLines("first frame").empty());
 }
 
-// With an audio device (SDL's dummy one in tests), the game's sounds load and play.
+// With an audio device (SDL's dummy one in tests), opened once the first frame is done,
+// the game's sounds load and play.
 TEST_F(EngineTest, SoundsLoadAndPlayThroughTheMixer) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   WriteScene(
@@ -144,10 +145,12 @@ TEST_F(EngineTest, SoundsLoadAndPlayThroughTheMixer) {
   engine::EngineOptions o = HeadlessOptions(testing_engine::TestAssets() + ":" + SLINGHOOPS_ASSETS);
   o.headless = false;  // no window of its own, but a sound device
   auto& e = MakeEngine(o);
-  ASSERT_TRUE(e.audio().has_device());
   ASSERT_TRUE(e.StartWith("T"));
+  EXPECT_FALSE(e.audio().has_device());
+  e.Run(1);
+  ASSERT_TRUE(e.audio().has_device());
   engine::AudioSource* music = Find("music")->audio();
-  EXPECT_TRUE(music->isPlaying());  // played when enabled
+  EXPECT_TRUE(music->isPlaying());  // played when enabled, heard once the device is open
   engine::AudioSource* click = Find("click")->audio();
   EXPECT_FALSE(click->isPlaying());
   click->Play();

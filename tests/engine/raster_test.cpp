@@ -585,8 +585,9 @@ TEST_F(RasterTest, AWindowsFrameShowsAnotherSizeWhileTheNewOneIsMadeAndAScreensh
 
 // A window's first frame on a first start does not wait for a big picture: a small raster
 // of it stands in, stretched, until the helpers have it whole, and then the window shows
-// what an offscreen frame shows. Only the whole picture is kept in the cache; a second
-// start reads it for its first frame, with no stand-in.
+// what an offscreen frame shows. The small raster is stretched to its place once, not on
+// every frame that shows it. Only the whole picture is kept in the cache; a second start
+// reads it for its first frame, with no stand-in.
 TEST_F(RasterTest, AWindowsFirstFrameDrawsABigPictureFromASmallRasterUntilItIsWhole) {
   WriteHeavyArt("heavy");
   WriteScene("W", R"({"camera": {"background": [0, 0, 0]}, "objects": [
@@ -603,8 +604,13 @@ TEST_F(RasterTest, AWindowsFirstFrameDrawsABigPictureFromASmallRasterUntilItIsWh
   auto& e = StartInWindow("W", 720, 400);
   e.Run(1);
   EXPECT_GT(At(e.renderer()->Capture(), 360, 200).g, 150) << "the first frame shows the picture";
+  EXPECT_EQ(Stats().stretched, 1) << "the small raster stretched to its place";
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Stats().rasterised < 2 && std::chrono::steady_clock::now() < give_up) e.Run(1);
+  while (Stats().rasterised < 2 && std::chrono::steady_clock::now() < give_up) {
+    // A frame that draws it again, as a frame where something moves over it would.
+    e.renderer()->Invalidate(false);
+    e.Run(1);
+  }
   ASSERT_EQ(Stats().rasterised, 2) << "a small raster stood in, then the whole picture came";
   EXPECT_EQ(Stats().stretched, 1) << "the small raster stretched to its place once, for every frame it showed";
   e.Run(1);
