@@ -134,12 +134,11 @@ void StretchRoundingOnce(const SDL_Surface* from, SDL_Surface* to) {
   }
 }
 
-void Stretch(const SDL_Surface* from, SDL_Surface* to, StretchRule rule) {
+// The rule that rounds twice (once down the columns, once along the row).
+void StretchRoundingTwice(const SDL_Surface* from, SDL_Surface* to) {
   const int sw = from->w, sh = from->h, dw = to->w, dh = to->h;
   const Columns columns = ColumnsOf(sw, dw);
   const Axis rows = AxisOf(sh, dh);
-  const bool rounded = rule == StretchRule::Rounded;
-  const int last_shift = rounded ? kWeightBits : 2 * kWeightBits;
   // The row's columns blended down, two channels to a 64-bit word (32 bits a channel: room
   // for the blend along the row with no carry from one channel into the next), two words a
   // column; along the row, a pixel then takes two multiplications a word.
@@ -155,7 +154,7 @@ void Stretch(const SDL_Surface* from, SDL_Surface* to, StretchRule rule) {
       uint64_t channel[4];
       for (int k = 0; k < 4; ++k) {
         const uint32_t v = w_upper * upper[4 * c + k] + w_lower * lower[4 * c + k];
-        channel[k] = rounded ? v >> kWeightBits : v;
+        channel[k] = v >> kWeightBits;
       }
       down[2 * static_cast<size_t>(c)] = channel[0] | channel[1] << 32;
       down[2 * static_cast<size_t>(c) + 1] = channel[2] | channel[3] << 32;
@@ -169,8 +168,8 @@ void Stretch(const SDL_Surface* from, SDL_Surface* to, StretchRule rule) {
       for (; x < dw && columns.index[x] == column; ++x) {
         const uint64_t w_right = static_cast<uint64_t>(columns.weight[x]), w_left = kWeightOne - w_right;
         // Each channel's blend is at most 255 once shifted: its lowest byte.
-        const uint64_t first = (w_left * l0 + w_right * r0) >> last_shift;
-        const uint64_t second = (w_left * l1 + w_right * r1) >> last_shift;
+        const uint64_t first = (w_left * l0 + w_right * r0) >> kWeightBits;
+        const uint64_t second = (w_left * l1 + w_right * r1) >> kWeightBits;
         out[4 * x] = static_cast<uint8_t>(first);
         out[4 * x + 1] = static_cast<uint8_t>(first >> 32);
         out[4 * x + 2] = static_cast<uint8_t>(second);
@@ -204,7 +203,8 @@ StretchRule FindStretchRule() {
         SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         same = sdl && ours && SDL_SoftStretchLinear(table, nullptr, sdl, nullptr) == 0;
         if (same) {
-          Stretch(table, ours, candidate);
+          if (candidate == StretchRule::Unrounded) StretchRoundingOnce(table, ours);
+          else StretchRoundingTwice(table, ours);
           for (int y = 0; y < h && same; ++y)
             same = SDL_memcmp(static_cast<char*>(sdl->pixels) + y * sdl->pitch,
                               static_cast<char*>(ours->pixels) + y * ours->pitch, 4 * static_cast<size_t>(w)) == 0;
@@ -227,7 +227,7 @@ StretchRule FindStretchRule() {
 bool StretchLinear(const SDL_Surface* from, SDL_Surface* to, StretchRule rule) {
   if (rule == StretchRule::None || !Takes(from, to)) return false;
   if (rule == StretchRule::Unrounded) StretchRoundingOnce(from, to);
-  else Stretch(from, to, rule);
+  else StretchRoundingTwice(from, to);
   return true;
 }
 
