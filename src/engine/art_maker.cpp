@@ -58,8 +58,7 @@ std::vector<MadeArt> ArtMaker::TakeLocked(long most_pixels) {
       ++it;
       continue;
     }
-    const SDL_Surface* s = it->made.pixels;
-    const long size = s ? static_cast<long>(s->w) * s->h : 0;
+    const long size = it->made.pixels ? static_cast<long>(it->made.w) * it->made.h : 0;
     if (!out.empty() && pixels + size > most_pixels) break;
     pixels += size;
     out.push_back(std::move(it->made));
@@ -94,7 +93,7 @@ std::vector<MadeArt> ArtMaker::Finish(bool later_too) {
   return TakeLocked(std::numeric_limits<long>::max());
 }
 
-bool ArtMaker::WaitForMore(bool later_too, std::vector<const MadeArt*>& fresh) {
+bool ArtMaker::WaitForMore(bool later_too, std::vector<MadeArt*>& fresh) {
   // Without helpers Finish makes them itself: there is nothing to wait for meanwhile.
   if constexpr (!kHelperThreads) return false;
   std::unique_lock<std::mutex> lock(mutex_);
@@ -155,6 +154,8 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
     made.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.part.w, k.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (made.pixels && cache_.ReadInto(k, made.pixels->pixels, made.pixels->pitch, &made.opaque, &made.note)) {
       made.from_cache = true;
+      made.w = k.part.w;
+      made.h = k.part.h;
       if (!made.opaque) made.inside = OpaqueInside(made.pixels->pixels, made.pixels->pitch, k.part.w, k.part.h);
       return made;
     }
@@ -168,6 +169,8 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
     made.error = SDL_GetError();
     return made;
   }
+  made.w = made.pixels->w;
+  made.h = made.pixels->h;
   made.opaque = MakeOpaque(made.pixels);
   if (!made.opaque) made.inside = OpaqueInside(made.pixels->pixels, made.pixels->pitch, made.pixels->w, made.pixels->h);
   // A stand-in drawn small for a window's first frame is not kept.

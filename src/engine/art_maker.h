@@ -37,6 +37,7 @@ struct ArtOrder {
 struct MadeArt {
   std::string key;
   SDL_Surface* pixels = nullptr;  // ARGB8888; null when it could not be made (error says why)
+  int w = 0, h = 0;               // its size, known still once its pixels are let go (Release)
   bool opaque = false;
   PixelRect inside;  // its opaque middle, when it is not opaque all over (OpaqueInside)
   bool from_cache = false;
@@ -64,8 +65,9 @@ class ArtMaker {
   std::vector<MadeArt> Finish(bool later_too = true);
   // Waits until one of the pictures Finish(later_too) waits for is finished and not yet
   // listed, or all of them are; lists those in `fresh` (each once: they stay for Finish,
-  // which takes them in their order). False once all of them are finished.
-  bool WaitForMore(bool later_too, std::vector<const MadeArt*>& fresh);
+  // which takes them in their order). False once all of them are finished. The caller may
+  // Release a listed picture's pixels meanwhile, once it has them where it keeps them.
+  bool WaitForMore(bool later_too, std::vector<MadeArt*>& fresh);
   // Lets go of a picture's pixels once they are taken in (or not wanted): rasterised ones
   // go to the raster cache, which writes them to disk and frees them, so that no second
   // copy of them waits to be written; the others are freed.

@@ -518,28 +518,33 @@ void Renderer::WaitForArt(bool later_too) {
     for (const auto& [key, o] : ordered_)
       if (static_cast<long>(o.part.w) * o.part.h >= kBigPicture)
         ready[key] = NewTexture(SDL_PIXELFORMAT_ARGB8888, o.part.w, o.part.h);
-  std::vector<const MadeArt*> fresh;
+  // Each picture's pixels are let go as soon as its texture holds them: the pictures
+  // finished first do not wait beside the textures of the rest.
+  std::unordered_map<std::string, SDL_Texture*> filled;
+  std::vector<MadeArt*> fresh;
   for (bool more = true; more;) {
     fresh.clear();
     more = maker_->WaitForMore(later_too, fresh);
-    for (const MadeArt* made : fresh) {
+    for (MadeArt* made : fresh) {
       if (!made->pixels) continue;
-      SDL_Texture*& t = ready[made->key];
-      t = MakeTexture(made->pixels, t);
-      stats_.taken_pixels += long{made->pixels->w} * made->pixels->h;
+      SDL_Texture* t = nullptr;
+      if (auto r = ready.find(made->key); r != ready.end()) {
+        t = r->second;
+        ready.erase(r);
+      }
+      // One that does not go in is made again when taken, the way that says what went wrong.
+      if (!(t = MakeTexture(made->pixels, t))) continue;
+      stats_.taken_pixels += long{made->w} * made->h;
+      filled[made->key] = t;
+      maker_->Release(*made);
     }
   }
   // Taken in their order, as they were ordered.
   for (MadeArt& made : maker_->Finish(later_too)) {
-    auto it = ready.find(made.key);
     SDL_Texture* t = nullptr;
-    if (it != ready.end()) {
+    if (auto it = filled.find(made.key); it != filled.end()) {
       t = it->second;
-      ready.erase(it);
-    }
-    if (t && !made.pixels) {
-      SDL_DestroyTexture(t);
-      t = nullptr;
+      filled.erase(it);
     }
     AddTexture(made, t);
   }
@@ -618,14 +623,14 @@ void Renderer::AddTexture(MadeArt& made, SDL_Texture* uploaded) {
   t.used = frame_;
   t.whole = o.part.x == 0 && o.part.y == 0 && o.part.w == o.out_w && o.part.h == o.out_h;
   t.prepared = prepared_.erase(made.key) > 0;
-  if (SDL_Surface* s = made.pixels) {
+  if (made.pixels || uploaded) {
     ++(made.from_cache ? stats_.cache_reads : stats_.rasterised);
     t.opaque = made.opaque;
     t.inside = made.inside;
-    if (!uploaded) stats_.taken_pixels += long{s->w} * s->h;
-    t.texture = uploaded ? uploaded : MakeTexture(s);
-    t.w = s->w;
-    t.h = s->h;
+    if (!uploaded) stats_.taken_pixels += long{made.w} * made.h;
+    t.texture = uploaded ? uploaded : MakeTexture(made.pixels);
+    t.w = made.w;
+    t.h = made.h;
     maker_->Release(made);
     if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   }
