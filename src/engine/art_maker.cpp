@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "engine/threads.h"
@@ -58,7 +59,7 @@ std::vector<MadeArt> ArtMaker::TakeLocked(long most_pixels) {
       ++it;
       continue;
     }
-    const long size = it->made.pixels ? static_cast<long>(it->made.w) * it->made.h : 0;
+    const long size = it->made.pixels && !it->made.in_place ? static_cast<long>(it->made.w) * it->made.h : 0;
     if (!out.empty() && pixels + size > most_pixels) break;
     pixels += size;
     out.push_back(std::move(it->made));
@@ -150,7 +151,15 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
   MadeArt made;
   made.key = order.key;
   const RasterKey& k = order.cache_key;
-  if (order.kept && cache_.Has(k)) {
+  if (order.kept && order.into && cache_.Has(k) &&
+      cache_.ReadInto(k, order.into, order.pitch, &made.opaque, &made.note)) {
+    made.from_cache = made.in_place = true;
+    made.w = k.part.w;
+    made.h = k.part.h;
+    if (!made.opaque) made.inside = OpaqueInside(order.into, order.pitch, k.part.w, k.part.h);
+    return made;
+  }
+  if (order.kept && !order.into && cache_.Has(k)) {
     made.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.part.w, k.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (made.pixels && cache_.ReadInto(k, made.pixels->pixels, made.pixels->pitch, &made.opaque, &made.note)) {
       made.from_cache = true;
@@ -176,6 +185,18 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
   // A stand-in drawn small for a window's first frame is not kept.
   made.for_cache = order.kept && cache_.enabled();
   made.cache_key = k;
+  if (order.into) {
+    const SDL_Surface* s = made.pixels;
+    for (int y = 0; y < s->h; ++y)
+      std::memcpy(static_cast<uint8_t*>(order.into) + static_cast<size_t>(y) * order.pitch,
+                  static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                  static_cast<size_t>(s->w) * 4);
+    made.in_place = true;
+    if (!made.for_cache) {
+      SDL_FreeSurface(made.pixels);
+      made.pixels = nullptr;
+    }
+  }
   return made;
 }
 

@@ -32,6 +32,11 @@ struct ArtOrder {
   RasterKey cache_key;
   bool later = false;  // the first frame shows a stand-in meanwhile: Finish(false) goes on without it
   bool kept = true;    // read from and written to the raster cache (a stand-in is not)
+  // Memory of the caller's the pixels go straight into (a texture's: no copy of them waits
+  // beside it), part's size, rows `pitch` bytes apart; kept by the caller until the picture
+  // is taken. Null: the picture brings its own pixels.
+  void* into = nullptr;
+  int pitch = 0;
 };
 
 struct MadeArt {
@@ -41,6 +46,9 @@ struct MadeArt {
   bool opaque = false;
   PixelRect inside;  // its opaque middle, when it is not opaque all over (OpaqueInside)
   bool from_cache = false;
+  // Its pixels are in the order's memory (`into`); `pixels` then holds at most the copy
+  // that goes to the raster cache.
+  bool in_place = false;
   std::string error;
   std::string note;  // a line for the log (a damaged cache entry dropped)
   // Rasterised pixels go to the raster cache under this key once they are taken in (Release).

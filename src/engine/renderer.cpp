@@ -197,8 +197,10 @@ void Renderer::DropTextures() {
 }
 
 Renderer::~Renderer() {
-  DropTextures();
+  // The helpers stop first: they may be making pictures straight into textures.
   for (Upload& u : uploads_) maker_->Release(*u.made);
+  maker_.reset();
+  DropTextures();
   DropPictures();
   for (auto& [k, f] : fonts_)
     if (f.font) TTF_CloseFont(f.font);
@@ -245,7 +247,10 @@ void Renderer::Resize(int w, int h) {
 }
 
 void Renderer::RemakeScreen(int w, int h) {
-  // Textures belong to the renderer: start over with a fresh one.
+  // Textures belong to the renderer: start over with a fresh one, once no picture is being
+  // made into one of them.
+  if (std::any_of(ordered_.begin(), ordered_.end(), [](const auto& o) { return o.second.into != nullptr; }))
+    TakeMade(Wait::kAll);
   DropTextures();
   DropPictures();
   kept_ = false;
@@ -468,9 +473,28 @@ void Renderer::OrderMissing() {
   for (const Missing& m : missing_) {
     if (textures_.count(m.key) || ordered_.count(m.key)) continue;
     const bool later = OrderStandIn(m.key, m.path, *m.art, m.out_w, m.out_h, m.part);
-    ordered_[m.key] = {m.path, m.out_w, m.out_h, m.part};
-    maker_->Order(
-        {m.key, resources_.Bytes(m.path), m.art->info, {m.art->content, m.out_w, m.out_h, m.part}, later, true});
+    // Offscreen, where every frame waits for its art, a texture is its own pixels: a big
+    // picture is made straight into its texture, so that no second copy of it is held
+    // while it comes in. (A window's frames go on meanwhile and take it in a strip a frame.)
+    SDL_Texture* into = nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (offscreen() && software_ && static_cast<long>(m.part.w) * m.part.h >= kBigPicture &&
+        (into = NewTexture(SDL_PIXELFORMAT_ARGB8888, m.part.w, m.part.h)) &&
+        SDL_LockTexture(into, nullptr, &pixels, &pitch) != 0) {
+      SDL_DestroyTexture(into);
+      into = nullptr;
+      pixels = nullptr;
+    }
+    ordered_[m.key] = {m.path, m.out_w, m.out_h, m.part, into};
+    maker_->Order({m.key,
+                   resources_.Bytes(m.path),
+                   m.art->info,
+                   {m.art->content, m.out_w, m.out_h, m.part},
+                   later,
+                   true,
+                   pixels,
+                   pitch});
   }
   missing_.clear();
 }
@@ -503,37 +527,26 @@ void Renderer::TakeMade(Wait wait) {
   if (left <= 0) return;
   for (MadeArt& made : maker_->Take(left, wait == Wait::kOneMore)) {
     // A picture bigger than a frame's share comes in a strip a frame, from the next one on.
-    if (made.pixels && long{made.pixels->w} * made.pixels->h > kTakenPixels)
+    if (made.pixels && !made.in_place && long{made.w} * made.h > kTakenPixels)
       uploads_.push_back({std::make_unique<MadeArt>(std::move(made)), nullptr, 0});
     else AddTexture(made);
   }
 }
 
 void Renderer::WaitForArt(bool later_too) {
-  // A big texture's first touch of its memory takes a good part of its making: done while
-  // its pixels are in the making (for those the frame waits for, on the software renderer,
-  // where the kind of texture is known before its pixels are).
-  std::unordered_map<std::string, SDL_Texture*> ready;
-  if (later_too && software_)
-    for (const auto& [key, o] : ordered_)
-      if (static_cast<long>(o.part.w) * o.part.h >= kBigPicture)
-        ready[key] = NewTexture(SDL_PIXELFORMAT_ARGB8888, o.part.w, o.part.h);
   // Each picture's pixels are let go as soon as its texture holds them: the pictures
-  // finished first do not wait beside the textures of the rest.
+  // finished first do not wait beside the textures of the rest (big ones on the software
+  // renderer are made in their textures).
   std::unordered_map<std::string, SDL_Texture*> filled;
   std::vector<MadeArt*> fresh;
   for (bool more = true; more;) {
     fresh.clear();
     more = maker_->WaitForMore(later_too, fresh);
     for (MadeArt* made : fresh) {
-      if (!made->pixels) continue;
-      SDL_Texture* t = nullptr;
-      if (auto r = ready.find(made->key); r != ready.end()) {
-        t = r->second;
-        ready.erase(r);
-      }
+      if (!made->pixels || made->in_place) continue;
       // One that does not go in is made again when taken, the way that says what went wrong.
-      if (!(t = MakeTexture(made->pixels, t))) continue;
+      SDL_Texture* t = MakeTexture(made->pixels);
+      if (!t) continue;
       stats_.taken_pixels += long{made->w} * made->h;
       filled[made->key] = t;
       maker_->Release(*made);
@@ -548,8 +561,6 @@ void Renderer::WaitForArt(bool later_too) {
     }
     AddTexture(made, t);
   }
-  for (auto& [key, t] : ready)
-    if (t) SDL_DestroyTexture(t);
 }
 
 long Renderer::UploadStrips(long pixels) {
@@ -617,6 +628,16 @@ void Renderer::AddTexture(MadeArt& made, SDL_Texture* uploaded) {
   }
   const Ordered o = order->second;
   ordered_.erase(order);
+  if (o.into) {
+    SDL_UnlockTexture(o.into);
+    if (made.in_place) {
+      uploaded = o.into;
+      stats_.taken_pixels += long{made.w} * made.h;
+      SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+    } else {
+      SDL_DestroyTexture(o.into);
+    }
+  }
   if (!made.note.empty()) Debug(made.note);
   Texture t;
   t.path = o.path;
