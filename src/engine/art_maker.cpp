@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/files.h"
+#include "engine/resources.h"
 #include "engine/threads.h"
 
 namespace engine {
@@ -173,7 +175,12 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
   }
   // Big pictures in bands over the cores; the small ones each on its own thread.
   const int threads = static_cast<long>(k.part.w) * k.part.h >= kBigPicture ? RasterThreads() : 1;
-  if (order.bytes) made.pixels = RasteriseSvg(*order.bytes, order.info, k.out_w, k.out_h, k.part, threads);
+  std::vector<unsigned char> read;
+  const std::vector<unsigned char>* bytes = order.bytes;
+  if (!bytes && !order.file.empty() && ReadAllBytes(order.file, Resources::kMostFileBytes, read, made.error))
+    bytes = &read;
+  if (bytes) made.pixels = RasteriseSvg(*bytes, order.info, k.out_w, k.out_h, k.part, threads);
+  if (!made.pixels && !made.error.empty()) return made;
   if (!made.pixels) {
     made.error = SDL_GetError();
     return made;

@@ -37,6 +37,7 @@ struct ArtOrder {
   // is taken. Null: the picture brings its own pixels.
   void* into = nullptr;
   int pitch = 0;
+  std::string file;  // without `bytes`: where the art's file is, read on the helper if it is rasterised
 };
 
 struct MadeArt {

@@ -487,14 +487,16 @@ void Renderer::OrderMissing() {
       pixels = nullptr;
     }
     ordered_[m.key] = {m.path, m.out_w, m.out_h, m.part, into};
+    auto [bytes, file] = ArtFile(m.path);
     maker_->Order({m.key,
-                   resources_.Bytes(m.path),
+                   bytes,
                    m.art->info,
                    {m.art->content, m.out_w, m.out_h, m.part},
                    later,
                    true,
                    pixels,
-                   pitch});
+                   pitch,
+                   std::move(file)});
   }
   missing_.clear();
 }
@@ -512,8 +514,16 @@ bool Renderer::OrderStandIn(const std::string& key, const std::string& path, con
   const int small_w = std::max(down(out_w), small.x + small.w), small_h = std::max(down(out_h), small.y + small.h);
   const std::string stand_in = key + kStandIn;
   ordered_[stand_in] = {path, small_w, small_h, small};
-  maker_->Order({stand_in, resources_.Bytes(path), art.info, {art.content, small_w, small_h, small}, false, false});
+  auto [bytes, file] = ArtFile(path);
+  maker_->Order(
+      {stand_in, bytes, art.info, {art.content, small_w, small_h, small}, false, false, nullptr, 0, std::move(file)});
   return true;
+}
+
+std::pair<const std::vector<unsigned char>*, std::string> Renderer::ArtFile(const std::string& path) {
+  // The frame reads no file: one let go is read by the helper that needs it.
+  if (resources_.Holds(path)) return {resources_.Bytes(path), ""};
+  return {nullptr, resources_.FileOf(path)};
 }
 
 void Renderer::TakeMade(Wait wait) {
@@ -715,6 +725,16 @@ void Renderer::Evict() {
       ++it;
     }
   }
+  // With them go the files of art nothing shows or is making (its size and kind stay):
+  // the art a long run has shown is not all kept.
+  if (frame_ == entered_)
+    for (const auto& [path, art] : art_) {
+      if (!art.svg ||
+          std::any_of(textures_.begin(), textures_.end(), [&](const auto& t) { return t.second.path == path; }) ||
+          std::any_of(ordered_.begin(), ordered_.end(), [&](const auto& o) { return o.second.path == path; }))
+        continue;
+      resources_.Forget(path);
+    }
   // Labels and sprites that were not drawn this frame: objects gone or hidden (every ad
   // and every scene brings new ones). A label not drawn for a while is made again when
   // it shows; a sprite's size and place matter only from one frame to the next.

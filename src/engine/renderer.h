@@ -242,6 +242,8 @@ class Renderer {
   // frame that draws it, or only the one already made.
   enum class Stretching { kNow, kAhead, kOnlyKept };
   void TakeMade(Wait wait);
+  // What an order of the art needs of its file: its bytes, or where it is.
+  std::pair<const std::vector<unsigned char>*, std::string> ArtFile(const std::string& path);
   // Waits for the pictures (all, or all but those for later) and takes them in their
   // order; meanwhile those finished go into textures, and the big ones still in the making
   // have theirs made ready.

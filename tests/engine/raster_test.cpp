@@ -688,6 +688,39 @@ TEST_F(RasterTest, TheLastScenesPicturesGoAtTheFirstFrameOfTheNext) {
   EXPECT_TRUE(load->isDone());
 }
 
+// The file of art the new scene does not show goes with the last scene's pictures, so that
+// a long run does not keep all the art it has ever shown; shown again, its picture is made
+// from the file read on a helper, not on the frame, and is the same.
+TEST_F(RasterTest, TheFileOfArtNoLongerShownGoesAndAHelperReadsItWhenItShowsAgain) {
+  WriteArt("disc", kDisc);
+  WriteArt("other", std::string(kDisc).replace(std::string(kDisc).find("#20c040"), 7, "#c02040"));
+  const std::string a = R"({"name": "a", "sprite": {"path": "texture/disc"}})";
+  WriteScene("From", R"({"objects": [)" + a +
+                         R"(, {"name": "b", "position": [4, 0, 0], "sprite": {"path": "texture/other"}}]})");
+  WriteScene("To", R"({"objects": [)" + a +
+                       R"(, {"name": "b", "position": [4, 0, 0], "scale": 0, "sprite": {"path": "texture/other"}}]})");
+  auto& e = Start("From");
+  e.Run(2);
+  const engine::ImageRGB both = engine_->renderer()->Capture();
+  const size_t held = e.resources().held_bytes();
+  e.LoadSceneAsync("To");
+  for (int i = 0; i < 20 && scene().name() != "To"; ++i) e.Run(1);
+  ASSERT_EQ(scene().name(), "To");
+  EXPECT_TRUE(e.resources().Holds("texture/disc"));
+  EXPECT_FALSE(e.resources().Holds("texture/other"));
+  EXPECT_LT(e.resources().held_bytes(), held);
+
+  // Not in the cache either: it is rasterised from its file.
+  engine_->renderer()->raster_cache()->Flush();
+  fs::remove_all(scratch_ / "cache");
+  const long rasterised = Stats().rasterised;
+  Find("b")->SetLocalScale({1, 1, 1});
+  e.Run(2);
+  EXPECT_EQ(Stats().rasterised, rasterised + 1);
+  EXPECT_FALSE(e.resources().Holds("texture/other")) << "the frame read no file";
+  EXPECT_EQ(engine_->renderer()->Capture().pixels, both.pixels);
+}
+
 TEST_F(RasterTest, AFontGoesWithTheLastScenesPicturesOrWhenNothingHasAskedForItForAWhile) {
   WriteScene("From", R"({"objects": [{"name": "small", "text": {"text": "12", "font_size": 40}},
                                       {"name": "big", "text": {"text": "34", "font_size": 80}}]})");
