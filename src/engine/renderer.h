@@ -245,8 +245,7 @@ class Renderer {
   // What an order of the art needs of its file: its bytes, or where it is.
   std::pair<const std::vector<unsigned char>*, std::string> ArtFile(const std::string& path);
   // Waits for the pictures (all, or all but those for later) and takes them in their
-  // order; meanwhile those finished go into textures, and the big ones still in the making
-  // have theirs made ready.
+  // order; meanwhile those finished go into textures and give their pixels back.
   void WaitForArt(bool later_too);
   // A sprite whose picture is still in the making is drawn from another size of it.
   void StandIn();

@@ -2,7 +2,8 @@
 // Game content by resource path: "texture/ball55" is assets/texture/ball55.svg (or .png),
 // "prefabs/ball55" assets/prefabs/ball55.json, "audio/click" assets/audio/click.wav,
 // "font/font" assets/font/font.ttf, "materials/ring3" assets/materials/ring3.json, and
-// the scene "Game" assets/scenes/Game.json. Files are read once and kept.
+// the scene "Game" assets/scenes/Game.json. Files are read once and kept (art's files
+// until it is no longer shown: Forget).
 #include <map>
 #include <memory>
 #include <set>
