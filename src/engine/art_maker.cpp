@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
+#include "engine/files.h"
+#include "engine/resources.h"
 #include "engine/threads.h"
 
 namespace engine {
@@ -58,8 +61,7 @@ std::vector<MadeArt> ArtMaker::TakeLocked(long most_pixels) {
       ++it;
       continue;
     }
-    const SDL_Surface* s = it->made.pixels;
-    const long size = s ? static_cast<long>(s->w) * s->h : 0;
+    const long size = it->made.pixels && !it->made.in_place ? static_cast<long>(it->made.w) * it->made.h : 0;
     if (!out.empty() && pixels + size > most_pixels) break;
     pixels += size;
     out.push_back(std::move(it->made));
@@ -94,7 +96,7 @@ std::vector<MadeArt> ArtMaker::Finish(bool later_too) {
   return TakeLocked(std::numeric_limits<long>::max());
 }
 
-bool ArtMaker::WaitForMore(bool later_too, std::vector<const MadeArt*>& fresh) {
+bool ArtMaker::WaitForMore(bool later_too, std::vector<MadeArt*>& fresh) {
   // Without helpers Finish makes them itself: there is nothing to wait for meanwhile.
   if constexpr (!kHelperThreads) return false;
   std::unique_lock<std::mutex> lock(mutex_);
@@ -151,10 +153,20 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
   MadeArt made;
   made.key = order.key;
   const RasterKey& k = order.cache_key;
-  if (order.kept && cache_.Has(k)) {
+  if (order.kept && order.into && cache_.Has(k) &&
+      cache_.ReadInto(k, order.into, order.pitch, &made.opaque, &made.note)) {
+    made.from_cache = made.in_place = true;
+    made.w = k.part.w;
+    made.h = k.part.h;
+    if (!made.opaque) made.inside = OpaqueInside(order.into, order.pitch, k.part.w, k.part.h);
+    return made;
+  }
+  if (order.kept && !order.into && cache_.Has(k)) {
     made.pixels = SDL_CreateRGBSurfaceWithFormat(0, k.part.w, k.part.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (made.pixels && cache_.ReadInto(k, made.pixels->pixels, made.pixels->pitch, &made.opaque, &made.note)) {
       made.from_cache = true;
+      made.w = k.part.w;
+      made.h = k.part.h;
       if (!made.opaque) made.inside = OpaqueInside(made.pixels->pixels, made.pixels->pitch, k.part.w, k.part.h);
       return made;
     }
@@ -163,16 +175,35 @@ MadeArt ArtMaker::Make(const ArtOrder& order) const {
   }
   // Big pictures in bands over the cores; the small ones each on its own thread.
   const int threads = static_cast<long>(k.part.w) * k.part.h >= kBigPicture ? RasterThreads() : 1;
-  if (order.bytes) made.pixels = RasteriseSvg(*order.bytes, order.info, k.out_w, k.out_h, k.part, threads);
+  std::vector<unsigned char> read;
+  const std::vector<unsigned char>* bytes = order.bytes;
+  if (!bytes && !order.file.empty() && ReadAllBytes(order.file, Resources::kMostFileBytes, read, made.error))
+    bytes = &read;
+  if (bytes) made.pixels = RasteriseSvg(*bytes, order.info, k.out_w, k.out_h, k.part, threads);
+  if (!made.pixels && !made.error.empty()) return made;
   if (!made.pixels) {
     made.error = SDL_GetError();
     return made;
   }
+  made.w = made.pixels->w;
+  made.h = made.pixels->h;
   made.opaque = MakeOpaque(made.pixels);
   if (!made.opaque) made.inside = OpaqueInside(made.pixels->pixels, made.pixels->pitch, made.pixels->w, made.pixels->h);
   // A stand-in drawn small for a window's first frame is not kept.
   made.for_cache = order.kept && cache_.enabled();
   made.cache_key = k;
+  if (order.into) {
+    const SDL_Surface* s = made.pixels;
+    for (int y = 0; y < s->h; ++y)
+      std::memcpy(static_cast<uint8_t*>(order.into) + static_cast<size_t>(y) * order.pitch,
+                  static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                  static_cast<size_t>(s->w) * 4);
+    made.in_place = true;
+    if (!made.for_cache) {
+      SDL_FreeSurface(made.pixels);
+      made.pixels = nullptr;
+    }
+  }
   return made;
 }
 

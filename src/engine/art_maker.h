@@ -32,14 +32,24 @@ struct ArtOrder {
   RasterKey cache_key;
   bool later = false;  // the first frame shows a stand-in meanwhile: Finish(false) goes on without it
   bool kept = true;    // read from and written to the raster cache (a stand-in is not)
+  // Memory of the caller's the pixels go straight into (a texture's: no copy of them waits
+  // beside it), part's size, rows `pitch` bytes apart; kept by the caller until the picture
+  // is taken. Null: the picture brings its own pixels.
+  void* into = nullptr;
+  int pitch = 0;
+  std::string file;  // without `bytes`: where the art's file is, read on the helper if it is rasterised
 };
 
 struct MadeArt {
   std::string key;
   SDL_Surface* pixels = nullptr;  // ARGB8888; null when it could not be made (error says why)
+  int w = 0, h = 0;               // its size, known still once its pixels are let go (Release)
   bool opaque = false;
   PixelRect inside;  // its opaque middle, when it is not opaque all over (OpaqueInside)
   bool from_cache = false;
+  // Its pixels are in the order's memory (`into`); `pixels` then holds at most the copy
+  // that goes to the raster cache.
+  bool in_place = false;
   std::string error;
   std::string note;  // a line for the log (a damaged cache entry dropped)
   // Rasterised pixels go to the raster cache under this key once they are taken in (Release).
@@ -64,8 +74,9 @@ class ArtMaker {
   std::vector<MadeArt> Finish(bool later_too = true);
   // Waits until one of the pictures Finish(later_too) waits for is finished and not yet
   // listed, or all of them are; lists those in `fresh` (each once: they stay for Finish,
-  // which takes them in their order). False once all of them are finished.
-  bool WaitForMore(bool later_too, std::vector<const MadeArt*>& fresh);
+  // which takes them in their order). False once all of them are finished. The caller may
+  // Release a listed picture's pixels meanwhile, once it has them where it keeps them.
+  bool WaitForMore(bool later_too, std::vector<MadeArt*>& fresh);
   // Lets go of a picture's pixels once they are taken in (or not wanted): rasterised ones
   // go to the raster cache, which writes them to disk and frees them, so that no second
   // copy of them waits to be written; the others are freed.

@@ -197,8 +197,10 @@ void Renderer::DropTextures() {
 }
 
 Renderer::~Renderer() {
-  DropTextures();
+  // The helpers stop first: they may be making pictures straight into textures.
   for (Upload& u : uploads_) maker_->Release(*u.made);
+  maker_.reset();
+  DropTextures();
   DropPictures();
   for (auto& [k, f] : fonts_)
     if (f.font) TTF_CloseFont(f.font);
@@ -245,7 +247,10 @@ void Renderer::Resize(int w, int h) {
 }
 
 void Renderer::RemakeScreen(int w, int h) {
-  // Textures belong to the renderer: start over with a fresh one.
+  // Textures belong to the renderer: start over with a fresh one, once no picture is being
+  // made into one of them.
+  if (std::any_of(ordered_.begin(), ordered_.end(), [](const auto& o) { return o.second.into != nullptr; }))
+    TakeMade(Wait::kAll);
   DropTextures();
   DropPictures();
   kept_ = false;
@@ -486,9 +491,30 @@ void Renderer::OrderMissing() {
   for (const Missing& m : missing_) {
     if (textures_.count(m.key) || ordered_.count(m.key)) continue;
     const bool later = OrderStandIn(m.key, m.path, *m.art, m.out_w, m.out_h, m.part);
-    ordered_[m.key] = {m.path, m.out_w, m.out_h, m.part};
-    maker_->Order(
-        {m.key, resources_.Bytes(m.path), m.art->info, {m.art->content, m.out_w, m.out_h, m.part}, later, true});
+    // Offscreen, where every frame waits for its art, a texture is its own pixels: a big
+    // picture is made straight into its texture, so that no second copy of it is held
+    // while it comes in. (A window's frames go on meanwhile and take it in a strip a frame.)
+    SDL_Texture* into = nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (offscreen() && software_ && static_cast<long>(m.part.w) * m.part.h >= kBigPicture &&
+        (into = NewTexture(SDL_PIXELFORMAT_ARGB8888, m.part.w, m.part.h)) &&
+        SDL_LockTexture(into, nullptr, &pixels, &pitch) != 0) {
+      SDL_DestroyTexture(into);
+      into = nullptr;
+      pixels = nullptr;
+    }
+    ordered_[m.key] = {m.path, m.out_w, m.out_h, m.part, into};
+    auto [bytes, file] = ArtFile(m.path);
+    maker_->Order({m.key,
+                   bytes,
+                   m.art->info,
+                   {m.art->content, m.out_w, m.out_h, m.part},
+                   later,
+                   true,
+                   pixels,
+                   pitch,
+                   std::move(file)});
   }
   missing_.clear();
 }
@@ -506,8 +532,16 @@ bool Renderer::OrderStandIn(const std::string& key, const std::string& path, con
   const int small_w = std::max(down(out_w), small.x + small.w), small_h = std::max(down(out_h), small.y + small.h);
   const std::string stand_in = key + kStandIn;
   ordered_[stand_in] = {path, small_w, small_h, small};
-  maker_->Order({stand_in, resources_.Bytes(path), art.info, {art.content, small_w, small_h, small}, false, false});
+  auto [bytes, file] = ArtFile(path);
+  maker_->Order(
+      {stand_in, bytes, art.info, {art.content, small_w, small_h, small}, false, false, nullptr, 0, std::move(file)});
   return true;
+}
+
+std::pair<const std::vector<unsigned char>*, std::string> Renderer::ArtFile(const std::string& path) {
+  // The frame reads no file: one let go is read by the helper that needs it.
+  if (resources_.Holds(path)) return {resources_.Bytes(path), ""};
+  return {nullptr, resources_.FileOf(path)};
 }
 
 void Renderer::TakeMade(Wait wait) {
@@ -521,48 +555,40 @@ void Renderer::TakeMade(Wait wait) {
   if (left <= 0) return;
   for (MadeArt& made : maker_->Take(left, wait == Wait::kOneMore)) {
     // A picture bigger than a frame's share comes in a strip a frame, from the next one on.
-    if (made.pixels && long{made.pixels->w} * made.pixels->h > kTakenPixels)
+    if (made.pixels && !made.in_place && long{made.w} * made.h > kTakenPixels)
       uploads_.push_back({std::make_unique<MadeArt>(std::move(made)), nullptr, 0});
     else AddTexture(made);
   }
 }
 
 void Renderer::WaitForArt(bool later_too) {
-  // A big texture's first touch of its memory takes a good part of its making: done while
-  // its pixels are in the making (for those the frame waits for, on the software renderer,
-  // where the kind of texture is known before its pixels are).
-  std::unordered_map<std::string, SDL_Texture*> ready;
-  if (later_too && software_)
-    for (const auto& [key, o] : ordered_)
-      if (static_cast<long>(o.part.w) * o.part.h >= kBigPicture)
-        ready[key] = NewTexture(SDL_PIXELFORMAT_ARGB8888, o.part.w, o.part.h);
-  std::vector<const MadeArt*> fresh;
+  // Each picture's pixels are let go as soon as its texture holds them: the pictures
+  // finished first do not wait beside the textures of the rest (big ones on the software
+  // renderer are made in their textures).
+  std::unordered_map<std::string, SDL_Texture*> filled;
+  std::vector<MadeArt*> fresh;
   for (bool more = true; more;) {
     fresh.clear();
     more = maker_->WaitForMore(later_too, fresh);
-    for (const MadeArt* made : fresh) {
-      if (!made->pixels) continue;
-      SDL_Texture*& t = ready[made->key];
-      t = MakeTexture(made->pixels, t);
-      stats_.taken_pixels += long{made->pixels->w} * made->pixels->h;
+    for (MadeArt* made : fresh) {
+      if (!made->pixels || made->in_place) continue;
+      // One that does not go in is made again when taken, the way that says what went wrong.
+      SDL_Texture* t = MakeTexture(made->pixels);
+      if (!t) continue;
+      stats_.taken_pixels += long{made->w} * made->h;
+      filled[made->key] = t;
+      maker_->Release(*made);
     }
   }
   // Taken in their order, as they were ordered.
   for (MadeArt& made : maker_->Finish(later_too)) {
-    auto it = ready.find(made.key);
     SDL_Texture* t = nullptr;
-    if (it != ready.end()) {
+    if (auto it = filled.find(made.key); it != filled.end()) {
       t = it->second;
-      ready.erase(it);
-    }
-    if (t && !made.pixels) {
-      SDL_DestroyTexture(t);
-      t = nullptr;
+      filled.erase(it);
     }
     AddTexture(made, t);
   }
-  for (auto& [key, t] : ready)
-    if (t) SDL_DestroyTexture(t);
 }
 
 long Renderer::UploadStrips(long pixels) {
@@ -630,20 +656,30 @@ void Renderer::AddTexture(MadeArt& made, SDL_Texture* uploaded) {
   }
   const Ordered o = order->second;
   ordered_.erase(order);
+  if (o.into) {
+    SDL_UnlockTexture(o.into);
+    if (made.in_place) {
+      uploaded = o.into;
+      stats_.taken_pixels += long{made.w} * made.h;
+      SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+    } else {
+      SDL_DestroyTexture(o.into);
+    }
+  }
   if (!made.note.empty()) Debug(made.note);
   Texture t;
   t.path = o.path;
   t.used = frame_;
   t.whole = o.part.x == 0 && o.part.y == 0 && o.part.w == o.out_w && o.part.h == o.out_h;
   t.prepared = prepared_.erase(made.key) > 0;
-  if (SDL_Surface* s = made.pixels) {
+  if (made.pixels || uploaded) {
     ++(made.from_cache ? stats_.cache_reads : stats_.rasterised);
     t.opaque = made.opaque;
     t.inside = made.inside;
-    if (!uploaded) stats_.taken_pixels += long{s->w} * s->h;
-    t.texture = uploaded ? uploaded : MakeTexture(s);
-    t.w = s->w;
-    t.h = s->h;
+    if (!uploaded) stats_.taken_pixels += long{made.w} * made.h;
+    t.texture = uploaded ? uploaded : MakeTexture(made.pixels);
+    t.w = made.w;
+    t.h = made.h;
     maker_->Release(made);
     if (t.texture) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   }
@@ -707,6 +743,16 @@ void Renderer::Evict() {
       ++it;
     }
   }
+  // With them go the files of art nothing shows or is making (its size and kind stay):
+  // the art a long run has shown is not all kept.
+  if (frame_ == entered_)
+    for (const auto& [path, art] : art_) {
+      if (!art.svg ||
+          std::any_of(textures_.begin(), textures_.end(), [&](const auto& t) { return t.second.path == path; }) ||
+          std::any_of(ordered_.begin(), ordered_.end(), [&](const auto& o) { return o.second.path == path; }))
+        continue;
+      resources_.Forget(path);
+    }
   // Labels and sprites that were not drawn this frame: objects gone or hidden (every ad
   // and every scene brings new ones). A label not drawn for a while is made again when
   // it shows; a sprite's size and place matter only from one frame to the next.

@@ -248,9 +248,10 @@ class Renderer {
   // frames of the one before go on, or only the one already made.
   enum class Stretching { kNow, kAhead, kForLoad, kOnlyKept };
   void TakeMade(Wait wait);
+  // What an order of the art needs of its file: its bytes, or where it is.
+  std::pair<const std::vector<unsigned char>*, std::string> ArtFile(const std::string& path);
   // Waits for the pictures (all, or all but those for later) and takes them in their
-  // order; meanwhile those finished go into textures, and the big ones still in the making
-  // have theirs made ready.
+  // order; meanwhile those finished go into textures and give their pixels back.
   void WaitForArt(bool later_too);
   // A sprite whose picture is still in the making is drawn from another size of it.
   void StandIn();
@@ -273,9 +274,8 @@ class Renderer {
   void DrawSprite(Object& o, const SpritePlan& plan);
   // A 1:1 copy of a picture with an opaque middle at x, y: the middle copied, the rest blended.
   void CopyAroundInside(const Texture& t, int x, int y);
-  // A texture of the picture (on the software renderer, one whose pixels can be read);
-  // ready: an empty one of its size and kind made before (NewTexture), to take them.
-  SDL_Texture* MakeTexture(SDL_Surface* s, SDL_Texture* ready = nullptr);
+  // A texture of the picture (on the software renderer, one whose pixels can be read).
+  SDL_Texture* MakeTexture(SDL_Surface* s);
   // An empty texture a picture's pixels can go to (a strip at a time), of the kind
   // MakeTexture makes for pixels of that format.
   SDL_Texture* NewTexture(uint32_t format, int w, int h);
@@ -424,6 +424,7 @@ class Renderer {
     std::string path;
     int out_w = 0, out_h = 0;
     PixelRect part;
+    SDL_Texture* into = nullptr;  // locked: the helpers put the pixels straight into it
   };
   std::unordered_map<std::string, Ordered> ordered_;  // by key: pictures in the making
   std::unordered_set<std::string> prepared_;          // ... of those, made for the scene being loaded

@@ -20,17 +20,9 @@ SDL_Texture* Renderer::NewTexture(uint32_t format, int w, int h) {
   return SDL_CreateTexture(renderer_, format, readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
 }
 
-SDL_Texture* Renderer::MakeTexture(SDL_Surface* s, SDL_Texture* ready) {
-  int w = 0, h = 0;
-  if (ready && (SDL_QueryTexture(ready, nullptr, nullptr, &w, &h) != 0 || w != s->w || h != s->h)) {
-    SDL_DestroyTexture(ready);
-    ready = nullptr;
-  }
-  if (!software_ || s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    if (ready) SDL_DestroyTexture(ready);
-    return SDL_CreateTextureFromSurface(renderer_, s);
-  }
-  SDL_Texture* t = ready ? ready : NewTexture(s->format->format, s->w, s->h);
+SDL_Texture* Renderer::MakeTexture(SDL_Surface* s) {
+  if (!software_ || s->format->format != SDL_PIXELFORMAT_ARGB8888) return SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_Texture* t = NewTexture(s->format->format, s->w, s->h);
   if (t && (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0 ||
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND) != 0)) {
     SDL_DestroyTexture(t);

@@ -10,11 +10,6 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-namespace {
-// The largest file of the game's content is its music, well under a megabyte.
-constexpr size_t kMaxResourceBytes = 64u << 20;
-}  // namespace
-
 Resources::Resources(const std::string& root) {
   size_t start = 0;
   while (start <= root.size()) {
@@ -46,7 +41,7 @@ const std::vector<unsigned char>* Resources::Bytes(const std::string& path) {
   if (!file.empty()) {
     auto bytes = std::make_unique<std::vector<unsigned char>>();
     std::string error;
-    if (ReadAllBytes(file, kMaxResourceBytes, *bytes, error)) data = std::move(bytes);
+    if (ReadAllBytes(file, kMostFileBytes, *bytes, error)) data = std::move(bytes);
     else read_errors_[path] = error;
   }
   auto* raw = data.get();
@@ -56,7 +51,26 @@ const std::vector<unsigned char>* Resources::Bytes(const std::string& path) {
 
 void Resources::Provide(const std::string& path, std::vector<unsigned char> bytes) {
   auto& slot = bytes_[path];
-  if (!slot) slot = std::make_unique<std::vector<unsigned char>>(std::move(bytes));
+  if (slot) return;
+  slot = std::make_unique<std::vector<unsigned char>>(std::move(bytes));
+  provided_.insert(path);
+}
+
+void Resources::Forget(const std::string& path) {
+  // A file that could not be read stays as it was: told once.
+  if (auto it = bytes_.find(path); it != bytes_.end() && it->second && !provided_.count(path)) bytes_.erase(it);
+}
+
+bool Resources::Holds(const std::string& path) const {
+  auto it = bytes_.find(path);
+  return it != bytes_.end() && it->second;
+}
+
+size_t Resources::held_bytes() const {
+  size_t n = 0;
+  for (const auto& [path, bytes] : bytes_)
+    if (bytes) n += bytes->size();
+  return n;
 }
 
 const nlohmann::json* Resources::Json(const std::string& file) {
@@ -65,7 +79,7 @@ const nlohmann::json* Resources::Json(const std::string& file) {
   std::unique_ptr<nlohmann::json> parsed;
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!ReadAllBytes(file, kMaxResourceBytes, bytes, error)) {
+  if (!ReadAllBytes(file, kMostFileBytes, bytes, error)) {
     ReportError("error: " + error);
   } else {
     try {

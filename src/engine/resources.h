@@ -2,7 +2,8 @@
 // Game content by resource path: "texture/ball55" is assets/texture/ball55.svg (or .png),
 // "prefabs/ball55" assets/prefabs/ball55.json, "audio/click" assets/audio/click.wav,
 // "font/font" assets/font/font.ttf, "materials/ring3" assets/materials/ring3.json, and
-// the scene "Game" assets/scenes/Game.json. Files are read once and kept.
+// the scene "Game" assets/scenes/Game.json. Files are read once and kept (art's files
+// until it is no longer shown: Forget).
 #include <map>
 #include <memory>
 #include <set>
@@ -41,6 +42,16 @@ class Resources {
   // Bytes made at run time (a screenshot to show), found under a path of their own; a
   // path already in use keeps what it had.
   void Provide(const std::string& path, std::vector<unsigned char> bytes);
+  // Lets go of the bytes read from a resource's file (art no longer shown), so that what
+  // is kept does not grow with all the art a long run has shown: Bytes reads the file
+  // again. Bytes provided at run time stay.
+  void Forget(const std::string& path);
+  bool Holds(const std::string& path) const;
+  // The bytes of resource files (and provided ones) held.
+  size_t held_bytes() const;
+  // The most a resource file may hold (the largest of the game's is its music, well under
+  // a megabyte).
+  static constexpr size_t kMostFileBytes = 64u << 20;
   // Prefab, scene and material files are checked when first asked for (scene_file.h);
   // each problem is reported once, and a file with problems is null like a missing one.
   const nlohmann::json* Prefab(const std::string& path);
@@ -88,6 +99,7 @@ class Resources {
 
   std::vector<std::string> roots_;
   std::map<std::string, std::unique_ptr<std::vector<unsigned char>>> bytes_;
+  std::set<std::string> provided_;  // paths of bytes made at run time
   std::map<std::string, std::unique_ptr<nlohmann::json>> json_;
   std::map<std::string, PhysicsMaterial> materials_;
   std::map<std::string, std::string> read_errors_;  // by resource path

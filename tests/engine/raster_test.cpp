@@ -56,10 +56,11 @@ class RasterTest : public EngineTest {
     fs::create_directories(scratch_ / "texture");
     std::ofstream(scratch_ / "texture" / (name + ".svg")) << svg;
   }
-  // A 320 x 180 screen, 18 pixels a world unit.
-  engine::Engine& Start(const std::string& scene) {
+  // A 320 x 180 screen, 18 pixels a world unit (or another size, as many pixels a unit
+  // as it is high over 10).
+  engine::Engine& Start(const std::string& scene, int w = 320, int h = 180) {
     auto& e = Make(true);
-    e.SetScreenSize(320, 180);
+    e.SetScreenSize(w, h);
     EXPECT_TRUE(e.StartWith(scene));
     return e;
   }
@@ -695,6 +696,39 @@ TEST_F(RasterTest, TheLastScenesPicturesGoAtTheFirstFrameOfTheNext) {
   EXPECT_TRUE(load->isDone());
 }
 
+// The file of art the new scene does not show goes with the last scene's pictures, so that
+// a long run does not keep all the art it has ever shown; shown again, its picture is made
+// from the file read on a helper, not on the frame, and is the same.
+TEST_F(RasterTest, TheFileOfArtNoLongerShownGoesAndAHelperReadsItWhenItShowsAgain) {
+  WriteArt("disc", kDisc);
+  WriteArt("other", std::string(kDisc).replace(std::string(kDisc).find("#20c040"), 7, "#c02040"));
+  const std::string a = R"({"name": "a", "sprite": {"path": "texture/disc"}})";
+  WriteScene("From", R"({"objects": [)" + a +
+                         R"(, {"name": "b", "position": [4, 0, 0], "sprite": {"path": "texture/other"}}]})");
+  WriteScene("To", R"({"objects": [)" + a +
+                       R"(, {"name": "b", "position": [4, 0, 0], "scale": 0, "sprite": {"path": "texture/other"}}]})");
+  auto& e = Start("From");
+  e.Run(2);
+  const engine::ImageRGB both = engine_->renderer()->Capture();
+  const size_t held = e.resources().held_bytes();
+  e.LoadSceneAsync("To");
+  for (int i = 0; i < 20 && scene().name() != "To"; ++i) e.Run(1);
+  ASSERT_EQ(scene().name(), "To");
+  EXPECT_TRUE(e.resources().Holds("texture/disc"));
+  EXPECT_FALSE(e.resources().Holds("texture/other"));
+  EXPECT_LT(e.resources().held_bytes(), held);
+
+  // Not in the cache either: it is rasterised from its file.
+  engine_->renderer()->raster_cache()->Flush();
+  fs::remove_all(scratch_ / "cache");
+  const long rasterised = Stats().rasterised;
+  Find("b")->SetLocalScale({1, 1, 1});
+  e.Run(2);
+  EXPECT_EQ(Stats().rasterised, rasterised + 1);
+  EXPECT_FALSE(e.resources().Holds("texture/other")) << "the frame read no file";
+  EXPECT_EQ(engine_->renderer()->Capture().pixels, both.pixels);
+}
+
 TEST_F(RasterTest, AFontGoesWithTheLastScenesPicturesOrWhenNothingHasAskedForItForAWhile) {
   WriteScene("From", R"({"objects": [{"name": "small", "text": {"text": "12", "font_size": 40}},
                                       {"name": "big", "text": {"text": "34", "font_size": 80}}]})");
@@ -720,64 +754,91 @@ TEST_F(RasterTest, AFontGoesWithTheLastScenesPicturesOrWhenNothingHasAskedForItF
   EXPECT_EQ(engine_->renderer()->Capture().pixels, shown.pixels);
 }
 
+// The pictures of a small screen, and a big one on a bigger screen, which an offscreen
+// frame makes straight into its texture (read from the cache or rasterised).
+struct CacheCase {
+  const char* what;
+  int w, h;
+  float scale;  // of the first disc: 100 pixels of art a world unit
+};
+constexpr CacheCase kCacheCases[] = {
+    {"small pictures", 320, 180, 1},
+    {"a big picture", 960, 540, 10},
+};
+
+std::string Discs(float scale, bool second) {
+  const std::string a =
+      R"({"name": "a", "scale": )" + std::to_string(scale) + R"(, "sprite": {"path": "texture/disc"}})";
+  const std::string b = R"({"name": "b", "position": [4, 0, 0], "scale": )" + std::to_string(scale / 2) +
+                        R"(, "sprite": {"path": "texture/disc"}})";
+  return R"({"objects": [)" + a + (second ? ", " + b : "") + "]}";
+}
+
 TEST_F(RasterTest, ASecondRunReadsThePixelsItRasterisedBefore) {
-  WriteArt("disc", kDisc);
-  WriteScene("S", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}},
-                                   {"name": "b", "position": [4, 0, 0], "scale": 0.5, "sprite": {"path": "texture/disc"}}]})");
-  Start("S").Run(2);
-  EXPECT_EQ(Stats().rasterised, 2);
-  engine::ImageRGB first = engine_->renderer()->Capture();
-  EndRun();
-  ASSERT_EQ(CacheFiles().size(), 2u);
+  for (const CacheCase& c : kCacheCases) {
+    fs::remove_all(scratch_ / "cache");
+    WriteArt("disc", kDisc);
+    WriteScene("S", Discs(c.scale, true));
+    Start("S", c.w, c.h).Run(2);
+    EXPECT_EQ(Stats().rasterised, 2) << c.what;
+    engine::ImageRGB first = engine_->renderer()->Capture();
+    EndRun();
+    ASSERT_EQ(CacheFiles().size(), 2u) << c.what;
 
-  Start("S").Run(2);
-  EXPECT_EQ(Stats().rasterised, 0);
-  EXPECT_EQ(Stats().cache_reads, 2);
-  EXPECT_EQ(engine_->renderer()->Capture().pixels, first.pixels);
-  EndRun();
+    Start("S", c.w, c.h).Run(2);
+    EXPECT_EQ(Stats().rasterised, 0) << c.what;
+    EXPECT_EQ(Stats().cache_reads, 2) << c.what;
+    EXPECT_EQ(engine_->renderer()->Capture().pixels, first.pixels) << c.what;
+    EndRun();
 
-  // Other art under the same name is other content: rasterised anew.
-  WriteArt("disc", std::string(kDisc).replace(std::string(kDisc).find("#20c040"), 7, "#c02040"));
-  Start("S").Run(2);
-  EXPECT_EQ(Stats().rasterised, 2);
-  EXPECT_GT(At(engine_->renderer()->Capture(), 160, 90).r, 150);
+    // Other art under the same name is other content: rasterised anew.
+    WriteArt("disc", std::string(kDisc).replace(std::string(kDisc).find("#20c040"), 7, "#c02040"));
+    Start("S", c.w, c.h).Run(2);
+    EXPECT_EQ(Stats().rasterised, 2) << c.what;
+    EXPECT_GT(At(engine_->renderer()->Capture(), c.w / 2, c.h / 2).r, 150) << c.what;
+    EndRun();
+  }
 }
 
 TEST_F(RasterTest, ADamagedCacheEntryIsAMissAndIsWrittenAgain) {
-  WriteArt("disc", kDisc);
-  WriteScene("S", R"({"objects": [{"name": "a", "sprite": {"path": "texture/disc"}}]})");
-  Start("S").Run(2);
-  engine::ImageRGB good = engine_->renderer()->Capture();
-  EndRun();
-  ASSERT_EQ(CacheFiles().size(), 1u);
-  const fs::path entry = CacheFiles()[0];
-  std::ifstream in(entry, std::ios::binary);
-  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-
-  struct Damage {
-    const char* what;
-    std::string bytes;
-  };
-  std::string flipped = whole, header = whole, longer = whole + "x";
-  flipped[whole.size() / 2] ^= 0x10;
-  header[0] = 'X';
-  const Damage damages[] = {
-      {"cut short", whole.substr(0, whole.size() - 7)},
-      {"a pixel changed", flipped},
-      {"not an entry", header},
-      {"bytes after the pixels", longer},
-      {"empty", ""},
-  };
-  for (const Damage& d : damages) {
-    std::ofstream(entry, std::ios::binary | std::ios::trunc) << d.bytes;
-    Start("S").Run(2);
-    EXPECT_EQ(Stats().cache_reads, 0) << d.what;
-    EXPECT_EQ(Stats().rasterised, 1) << d.what;
-    EXPECT_EQ(engine_->renderer()->Capture().pixels, good.pixels) << d.what;
+  for (const CacheCase& c : kCacheCases) {
+    fs::remove_all(scratch_ / "cache");
+    WriteArt("disc", kDisc);
+    WriteScene("S", Discs(c.scale, false));
+    Start("S", c.w, c.h).Run(2);
+    engine::ImageRGB good = engine_->renderer()->Capture();
     EndRun();
-    // Written again, whole: the next run reads it.
-    std::ifstream again(entry, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), whole) << d.what;
+    ASSERT_EQ(CacheFiles().size(), 1u) << c.what;
+    const fs::path entry = CacheFiles()[0];
+    std::ifstream in(entry, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    struct Damage {
+      const char* what;
+      std::string bytes;
+    };
+    std::string flipped = whole, header = whole, longer = whole + "x";
+    flipped[whole.size() / 2] ^= 0x10;
+    header[0] = 'X';
+    const Damage damages[] = {
+        {"cut short", whole.substr(0, whole.size() - 7)},
+        {"a pixel changed", flipped},
+        {"not an entry", header},
+        {"bytes after the pixels", longer},
+        {"empty", ""},
+    };
+    for (const Damage& d : damages) {
+      std::ofstream(entry, std::ios::binary | std::ios::trunc) << d.bytes;
+      Start("S", c.w, c.h).Run(2);
+      EXPECT_EQ(Stats().cache_reads, 0) << c.what << ", " << d.what;
+      EXPECT_EQ(Stats().rasterised, 1) << c.what << ", " << d.what;
+      EXPECT_EQ(engine_->renderer()->Capture().pixels, good.pixels) << c.what << ", " << d.what;
+      EndRun();
+      // Written again, whole: the next run reads it.
+      std::ifstream again(entry, std::ios::binary);
+      EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), whole)
+          << c.what << ", " << d.what;
+    }
   }
 }
 
