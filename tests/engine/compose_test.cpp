@@ -342,6 +342,18 @@ class WindowTest : public ComposeTest {
     EXPECT_TRUE(e.StartWith(scene));
     return e;
   }
+  // The scenes "From" (a menu over the play) and "To" (the play under a screen's shade);
+  // "To" as an offscreen run draws it.
+  engine::ImageRGB ShadeScenes() {
+    WriteShade(scratch_);
+    WriteDim(scratch_);
+    WriteScene("From", kMenuOverPlay);
+    WriteScene("To", kShadeUnderPlay);
+    Start("To").Run(1);
+    engine::ImageRGB to = engine_->renderer()->Capture();
+    engine_.reset();
+    return to;
+  }
   SDL_Window* window_ = nullptr;
 };
 
@@ -379,13 +391,7 @@ TEST_F(WindowTest, AWindowIsPresentedOnlyWhenItsPictureIsNewOrWasLost) {
 // (some milliseconds for a screen's shade) stretches it and keeps the last picture; the
 // next frame draws the scene.
 TEST_F(WindowTest, AScenesFirstFrameThatStretchesABitmapKeepsTheLastPictureAndTheNextDrawsTheScene) {
-  WriteShade(scratch_);
-  WriteDim(scratch_);
-  WriteScene("From", kMenuOverPlay);
-  WriteScene("To", kShadeUnderPlay);
-  Start("To").Run(1);
-  const engine::ImageRGB want = engine_->renderer()->Capture();
-  engine_.reset();
+  const engine::ImageRGB want = ShadeScenes();
   auto& e = StartInWindow("From");
   e.Run(2);
   const engine::ImageRGB last = e.renderer()->Capture();
@@ -405,13 +411,7 @@ TEST_F(WindowTest, AScenesFirstFrameThatStretchesABitmapKeepsTheLastPictureAndTh
 // A bitmap a window stretched before, for a scene it goes back to, is stretched again to
 // that size on a helper during the scene's load: the switch's first frame draws the scene.
 TEST_F(WindowTest, ABitmapStretchedBeforeIsStretchedDuringTheLoadOfTheSceneThatShowsItAgain) {
-  WriteShade(scratch_);
-  WriteDim(scratch_);
-  WriteScene("From", kMenuOverPlay);
-  WriteScene("To", kShadeUnderPlay);
-  Start("To").Run(1);
-  const engine::ImageRGB want = engine_->renderer()->Capture();
-  engine_.reset();
+  const engine::ImageRGB want = ShadeScenes();
   auto& e = StartInWindow("To");
   e.Run(2);
   auto go_to = [&](const char* scene) {
