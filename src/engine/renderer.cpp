@@ -1023,6 +1023,21 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
   std::string key = l.text + '\x1f' + l.font + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' +
                     std::to_string(static_cast<int>(l.alignment)) + '\x1f' + std::to_string(c.r) + ',' +
                     std::to_string(c.g) + ',' + std::to_string(c.b);
+  AnchorFractions(l.anchor, plan.fx, plan.fy);
+  Vec3 p = o.position();
+  float ax = (p.x - cam_x_) * ppu + width_ * 0.5f, ay = height_ * 0.5f - (p.y - cam_y_) * ppu;
+  auto cached = texts_.find(o.id());
+  if ((cached == texts_.end() || cached->second.key != key || !cached->second.tex.texture) &&
+      l.text.find('\n') == std::string::npos && o.rotation() == 0) {
+    // A line of text off the screen (a shop's label on another page) is rendered when it
+    // comes on: a switch's first frame would otherwise render every page's.
+    int tw = 0, th = 0;
+    if (TTF_SizeUTF8(f, l.text.c_str(), &tw, &th) == 0 && (wrap == 0 || tw <= wrap)) {
+      const float w = tw * (sx / sy), h = static_cast<float>(th), x = ax - plan.fx * w, y = ay - plan.fy * h;
+      // A line's height to spare each way: the rendered line may be a little taller.
+      if (x >= width_ + h || y >= height_ + h || x + w <= -h || y + h <= -h) return false;
+    }
+  }
   TextCache& cache = texts_[o.id()];
   if (cache.key != key || !cache.tex.texture) {
     if (cache.tex.texture) SDL_DestroyTexture(cache.tex.texture);
@@ -1041,9 +1056,6 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
   }
   // Horizontal scale other than the vertical one stretches the rendered line.
   float w = cache.tex.w * (sx / sy), h = static_cast<float>(cache.tex.h);
-  AnchorFractions(l.anchor, plan.fx, plan.fy);
-  Vec3 p = o.position();
-  float ax = (p.x - cam_x_) * ppu + width_ * 0.5f, ay = height_ * 0.5f - (p.y - cam_y_) * ppu;
   cache.used = frame_;
   plan.dst = {ax - plan.fx * w, ay - plan.fy * h, w, h};
   if (!WithinReach(plan.dst.x, plan.dst.y, w, h)) return false;

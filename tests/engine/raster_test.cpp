@@ -293,6 +293,24 @@ TEST_F(RasterTest, LabelsOfObjectsGoneOrHiddenGiveUpTheirTexturesAfterAWhile) {
   EXPECT_EQ(Stats().labels, 1);
 }
 
+// A line of text off the screen (a shop's label on another page) is not rendered until it
+// comes on: a scene's first frame renders the labels it shows.
+TEST_F(RasterTest, ALabelOffTheScreenIsRenderedWhenItComesOn) {
+  WriteScene("S", R"({"objects": [{"name": "here", "text": {"text": "3000pt", "font_size": 40}},
+                                   {"name": "there", "position": [40, 0, 0],
+                                    "text": {"text": "3000pt", "font_size": 40}}]})");
+  auto& e = Start("S");
+  e.Run(1);
+  EXPECT_EQ(Stats().labels, 1);
+  const engine::ImageRGB one = engine_->renderer()->Capture();
+  // Slid in as a shop's page turns, it is rendered and drawn where it stands.
+  Find("here")->SetLocalScale({0, 0, 0});
+  Find("there")->SetLocalPosition({0, 0, 0});
+  e.Run(1);
+  EXPECT_EQ(Stats().labels, 2);
+  EXPECT_EQ(engine_->renderer()->Capture().pixels, one.pixels);
+}
+
 // The allocator often puts a new scene where the last one was freed: the renderer tells the
 // two apart all the same, and what belonged to the old one (its labels, the art made for
 // its load, kept until its first frame) is let go as at any switch.
