@@ -746,8 +746,9 @@ void Renderer::Evict() {
   // With them go the files of art nothing shows or is making (its size and kind stay):
   // the art a long run has shown is not all kept.
   if (frame_ == entered_)
-    for (const auto& [path, art] : art_) {
-      if (!art.svg ||
+    for (const auto& entry : art_) {
+      const std::string& path = entry.first;
+      if (!entry.second.svg ||
           std::any_of(textures_.begin(), textures_.end(), [&](const auto& t) { return t.second.path == path; }) ||
           std::any_of(ordered_.begin(), ordered_.end(), [&](const auto& o) { return o.second.path == path; }))
         continue;
