@@ -788,7 +788,7 @@ void Renderer::Evict() {
   }
 #endif
   stats_.textures = static_cast<long>(textures_.size());
-  stats_.labels = static_cast<long>(texts_.size());
+  stats_.labels = std::count_if(texts_.begin(), texts_.end(), [](const auto& t) { return t.second.tex.texture; });
   stats_.fonts = static_cast<long>(fonts_.size());
   stats_.texture_bytes = 0;
   for (auto& [k, t] : textures_) stats_.texture_bytes += 4L * t.w * t.h;
@@ -1027,22 +1027,31 @@ bool Renderer::PlanText(Object& o, float ppu, TextPlan& plan) {
   AnchorFractions(l.anchor, plan.fx, plan.fy);
   Vec3 p = o.position();
   float ax = (p.x - cam_x_) * ppu + width_ * 0.5f, ay = height_ * 0.5f - (p.y - cam_y_) * ppu;
-  auto cached = texts_.find(o.id());
-  if ((cached == texts_.end() || cached->second.key != key || !cached->second.tex.texture) &&
-      l.text.find('\n') == std::string::npos && o.rotation() == 0) {
-    // A line of text off the screen (a shop's label on another page) is rendered when it
-    // comes on: a switch's first frame would otherwise render every page's.
-    int tw = 0, th = 0;
-    if (TTF_SizeUTF8(f, l.text.c_str(), &tw, &th) == 0 && (wrap == 0 || tw <= wrap)) {
-      const float w = tw * (sx / sy), h = static_cast<float>(th), x = ax - plan.fx * w, y = ay - plan.fy * h;
-      // A line's height to spare each way: the rendered line may be a little taller.
-      if (x >= width_ + h || y >= height_ + h || x + w <= -h || y + h <= -h) return false;
-    }
-  }
   TextCache& cache = texts_[o.id()];
-  if (cache.key != key || !cache.tex.texture) {
+  if (cache.key != key) {
     if (cache.tex.texture) SDL_DestroyTexture(cache.tex.texture);
     cache = TextCache{key, {}};
+  }
+  if (!cache.tex.texture) {
+    // A line of text off the screen (a shop's label on another page) is rendered when it
+    // comes on: a switch's first frame would otherwise render every page's. Its size is
+    // measured once, without rendering it.
+    if (cache.line_w < 0) {
+      int tw = 0, th = 0;
+      const bool one = l.text.find('\n') == std::string::npos && TTF_SizeUTF8(f, l.text.c_str(), &tw, &th) == 0 &&
+                       (wrap == 0 || tw <= wrap);
+      cache.line_w = one ? tw : 0;
+      cache.line_h = one ? th : 0;
+    }
+    if (cache.line_w > 0 && o.rotation() == 0) {
+      const float w = cache.line_w * (sx / sy), h = static_cast<float>(cache.line_h), x = ax - plan.fx * w,
+                  y = ay - plan.fy * h;
+      // A line's height to spare each way: the rendered line may be a little taller.
+      if (x >= width_ + h || y >= height_ + h || x + w <= -h || y + h <= -h) {
+        cache.used = frame_;
+        return false;
+      }
+    }
     TTF_SetFontWrappedAlign(f, l.alignment == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : l.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER);

@@ -215,7 +215,8 @@ class Renderer {
   struct TextCache {
     std::string key;
     Texture tex;
-    uint64_t used = 0;  // the frame that last drew it
+    uint64_t used = 0;            // the frame that last drew it, or found it off the screen
+    int line_w = -1, line_h = 0;  // a line's size measured without rendering it (0: not one line)
   };
   struct Item {
     Object* object;
